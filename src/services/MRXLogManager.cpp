@@ -1,0 +1,230 @@
+#include "services/MRXLogManager.h"
+
+#include "base/AppPaths.h"
+#include "base/UserDefaults.h"
+#include "services/LogLineFormatter.h"
+#include "services/LogFolderArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtDebug>
+
+#include <spdlog/sinks/ansicolor_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/syslog_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <syslog.h>
+
+namespace {
+
+constexpr auto kApplicationLogLevelKey = "ApplicationLogLevel";
+
+QString folderIn(const QString &parent, const QString &name)
+{
+    const QString path = QDir(parent).filePath(name);
+    AppPaths::ensureFolder(path);
+    return path;
+}
+
+spdlog::level::level_enum levelFor(std::uint32_t flag)
+{
+    switch (flag) {
+    case LogFlagError:
+        return spdlog::level::err;
+    case LogFlagWarning:
+        return spdlog::level::warn;
+    case LogFlagInfo:
+        return spdlog::level::info;
+    case LogFlagDebug:
+        return spdlog::level::debug;
+    default:
+        return spdlog::level::trace;
+    }
+}
+
+std::shared_ptr<spdlog::logger> makeLogger(const std::string &name, std::vector<spdlog::sink_ptr> sinks)
+{
+    auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+    logger->set_pattern("%v");
+    logger->set_level(spdlog::level::trace); // the call sites' mask is the only filter
+    logger->flush_on(spdlog::level::err);
+    return logger;
+}
+
+std::shared_ptr<spdlog::logger> makeRollingFileLogger(const std::string &name, const QString &folder,
+                                                      const QString &fileName)
+{
+    // spdlog keeps the current file and max_files older ones.
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+        QDir(folder).filePath(fileName).toStdString(), MRXLogManager::kMaximumFileSize,
+        MRXLogManager::kMaximumNumberOfLogFiles - 1);
+    return makeLogger(name, {sink});
+}
+
+void logTo(const std::shared_ptr<spdlog::logger> &logger, std::uint32_t flag, const QString &text)
+{
+    if (logger && !text.isNull())
+        logger->log(levelFor(flag), text.toStdString());
+}
+
+} // namespace
+
+MRXLogManager &MRXLogManager::sharedManager()
+{
+    static MRXLogManager manager;
+    return manager;
+}
+
+MRXLogManager::MRXLogManager()
+    : sipFormatter_(MRXWhiteListLogFormatter::Mode::Unchanged)
+{
+    setUpLoggingEnvironment();
+    Log::setSink(this);
+}
+
+MRXLogManager::~MRXLogManager()
+{
+    Log::setSink(nullptr);
+    flush();
+}
+
+void MRXLogManager::setUpLoggingEnvironment()
+{
+    applicationFormatter_.addToWhitelist(LogContextApp);
+    appFileLogger_ = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
+
+    if (UserDefaults::contains(kApplicationLogLevelKey)) {
+        const auto level = UserDefaults::value(kApplicationLogLevelKey).toUInt();
+        Log::setMask(level);
+        qInfo("Log level %u", level);
+    } else {
+        Log::setMask(Log::kDefaultMask);
+    }
+
+    sipFormatter_.addToWhitelist(LogContextSip);
+    sipFileLogger_ = makeRollingFileLogger("sip", getSIPLogDirectory(), QStringLiteral("sip.log"));
+
+    auto console = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>();
+    auto systemLog = std::make_shared<spdlog::sinks::syslog_sink_mt>("telvo-office", LOG_PID, LOG_USER, false);
+    consoleLogger_ = makeLogger("console", {console, systemLog});
+
+    QDir(QDir(getUserLibraryPath()).filePath(QStringLiteral("Telvo_Office"))).removeRecursively();
+}
+
+QString MRXLogManager::getUserLibraryPath()
+{
+    return AppPaths::dataFolder();
+}
+
+QString MRXLogManager::getBaseLogDirectory()
+{
+    return folderIn(getUserLibraryPath(), QStringLiteral("Telvo-Dizoze"));
+}
+
+QString MRXLogManager::getApplicationLogDirectory()
+{
+    return folderIn(getBaseLogDirectory(), QStringLiteral("Logs"));
+}
+
+QString MRXLogManager::getSIPLogDirectory()
+{
+    return folderIn(getBaseLogDirectory(), QStringLiteral("SIP"));
+}
+
+QString MRXLogManager::getCrashLogDirectory()
+{
+    return folderIn(getBaseLogDirectory(), QStringLiteral("Crashes"));
+}
+
+QString MRXLogManager::getEnvironmentalLogDirectory()
+{
+    return QDir(getApplicationLogDirectory()).filePath(QStringLiteral("EnvironmentalLogs.txt"));
+}
+
+QString MRXLogManager::getZipFileDirectory()
+{
+    return QDir(getUserLibraryPath()).filePath(QStringLiteral("Dizoze.logs"));
+}
+
+QString MRXLogManager::formatLogMessage(const LogMessage &message)
+{
+    return message.context == LogContextSip ? message.text : LogLineFormatter::format(message);
+}
+
+void MRXLogManager::changeApplicationLogLevel(std::uint32_t level)
+{
+    Log::setMask(level);
+    qInfo("New log level %u", level);
+}
+
+void MRXLogManager::write(const LogMessage &message)
+{
+    logTo(appFileLogger_, message.flag, applicationFormatter_.formatLogMessage(message));
+    logTo(sipFileLogger_, message.flag, sipFormatter_.formatLogMessage(message));
+    logTo(consoleLogger_, message.flag, formatLogMessage(message));
+}
+
+void MRXLogManager::flush()
+{
+    for (const auto &logger : {appFileLogger_, sipFileLogger_, consoleLogger_})
+        if (logger)
+            logger->flush();
+}
+
+bool MRXLogManager::zipLogs()
+{
+    const QString base = QDir(getUserLibraryPath()).filePath(QStringLiteral("Telvo-Dizoze"));
+    if (!QDir(base).exists())
+        return false;
+    const QString archive = getZipFileDirectory();
+    if (QFile::exists(archive))
+        qInfo("Removing old zip : %d", QFile::remove(archive) ? 1 : 0);
+    flush();
+    QString error;
+    if (!LogFolderArchive::create(archive, base, &error)) {
+        APP_LOG_ERROR(QStringLiteral("Failed to create archive of Logs"));
+        APP_LOG_DEBUG(error);
+        return false;
+    }
+    APP_LOG_INFO(QStringLiteral("Successfully archived Logs"));
+    return true;
+}
+
+QByteArray MRXLogManager::getZipLogs()
+{
+    if (!zipLogs())
+        return {};
+    QFile file(getZipFileDirectory());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MRXLogManager::appLogError(const QString &text)
+{
+    APP_LOG_ERROR(text);
+}
+
+void MRXLogManager::appLogWarn(const QString &text)
+{
+    APP_LOG_WARN(text);
+}
+
+void MRXLogManager::appLogInfo(const QString &text)
+{
+    APP_LOG_INFO(text);
+}
+
+void MRXLogManager::appLogDebug(const QString &text)
+{
+    APP_LOG_DEBUG(text);
+}
+
+void MRXLogManager::appLogVerbose(const QString &text)
+{
+    APP_LOG_VERBOSE(text);
+}
+
+void MRXLogManager::sipLog(const QString &text)
+{
+    SIP_LOG_VERBOSE(text);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "base/Log.h"
+#include "services/MRXWhiteListLogFormatter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace spdlog {
+class logger;
+}
+
+// Sets up the log files, console and system log, owns the log folder layout
+// and zips the log folder for a problem report.
+class MRXLogManager : public LogSink {
+public:
+    static constexpr qint64 kMaximumFileSize = 0x100000;
+    static constexpr int kMaximumNumberOfLogFiles = 5;
+
+    // The process-wide log manager, set up on first use.
+    static MRXLogManager &sharedManager();
+
+    // Sets up logging in the current data folder and becomes the sink of every log call.
+    MRXLogManager();
+    ~MRXLogManager() override;
+    MRXLogManager(const MRXLogManager &) = delete;
+    MRXLogManager &operator=(const MRXLogManager &) = delete;
+
+    static QString getUserLibraryPath();
+    static QString getBaseLogDirectory();
+    static QString getApplicationLogDirectory();
+    static QString getSIPLogDirectory();
+    static QString getCrashLogDirectory();
+    static QString getEnvironmentalLogDirectory();
+    static QString getZipFileDirectory();
+
+    // The console's line: SIP library lines unchanged, every other line formatted.
+    static QString formatLogMessage(const LogMessage &message);
+
+    // Sets the mask every call site tests; takes effect at once.
+    void changeApplicationLogLevel(std::uint32_t level);
+
+    bool zipLogs();
+    QByteArray getZipLogs();
+
+    void appLogError(const QString &text);
+    void appLogWarn(const QString &text);
+    void appLogInfo(const QString &text);
+    void appLogDebug(const QString &text);
+    void appLogVerbose(const QString &text);
+    void sipLog(const QString &text);
+
+    // Writes out what the files still buffer.
+    void flush();
+
+    void write(const LogMessage &message) override;
+
+private:
+    void setUpLoggingEnvironment();
+
+    MRXWhiteListLogFormatter applicationFormatter_;
+    MRXWhiteListLogFormatter sipFormatter_;
+    std::shared_ptr<spdlog::logger> appFileLogger_;
+    std::shared_ptr<spdlog::logger> sipFileLogger_;
+    std::shared_ptr<spdlog::logger> consoleLogger_;
+};

@@ -1,0 +1,17 @@
+#include "signin/MRXSIPUser.h"
+
+MRXSIPUser &MRXSIPUser::sharedInstance()
+{
+    static MRXSIPUser user;
+    return user;
+}
+
+void MRXSIPUser::updateUser(const QString &email, const QString &username, const QString &password,
+                            const QString &realm, const QString &proxy)
+{
+    emailId = email;
+    sipUserName = username;
+    sipPassword = password;
+    sipProxy = proxy;
+    this->realm = realm;
+}
