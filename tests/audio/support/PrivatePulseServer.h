@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A PulseAudio daemon of our own, in a temporary folder with its own socket, HOME and runtime
+// folder. The constructor points this process (and the tools it starts) at that socket only,
+// so a test never meets another daemon, and never spawns one by accident.
+class PrivatePulseServer {
+public:
+    // Two null sinks (the second at 48 kHz) and one null source; spk1 and mic1 are the defaults.
+    static QStringList standardDevices();
+
+    explicit PrivatePulseServer(const QStringList &deviceLines = standardDevices());
+    ~PrivatePulseServer();
+
+    bool start();
+    void stop();
+    bool isRunning() const { return daemon_.state() == QProcess::Running; }
+
+    // Runs pactl against this server; the output is trimmed.
+    bool pactl(const QStringList &arguments, QString *output = nullptr) const;
+    QString defaultSink() const;
+
+    QString path() const { return dir_.path(); }
+
+private:
+    bool writeConfiguration() const;
+
+    QStringList deviceLines_;
+    QTemporaryDir dir_;
+    QProcess daemon_;
+};
