@@ -14,6 +14,11 @@ struct OrderCase {
     std::vector<QString> expected;
 };
 
+void PrintTo(const OrderCase &row, std::ostream *out)
+{
+    *out << row.what;
+}
+
 class AudioDeviceOrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(AudioDeviceOrderTest, MapsLikeTheSipLibrary)

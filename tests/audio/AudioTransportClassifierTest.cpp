@@ -17,6 +17,11 @@ struct TransportCase {
     Type expected;
 };
 
+void PrintTo(const TransportCase &row, std::ostream *out)
+{
+    *out << row.what;
+}
+
 class AudioTransportClassifierTest : public testing::TestWithParam<TransportCase> {};
 
 TEST_P(AudioTransportClassifierTest, DerivesTheTransportFromTheDeviceProperties)

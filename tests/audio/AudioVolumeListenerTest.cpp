@@ -42,6 +42,11 @@ struct SystemChangeCase {
     double value;
 };
 
+void PrintTo(const SystemChangeCase &row, std::ostream *out)
+{
+    *out << row.what;
+}
+
 class AudioSystemChangeTest : public AudioVolumeTest, public testing::WithParamInterface<SystemChangeCase> {};
 
 TEST_P(AudioSystemChangeTest, ArrivesAsANotificationWithTheNewValue)

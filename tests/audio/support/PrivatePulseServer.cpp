@@ -26,7 +26,11 @@ PrivatePulseServer::PrivatePulseServer(const QStringList &deviceLines)
     , dir_(QDir::tempPath() + "/pulse-test-XXXXXX") // no blanks: the path goes into module arguments
 {
     QDir(dir_.path()).mkpath("runtime");
-    QDir(dir_.path()).mkpath("home");
+    QDir(dir_.path()).mkpath("home/.config/pulse");
+    // One sample rate: a sink switching rates under a running monitor recording garbles what it records.
+    QFile daemonConfig(dir_.filePath("home/.config/pulse/daemon.conf"));
+    if (daemonConfig.open(QIODevice::WriteOnly))
+        daemonConfig.write("default-sample-rate = 44100\nalternate-sample-rate = 44100\n");
     QFile clientConfig(dir_.filePath("client.conf"));
     if (clientConfig.open(QIODevice::WriteOnly))
         clientConfig.write("autospawn = no\n");

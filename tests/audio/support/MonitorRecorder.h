@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <vector>
+
+// Records what a sink plays (its monitor) with parec as 8 kHz mono float samples. A silent
+// low-latency stream keeps the sink running, so the monitor delivers at once and loses no tone.
+class MonitorRecorder {
+public:
+    static constexpr int kSampleRate = 8000;
+
+    explicit MonitorRecorder(const QString &sink);
+    ~MonitorRecorder();
+
+    // Returns once samples flow, so nothing played afterwards is missed.
+    bool start();
+    // Waits until at least this many samples were recorded in all.
+    bool waitForSamples(qint64 count);
+    std::vector<float> samples();
+
+private:
+    void collect();
+
+    QString sink_;
+    QProcess silence_;
+    QProcess parec_;
+    QByteArray recorded_;
+};
