@@ -158,6 +158,18 @@ TEST_F(AudioRoutingManagerTest, SurvivesTheServerGoingAwayAndComingBack)
     EXPECT_TRUE(recorder.waitForNumber(kSpeakerVolume, 0.5));
 }
 
+TEST_F(AudioRoutingManagerTest, AServerThatStopsAnsweringGivesNoResultsAfterTheTimeout)
+{
+    manager.pulseClient().setOperationTimeout(200ms);
+    server.pause();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(manager.getOutputDeviceVolume(), 0.0f);
+    EXPECT_FALSE(manager.getActivePlaybackDev());
+    EXPECT_LT(clock.elapsed(), 2000);
+    server.resume();
+}
+
 class AudioRoutingWithoutServerTest : public testing::Test {
 protected:
     PrivatePulseServer server; // never started: the socket it points at does not exist

@@ -1,12 +1,15 @@
 #include "engine/AudioRoutingManager.h"
 
+#include "CaseName.h"
 #include "NotificationRecorder.h"
 #include "PrivatePulseServer.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QtTest/QTest>
-#include "CaseName.h"
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,26 @@ TEST_F(AudioVolumeTest, ChangesOnAFormerDefaultDeviceAreNotReported)
     ASSERT_TRUE(recorder.waitForNumber(kSpeakerVolume, 0.7));
     EXPECT_EQ(recorder.count(kSpeakerVolume), 1);
     EXPECT_EQ(recorder.count(kSpeakerMuted), 0);
+}
+
+TEST_F(AudioVolumeTest, NothingIsPostedAfterTheEngineStopped)
+{
+    manager.stopAudioManagingEngine();
+    QSignalSpy serverEvents(&manager.pulseClient(), &PulseAudioClient::serverChanged);
+
+    ASSERT_TRUE(server.pactl({"set-sink-volume", "spk1", "30%"}));
+    ASSERT_TRUE(server.pactl({"set-default-sink", "spk2"}));
+
+    // The manager handles each event before this spy hears of it; its posts are queued behind.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(serverEvents.begin(), serverEvents.end(), [](const QList<QVariant> &event) {
+                return event.at(0).toInt() & PulseAudioClient::DefaultsChanged;
+            });
+        },
+        5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.received().empty());
 }
 
 TEST_F(AudioVolumeTest, SettingTheOutputVolumeClampsItAndUnmutes)

@@ -6,6 +6,8 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 constexpr int kStartTimeoutMs = 5000;
 }
@@ -85,11 +87,24 @@ void PrivatePulseServer::stop()
 {
     if (daemon_.state() == QProcess::NotRunning)
         return;
+    resume();
     daemon_.terminate();
     if (!daemon_.waitForFinished(3000)) {
         daemon_.kill();
         daemon_.waitForFinished(1000);
     }
+}
+
+void PrivatePulseServer::pause()
+{
+    if (isRunning())
+        ::kill(pid_t(daemon_.processId()), SIGSTOP);
+}
+
+void PrivatePulseServer::resume()
+{
+    if (isRunning())
+        ::kill(pid_t(daemon_.processId()), SIGCONT);
 }
 
 bool PrivatePulseServer::pactl(const QStringList &arguments, QString *output) const

@@ -19,6 +19,9 @@ public:
     bool start();
     void stop();
     bool isRunning() const { return daemon_.state() == QProcess::Running; }
+    // A server that hangs: it keeps its socket but answers nothing until resumed.
+    void pause();
+    void resume();
 
     // Runs pactl against this server; the output is trimmed.
     bool pactl(const QStringList &arguments, QString *output = nullptr) const;

@@ -1,0 +1,131 @@
+// Audio routing against a private PulseAudio daemon: how long a device-repository rebuild
+// takes with few and many devices, and how long a volume change made with pactl takes to
+// arrive as a notification.
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "engine/AudioRoutingManager.h"
+
+#include "PrivatePulseServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Half the devices are null sinks, half null sources.
+QStringList devices(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count / 2; ++i) {
+        lines << QString("load-module module-null-sink sink_name=spk%1 sink_properties=device.description=Speaker_%1").arg(i);
+        lines << QString("load-module module-null-source source_name=mic%1 description=Mic_%1").arg(i);
+    }
+    lines << "set-default-sink spk0" << "set-default-source mic0";
+    return lines;
+}
+
+void BM_RebuildDeviceRepository(benchmark::State &state)
+{
+    PrivatePulseServer server(devices(int(state.range(0))));
+    if (!server.start()) {
+        state.SkipWithError("no private PulseAudio server");
+        return;
+    }
+    AudioRoutingManager manager;
+    manager.startAudioManagingEngine();
+    for (auto _ : state)
+        manager.prepareAudioDeviceRepository();
+    state.counters["devices"] = double(manager.getCaptureDevices().size() + manager.getPlaybackDevices().size());
+}
+BENCHMARK(BM_RebuildDeviceRepository)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// From starting pactl until the notification is delivered; the next benchmark is pactl alone.
+void BM_PactlVolumeChangeToNotification(benchmark::State &state)
+{
+    PrivatePulseServer server(devices(2));
+    if (!server.start()) {
+        state.SkipWithError("no private PulseAudio server");
+        return;
+    }
+    AudioRoutingManager manager;
+    manager.startAudioManagingEngine();
+    QObject observer;
+    QEventLoop loop;
+    NotificationCenter::defaultCenter().addObserver(&observer, "SpeakerVolumeChangedNotification",
+                                                    [&](const Notification &) { loop.quit(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    int step = 0;
+    for (auto _ : state) {
+        const QString level = QString::number(30 + (step++ % 2) * 40) + "%";
+        QElapsedTimer clock;
+        clock.start();
+        QProcess::startDetached("pactl", {"set-sink-volume", "spk0", level});
+        guard.start(5000);
+        if (loop.exec() != 0) {
+            state.SkipWithError("no notification");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_PactlVolumeChangeToNotification)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same path without the cost of starting pactl: another client of the server changes the volume.
+void BM_ClientVolumeChangeToNotification(benchmark::State &state)
+{
+    PrivatePulseServer server(devices(2));
+    if (!server.start()) {
+        state.SkipWithError("no private PulseAudio server");
+        return;
+    }
+    AudioRoutingManager manager;
+    manager.startAudioManagingEngine();
+    PulseAudioClient other;
+    other.connectToServer();
+    QObject observer;
+    QEventLoop loop;
+    NotificationCenter::defaultCenter().addObserver(&observer, "SpeakerVolumeChangedNotification",
+                                                    [&](const Notification &) { loop.quit(); });
+    int step = 0;
+    for (auto _ : state) {
+        const float level = 0.3f + float(step++ % 2) * 0.4f;
+        QElapsedTimer clock;
+        clock.start();
+        other.setVolume(PulseDevice::Direction::Playback, "spk0", 2, level);
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_ClientVolumeChangeToNotification)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PactlVolumeChangeAlone(benchmark::State &state)
+{
+    PrivatePulseServer server(devices(2));
+    if (!server.start()) {
+        state.SkipWithError("no private PulseAudio server");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state)
+        server.pactl({"set-sink-volume", "spk0", QString::number(30 + (step++ % 2) * 40) + "%"});
+}
+BENCHMARK(BM_PactlVolumeChangeAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setMask(0); // the rebuild's info lines are not what is measured
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
