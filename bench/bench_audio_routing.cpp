@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 // Half the devices are null sinks, half null sources.
@@ -44,8 +46,8 @@ void BM_RebuildDeviceRepository(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildDeviceRepository)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-// From starting pactl until the notification is delivered; the next benchmark is pactl alone.
-void BM_PactlVolumeChangeToNotification(benchmark::State &state)
+// Times each change, made by `change` with a volume level, until its notification is delivered.
+void measureVolumeChangeToNotification(benchmark::State &state, const std::function<void(float)> &change)
 {
     PrivatePulseServer server(devices(2));
     if (!server.start()) {
@@ -63,10 +65,9 @@ void BM_PactlVolumeChangeToNotification(benchmark::State &state)
     QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
     int step = 0;
     for (auto _ : state) {
-        const QString level = QString::number(30 + (step++ % 2) * 40) + "%";
         QElapsedTimer clock;
         clock.start();
-        QProcess::startDetached("pactl", {"set-sink-volume", "spk0", level});
+        change(0.3f + float(step++ % 2) * 0.4f);
         guard.start(5000);
         if (loop.exec() != 0) {
             state.SkipWithError("no notification");
@@ -75,33 +76,25 @@ void BM_PactlVolumeChangeToNotification(benchmark::State &state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
+
+// From starting pactl until the notification is delivered; BM_PactlVolumeChangeAlone is pactl's own share.
+void BM_PactlVolumeChangeToNotification(benchmark::State &state)
+{
+    measureVolumeChangeToNotification(state, [](float level) {
+        QProcess::startDetached("pactl", {"set-sink-volume", "spk0", QString::number(qRound(level * 100)) + "%"});
+    });
+}
 BENCHMARK(BM_PactlVolumeChangeToNotification)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same path without the cost of starting pactl: another client of the server changes the volume.
+// The same path without starting a process: another client of the server changes the volume.
 void BM_ClientVolumeChangeToNotification(benchmark::State &state)
 {
-    PrivatePulseServer server(devices(2));
-    if (!server.start()) {
-        state.SkipWithError("no private PulseAudio server");
-        return;
-    }
-    AudioRoutingManager manager;
-    manager.startAudioManagingEngine();
     PulseAudioClient other;
-    other.connectToServer();
-    QObject observer;
-    QEventLoop loop;
-    NotificationCenter::defaultCenter().addObserver(&observer, "SpeakerVolumeChangedNotification",
-                                                    [&](const Notification &) { loop.quit(); });
-    int step = 0;
-    for (auto _ : state) {
-        const float level = 0.3f + float(step++ % 2) * 0.4f;
-        QElapsedTimer clock;
-        clock.start();
+    measureVolumeChangeToNotification(state, [&](float level) {
+        if (!other.isConnected())
+            other.connectToServer();
         other.setVolume(PulseDevice::Direction::Playback, "spk0", 2, level);
-        loop.exec();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    }
+    });
 }
 BENCHMARK(BM_ClientVolumeChangeToNotification)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -215,17 +215,17 @@ std::optional<PulseDevice> AudioRoutingManager::readDefaultDevice(Direction dire
 
 float AudioRoutingManager::getOutputDeviceVolume()
 {
-    const auto device = readDefaultDevice(Direction::Playback);
-    if (!device) {
-        APP_LOG_ERROR(QStringLiteral("Failed : Device unknown"));
-        return 0.0f;
-    }
-    return clampedVolume(device->volume);
+    return deviceVolume(Direction::Playback);
 }
 
 float AudioRoutingManager::getInputDeviceVolume()
 {
-    const auto device = readDefaultDevice(Direction::Capture);
+    return deviceVolume(Direction::Capture);
+}
+
+float AudioRoutingManager::deviceVolume(Direction direction)
+{
+    const auto device = readDefaultDevice(direction);
     if (!device) {
         APP_LOG_ERROR(QStringLiteral("Failed : Device unknown"));
         return 0.0f;

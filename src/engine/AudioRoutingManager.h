@@ -83,6 +83,7 @@ private:
     void reapplyPair(const QString &captureUid, const QString &playbackUid);
     std::optional<PulseDevice> readDefaultDevice(PulseDevice::Direction direction);
     std::optional<WatchedDevice> watch(PulseDevice::Direction direction);
+    float deviceVolume(PulseDevice::Direction direction);
     void setDeviceVolume(PulseDevice::Direction direction, float volume);
 
     PulseAudioClient pulse_;

@@ -314,53 +314,47 @@ std::optional<PulseServerState> PulseAudioClient::readServerState()
     return std::move(read.state);
 }
 
-bool PulseAudioClient::setDefaultDevice(PulseDevice::Direction direction, const QString &name)
+bool PulseAudioClient::runSuccessOperation(const std::function<pa_operation *(pa_context *, void *)> &issue)
 {
     if (!connected_)
         return false;
-    const QByteArray utf8 = name.toUtf8();
     SuccessResult result;
     pa_threaded_mainloop_lock(loop_);
-    const bool done = context_
-        && runLocked({direction == PulseDevice::Direction::Playback
-                          ? pa_context_set_default_sink(context_, utf8.constData(), &successCallback, &result)
-                          : pa_context_set_default_source(context_, utf8.constData(), &successCallback, &result)});
+    const bool done = context_ && runLocked({issue(context_, &result)});
     pa_threaded_mainloop_unlock(loop_);
     return done && result.success;
+}
+
+bool PulseAudioClient::setDefaultDevice(PulseDevice::Direction direction, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return runSuccessOperation([&](pa_context *context, void *result) {
+        return direction == PulseDevice::Direction::Playback
+            ? pa_context_set_default_sink(context, utf8.constData(), &successCallback, result)
+            : pa_context_set_default_source(context, utf8.constData(), &successCallback, result);
+    });
 }
 
 bool PulseAudioClient::setVolume(PulseDevice::Direction direction, const QString &name, quint8 channels, float volume)
 {
-    if (!connected_ || channels == 0 || channels > PA_CHANNELS_MAX)
+    if (channels == 0 || channels > PA_CHANNELS_MAX)
         return false;
     pa_cvolume levels;
     pa_cvolume_set(&levels, channels, pa_volume_t(std::lround(double(volume) * PA_VOLUME_NORM)));
     const QByteArray utf8 = name.toUtf8();
-    SuccessResult result;
-    pa_threaded_mainloop_lock(loop_);
-    const bool done = context_
-        && runLocked({direction == PulseDevice::Direction::Playback
-                          ? pa_context_set_sink_volume_by_name(context_, utf8.constData(), &levels, &successCallback,
-                                                               &result)
-                          : pa_context_set_source_volume_by_name(context_, utf8.constData(), &levels,
-                                                                 &successCallback, &result)});
-    pa_threaded_mainloop_unlock(loop_);
-    return done && result.success;
+    return runSuccessOperation([&](pa_context *context, void *result) {
+        return direction == PulseDevice::Direction::Playback
+            ? pa_context_set_sink_volume_by_name(context, utf8.constData(), &levels, &successCallback, result)
+            : pa_context_set_source_volume_by_name(context, utf8.constData(), &levels, &successCallback, result);
+    });
 }
 
 bool PulseAudioClient::setMute(PulseDevice::Direction direction, const QString &name, bool muted)
 {
-    if (!connected_)
-        return false;
     const QByteArray utf8 = name.toUtf8();
-    SuccessResult result;
-    pa_threaded_mainloop_lock(loop_);
-    const bool done = context_
-        && runLocked({direction == PulseDevice::Direction::Playback
-                          ? pa_context_set_sink_mute_by_name(context_, utf8.constData(), muted, &successCallback,
-                                                             &result)
-                          : pa_context_set_source_mute_by_name(context_, utf8.constData(), muted, &successCallback,
-                                                               &result)});
-    pa_threaded_mainloop_unlock(loop_);
-    return done && result.success;
+    return runSuccessOperation([&](pa_context *context, void *result) {
+        return direction == PulseDevice::Direction::Playback
+            ? pa_context_set_sink_mute_by_name(context, utf8.constData(), muted, &successCallback, result)
+            : pa_context_set_source_mute_by_name(context, utf8.constData(), muted, &successCallback, result);
+    });
 }

@@ -51,6 +51,8 @@ private:
     void releaseContextLocked();
     bool waitLocked(const std::function<bool()> &done);
     bool runLocked(std::initializer_list<pa_operation *> operations);
+    // Issues one operation that answers success or failure, and waits for the answer.
+    bool runSuccessOperation(const std::function<pa_operation *(pa_context *, void *result)> &issue);
     void onContextReady(quint64 generation);
     void onContextLost(quint64 generation);
     void noteEvent(int eventType);
