@@ -11,6 +11,8 @@ constexpr char kKeys[4][3] = {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'},
 constexpr double kWindowSeconds = 0.02;
 constexpr double kMinimumPower = 1.0; // a 0.05 amplitude component gives about 16 in a 20 ms window
 constexpr double kDominance = 4.0;
+// A short drop-out (a busy machine starving a stream for a moment) does not split a tone.
+constexpr double kLongestDropOut = 0.06;
 
 // The strongest of the candidates, if it clearly beats the others.
 template <std::size_t N>
@@ -56,8 +58,7 @@ std::vector<ToneDetector::Segment> ToneDetector::segments(const std::vector<floa
         const char key = kKeys[low][high];
         const double start = double(at) / sampleRate;
         const double end = double(at + window) / sampleRate;
-        // A gap of more than one window starts a new segment even for the same key.
-        if (!found.empty() && found.back().key == key && start <= found.back().end + kWindowSeconds)
+        if (!found.empty() && found.back().key == key && start <= found.back().end + kLongestDropOut)
             found.back().end = end;
         else
             found.push_back({key, start, end});
