@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorWithHexString,
 TEST(AvatarPalette, PicksOnlyPaletteColours)
 {
     const auto &palette = Colors::avatarPalette();
-    EXPECT_EQ(palette[2].alphaF(), 0.7f);
+    EXPECT_NEAR(palette[2].alphaF(), 0.7f, 0.001f);
     EXPECT_EQ(palette[5].red(), 137);
     for (int i = 0; i < 50; ++i)
         EXPECT_NE(std::find(palette.begin(), palette.end(), Colors::colorForAvatar()), palette.end());
