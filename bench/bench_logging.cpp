@@ -23,35 +23,33 @@ void FilteredCall(benchmark::State &state)
 }
 BENCHMARK(FilteredCall);
 
-void WrittenLine(benchmark::State &state)
+// Runs the loop with a log manager writing into a fresh data folder.
+template <typename LogOneLine>
+void withLogManager(benchmark::State &state, LogOneLine logOneLine)
 {
     QTemporaryDir dir;
     AppPaths::setDataFolder(dir.path());
     {
         MRXLogManager manager;
-        int n = 0;
         for (auto _ : state)
-            APP_LOG_INFO(QStringLiteral("call %1 of a busy loop").arg(++n));
+            logOneLine();
         manager.flush();
     }
     AppPaths::setDataFolder({});
     state.SetItemsProcessed(state.iterations());
 }
+
+void WrittenLine(benchmark::State &state)
+{
+    int n = 0;
+    withLogManager(state, [&n] { APP_LOG_INFO(QStringLiteral("call %1 of a busy loop").arg(++n)); });
+}
 BENCHMARK(WrittenLine);
 
 void WrittenSipLine(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    AppPaths::setDataFolder(dir.path());
-    {
-        MRXLogManager manager;
-        const QString line = QStringLiteral("2026-12-12 12:00:00:000 liblinphone-message: Transaction sent");
-        for (auto _ : state)
-            SIP_LOG_VERBOSE(line);
-        manager.flush();
-    }
-    AppPaths::setDataFolder({});
-    state.SetItemsProcessed(state.iterations());
+    const QString line = QStringLiteral("2026-12-12 12:00:00:000 liblinphone-message: Transaction sent");
+    withLogManager(state, [&line] { SIP_LOG_VERBOSE(line); });
 }
 BENCHMARK(WrittenSipLine);
 
