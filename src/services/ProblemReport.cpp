@@ -4,13 +4,12 @@
 #include "base/Log.h"
 #include "base/StringTable.h"
 #include "services/MRXLogManager.h"
+#include "services/Utilities.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 // The view's lines go to the console and the system log only.
 #define REPORT_LOG_INFO(text) MRX_LOG(LogFlagInfo, LogContextConsole, text)
@@ -19,22 +18,6 @@
 namespace {
 
 const QString kMailTool = QStringLiteral("xdg-email");
-
-QString getOSVersion()
-{
-    return QSysInfo::prettyProductName();
-}
-
-QString getDeviceModelName()
-{
-    QFile file(QStringLiteral("/sys/class/dmi/id/product_name"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString(QLatin1String(""));
-}
-
-QString getApplicationVersion()
-{
-    return QCoreApplication::applicationVersion();
-}
 
 QString localeDisplayName()
 {
@@ -60,7 +43,8 @@ ProblemReport::ProblemReport(Mail mail)
 QString ProblemReport::environmentDescription()
 {
     return QStringLiteral("Model Name : %1\nMac OS Version : %2\nLocale : %3\n Application Version: %4")
-        .arg(getDeviceModelName(), getOSVersion(), localeDisplayName(), getApplicationVersion());
+        .arg(Utilities::getDeviceModelName(), Utilities::getOSVersion(), localeDisplayName(),
+             Utilities::getApplicationVersion());
 }
 
 bool ProblemReport::createZipFile()
