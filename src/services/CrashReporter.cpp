@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <link.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -102,15 +103,20 @@ int recordModule(dl_phdr_info *info, size_t, void *)
     if (path.isEmpty() || path.contains(QLatin1Char('\n')))
         return 0;
     const QByteArray encodedPath = QFile::encodeName(path);
-    appendText(g_modules, sizeof g_modules, g_modulesLength, "module: ");
-    appendHex(g_modules, sizeof g_modules, g_modulesLength, start);
-    appendText(g_modules, sizeof g_modules, g_modulesLength, " ");
-    appendHex(g_modules, sizeof g_modules, g_modulesLength, end);
-    appendText(g_modules, sizeof g_modules, g_modulesLength, " ");
-    appendHex(g_modules, sizeof g_modules, g_modulesLength, info->dlpi_addr);
-    appendText(g_modules, sizeof g_modules, g_modulesLength, " ");
-    appendText(g_modules, sizeof g_modules, g_modulesLength, encodedPath.constData());
-    appendText(g_modules, sizeof g_modules, g_modulesLength, "\n");
+    char line[PATH_MAX + 128];
+    std::size_t length = 0;
+    appendText(line, sizeof line, length, "module: ");
+    appendHex(line, sizeof line, length, start);
+    appendText(line, sizeof line, length, " ");
+    appendHex(line, sizeof line, length, end);
+    appendText(line, sizeof line, length, " ");
+    appendHex(line, sizeof line, length, info->dlpi_addr);
+    appendText(line, sizeof line, length, " ");
+    appendText(line, sizeof line, length, encodedPath.constData());
+    appendText(line, sizeof line, length, "\n");
+    // Whole lines only: a cut line would make the report unreadable.
+    if (line[length - 1] == '\n' && g_modulesLength + length < sizeof g_modules)
+        appendText(g_modules, sizeof g_modules, g_modulesLength, line);
     return 0;
 }
 

@@ -13,14 +13,23 @@ struct ContentLine {
     QString value;
 };
 
-// Splits at a separator that is not inside double quotes.
-QStringList splitOutsideQuotes(const QString &text, QChar separator)
+// What keeps a separator from splitting: double quotes around it (parameters) or a
+// backslash before it (values, which are unescaped on the way).
+enum class Protection { Quotes, Escapes };
+
+QStringList splitAt(const QString &text, QChar separator, Protection protection)
 {
     QStringList parts;
     QString current;
     bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (protection == Protection::Escapes && c == u'\\' && i + 1 < text.size()) {
+            const QChar next = text.at(++i);
+            current += (next == u'n' || next == u'N') ? QChar(u'\n') : next;
+            continue;
+        }
+        if (protection == Protection::Quotes && c == u'"')
             quoted = !quoted;
         if (c == separator && !quoted) {
             parts << current;
@@ -33,25 +42,15 @@ QStringList splitOutsideQuotes(const QString &text, QChar separator)
     return parts;
 }
 
+QStringList splitOutsideQuotes(const QString &text, QChar separator)
+{
+    return splitAt(text, separator, Protection::Quotes);
+}
+
 // Splits a structured value at separators that are not escaped, then unescapes each part.
 QStringList splitComponents(const QString &value, QChar separator)
 {
-    QStringList parts;
-    QString current;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == u'\\' && i + 1 < value.size()) {
-            const QChar next = value.at(++i);
-            current += (next == u'n' || next == u'N') ? QChar(u'\n') : next;
-        } else if (c == separator) {
-            parts << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts << current;
-    return parts;
+    return splitAt(value, separator, Protection::Escapes);
 }
 
 QString unescape(const QString &value)
