@@ -2,9 +2,13 @@
 #include "services/ProblemReport.h"
 
 #include "base/AppPaths.h"
+#include "base/StringTable.h"
+#include "ui/MRXProblemReportViewController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -142,4 +146,28 @@ TEST_F(ProblemReportTest, SaveReplacesAnExistingFile)
     ASSERT_TRUE(ProblemReport(mail_).downloadLog(destination));
     EXPECT_EQ(readFile(destination), readFile(MRXLogManager::getZipFileDirectory()));
     EXPECT_TRUE(zipEntries(destination).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
+}
+
+TEST_F(ProblemReportTest, ViewSavesWhereTheUserChoseAndNothingWhenCancelled)
+{
+    QString chosen;
+    MRXProblemReportViewController view(QStringLiteral("support@example.test"), nullptr,
+                                        [&](QWidget *) { return chosen; });
+    EXPECT_EQ(view.emailAddress()->text(), "support@example.test");
+    view.downloadLogsButton()->click();
+    EXPECT_FALSE(QFile::exists(MRXLogManager::getZipFileDirectory()));
+
+    chosen = root_.filePath(QStringLiteral("chosen.logs"));
+    view.downloadLogsButton()->click();
+    EXPECT_TRUE(zipEntries(chosen).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
+}
+
+TEST_F(ProblemReportTest, ViewSendsToTheSupportAddress)
+{
+    MRXProblemReportViewController view(QStringLiteral("help@example.test"));
+    view.sendLogsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(recordFile()).contains("help@example.test"); }, 10000));
+    const QStringList arguments = QString::fromUtf8(readFile(recordFile())).split(QChar(0), Qt::SkipEmptyParts);
+    EXPECT_EQ(arguments.value(arguments.size() - 1), "help@example.test");
+    EXPECT_EQ(arguments.value(2), StringTable::text(QStringLiteral("problem_report_mail_subject")));
 }
