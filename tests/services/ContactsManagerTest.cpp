@@ -1,5 +1,6 @@
 #include "services/MRXContactsManager.h"
 
+#include "base/AppPaths.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
@@ -71,6 +72,14 @@ protected:
         auto store = std::make_unique<MRXContactsManager>([this] { return now_ = now_.addSecs(60); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return !store->isFetchingAddressBook(); }, 10000));
         return store;
+    }
+
+    // Drops the store and the settings held in memory, so the next store reads what reached the disk.
+    std::unique_ptr<MRXContactsManager> restart()
+    {
+        store_.reset();
+        AppPaths::setDataFolder(folder_.path());
+        return newStore();
     }
 
     void signIn(const QString &voicemailNumber)
@@ -189,8 +198,7 @@ TEST_F(ContactsManagerTest, FavouriteIdsMatchExactlyAndPersist)
     EXPECT_EQ(UserDefaults::value(QStringLiteral("Favorites Contacts")).toStringList(), QStringList{"*"});
 
     store_->makeFavorite(true, byId(store_->getServerContacts(), QStringLiteral("u*")));
-    store_.reset();
-    store_ = newStore();
+    store_ = restart();
     store_->createContactsFromList(directoryFixture(), QStringLiteral("me@example.test"));
     EXPECT_EQ(names(store_->getFavoriteContacts()), (QStringList{"Sam Star", "Zed Star"}));
 
@@ -244,8 +252,7 @@ TEST_F(ContactsManagerTest, HistoryKeepsTheTwentyNewestAcrossRestarts)
     EXPECT_EQ(store_->getSavedContacts().first()->displayName, "call 21");
     EXPECT_EQ(store_->getSavedContacts().first()->callTime, "05 Mar,09:35AM");
 
-    store_.reset();
-    store_ = newStore();
+    store_ = restart();
     const QList<UserPtr> history = store_->getSavedContacts();
     ASSERT_EQ(history.size(), 20);
     EXPECT_EQ(history.first()->displayName, "call 21");
@@ -283,5 +290,5 @@ TEST_F(ContactsManagerTest, UnreadableHistoryNeverCrashesAndKeepsWhatDecodes)
     store_ = newStore();
     EXPECT_EQ(names(store_->getSavedContacts()), QStringList{"kept"});
     store_->saveContact(historyRecord(QStringLiteral("new"), QStringLiteral("outgoing")));
-    EXPECT_EQ(names(newStore()->getSavedContacts()), (QStringList{"new", "kept"}));
+    EXPECT_EQ(names(restart()->getSavedContacts()), (QStringList{"new", "kept"}));
 }
