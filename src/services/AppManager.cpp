@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/UserDefaults.h"
+#include "services/Colors.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void AppManager::setRingToneSelected(const QString &name)
 void AppManager::updateApplicationOverallThemeColorWithBaseColor(const QColor &base)
 {
     appThemeColor_ = base;
-    appTitleBarColor_ = QColor(QStringLiteral("#F2F2F2"));
+    appTitleBarColor_ = Colors::colorWithHexString(QStringLiteral("F2F2F2"));
     appTabBarColor_ = QColor::fromRgbF(249.0f / 255.0f, 249.0f / 255.0f, 249.0f / 255.0f, 1.0f);
     appContactFilterColor_ = base;
 }
