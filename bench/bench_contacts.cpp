@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -107,7 +106,8 @@ MRXContactsManager &fullStore()
     static MRXContactsManager *store = [] {
         UserDefaults::setValue(MRXContactsManager::kAddressBookFolderKey, addressBookFolder());
         auto *created = new MRXContactsManager;
-        QTest::qWaitFor([created] { return !created->isFetchingAddressBook(); }, 600000);
+        while (created->isFetchingAddressBook())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         created->createContactsFromList(directory(), QStringLiteral("nobody@example.test"));
         return created;
     }();
