@@ -148,7 +148,12 @@ TEST_F(AudioRoutingManagerTest, SurvivesTheServerGoingAwayAndComingBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.pulseClient().isConnected(); }, 5000));
     EXPECT_EQ(manager.getOutputDeviceVolume(), 0.0f);
     EXPECT_FALSE(manager.hasMuteOnSystem());
+    sip.pairs.clear();
+    manager.prepareAudioDeviceRepository();
     EXPECT_EQ(uidsOf(manager.getPlaybackDevices()), (QStringList{"spk1", "spk2"})) << "a failed read keeps the lists";
+    ASSERT_EQ(sip.pairs.size(), 1u) << "the SIP library re-read its devices and needs a pair again";
+    EXPECT_EQ(sip.pairs.back().capture.pulseName, "mic1");
+    EXPECT_EQ(sip.pairs.back().playback.pulseName, "spk1");
 
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(recorder.waitFor(kPlugged));
