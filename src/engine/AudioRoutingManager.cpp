@@ -374,28 +374,30 @@ void AudioRoutingManager::onServerChanged(int changes)
         APP_LOG_INFO(QStringLiteral("System Input Device Change Listener Notified"));
         systemCaptureAudioDeviceChanged();
     }
-    if (watchedOutput_) {
-        if (const PulseDevice *device = state->find(Direction::Playback, watchedOutput_->name)) {
-            const float volume = clampedVolume(device->volume);
-            if (volume != watchedOutput_->volume) {
-                watchedOutput_->volume = volume;
-                speakerVolumeChanged(volume);
-            }
-            if (device->muted != watchedOutput_->muted) {
-                watchedOutput_->muted = device->muted;
-                muteStateChanged(device->muted);
-            }
-        }
+    reportVolumeChanges(*state);
+}
+
+void AudioRoutingManager::reportVolumeChanges(const PulseServerState &state)
+{
+    const PulseDevice *output = watchedOutput_ ? state.find(Direction::Playback, watchedOutput_->name) : nullptr;
+    if (output && takeNewVolume(*watchedOutput_, *output))
+        speakerVolumeChanged(watchedOutput_->volume);
+    if (output && output->muted != watchedOutput_->muted) {
+        watchedOutput_->muted = output->muted;
+        muteStateChanged(output->muted);
     }
-    if (watchedInput_) {
-        if (const PulseDevice *device = state->find(Direction::Capture, watchedInput_->name)) {
-            const float volume = clampedVolume(device->volume);
-            if (volume != watchedInput_->volume) {
-                watchedInput_->volume = volume;
-                micVolumeChanged(volume);
-            }
-        }
-    }
+    const PulseDevice *input = watchedInput_ ? state.find(Direction::Capture, watchedInput_->name) : nullptr;
+    if (input && takeNewVolume(*watchedInput_, *input))
+        micVolumeChanged(watchedInput_->volume);
+}
+
+bool AudioRoutingManager::takeNewVolume(WatchedDevice &watched, const PulseDevice &device)
+{
+    const float volume = clampedVolume(device.volume);
+    if (volume == watched.volume)
+        return false;
+    watched.volume = volume;
+    return true;
 }
 
 void AudioRoutingManager::audioRouteChanged()

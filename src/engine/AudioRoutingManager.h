@@ -79,6 +79,9 @@ private:
 
     void onServerChanged(int changes);
     void onConnectionChanged(bool connected);
+    void reportVolumeChanges(const PulseServerState &state);
+    // Keeps the device's volume when it differs from the one last reported; true then.
+    static bool takeNewVolume(WatchedDevice &watched, const PulseDevice &device);
     void rebuildRepository(const PulseServerState &state);
     void reapplyPair(const QString &captureUid, const QString &playbackUid);
     std::optional<PulseDevice> readDefaultDevice(PulseDevice::Direction direction);
