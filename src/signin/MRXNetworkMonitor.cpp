@@ -31,8 +31,9 @@ QString MRXNetworkMonitor::stateChangedNotificationName()
 
 void MRXNetworkMonitor::reachabilityChanged(const QVariant &object)
 {
+    // Only our own target: other reachability objects must not double the notices.
     auto *changed = qobject_cast<Reachability *>(object.value<QObject *>());
-    if (!changed)
+    if (changed != reachability_.get())
         return;
     isNetworkReachable_ = changed->isReachable();
     const NetworkInterfaceInfo info = interfaceInfo_();

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/StringTable.h"
 #include "platform/NetworkReachabilitySource.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/Reachability.h"
@@ -43,15 +44,18 @@ MRXNetworkWrapper &MRXNetworkWrapper::shared()
 MRXNetworkWrapper::MRXNetworkWrapper(QObject *parent)
     : QObject(parent)
     , restClient_(this)
-    , reachability_(Reachability::reachabilityForInternetConnection())
 {
-    reachability_->reachabilityBlock = [](Reachability &reachability, quint32 flags) {
+    NetworkReachabilitySource *source = NetworkReachabilitySource::current();
+    lastReachable_ = isNetworkReachable();
+    connect(source, &NetworkReachabilitySource::flagsChanged, this, [this](quint32 flags) {
         const bool reachable = Reachability::isReachableWithFlags(flags);
+        if (reachable == lastReachable_)
+            return;
+        lastReachable_ = reachable;
         if (!reachable)
-            APP_LOG_ERROR(QStringLiteral("Network Status Changed: ") + reachability.currentReachabilityString());
+            APP_LOG_ERROR(QStringLiteral("Network Status Changed: ") + StringTable::text(QStringLiteral("No Connection")));
         NotificationCenter::defaultCenter().post(reachabilityChangeNotificationName(), reachable);
-    };
-    reachability_->startNotifier();
+    });
 }
 
 MRXNetworkWrapper::~MRXNetworkWrapper() = default;

@@ -6,9 +6,6 @@
 #include <QList>
 #include <QObject>
 
-#include <memory>
-
-class Reachability;
 
 // The one door of the provisioning chain to the back-end and the accounts service.
 // Every operation checks reachability first: with no network its failure runs at once,
@@ -58,5 +55,5 @@ private:
     void send(const RestClient::Request &request, QObject *context, Success success, Failure failure);
 
     RestClient restClient_;
-    std::unique_ptr<Reachability> reachability_;
+    bool lastReachable_ = true;
 };
