@@ -1,6 +1,7 @@
 #include "KazooServerTest.h"
 #include "LogCapture.h"
 
+#include "signin/Reachability.h"
 #include "signin/kazoo/RestError.h"
 
 #include <QJsonArray>
@@ -181,8 +182,9 @@ TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
     EXPECT_TRUE(favorites->isEmpty());
     EXPECT_FALSE(log.contains("URL : "));
     EXPECT_FALSE(wrapper_.isNetworkReachable());
-    QTest::qWait(50);
-    EXPECT_TRUE(server_.requests().isEmpty());
+    reachability_.setFlags(Reachability::Reachable);
+    EXPECT_TRUE(call(domainInfo()).answer);
+    EXPECT_EQ(server_.requests().size(), 1);
 }
 
 TEST_F(NetworkWrapper, EmptyPasswordSendsAPutWithoutBody)

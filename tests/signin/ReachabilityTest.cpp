@@ -90,10 +90,12 @@ TEST(NetworkMonitor, FollowsRealChangesAndLogsTheInterface)
     EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 1; }, 2000));
     source.setFlags(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 2; }, 2000));
-    QTest::qWait(20);
-    EXPECT_EQ(posted, QList<bool>({true, false}));
-    EXPECT_FALSE(monitor.isReachable());
+    source.setFlags(0);
+    source.setFlags(Reachability::Reachable);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 3; }, 2000));
+    EXPECT_EQ(posted, QList<bool>({true, false, true}));
+    EXPECT_TRUE(monitor.isReachable());
     EXPECT_TRUE(log.contains("\n******** NETWORK *******\n interface name = wlp2s0 ,\n SSID : Office WiFi \n"
                              " isReachable : 1 \n****************\n"));
-    EXPECT_EQ(log.lines().count("EMPTY LINE"), 4);
+    EXPECT_EQ(log.lines().count("EMPTY LINE"), 6);
 }

@@ -44,8 +44,10 @@ TEST(NetworkManagerReachability, MonitorFollowsNetworkManagerAndLogsWiFi)
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 2; }, 5000));
     EXPECT_TRUE(monitor.isReachable());
     EXPECT_TRUE(wrapper.isNetworkReachable());
-    // The same state again is no change.
+    // The same state again is no change: the next notice is the following real one.
     ASSERT_TRUE(networkManager.setGlobalConnectionState(NetworkManagerMock::kConnectedGlobal));
-    QTest::qWait(100);
-    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(networkManager.setGlobalConnectionState(NetworkManagerMock::kDisconnected));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes >= 3; }, 5000));
+    EXPECT_FALSE(monitor.isReachable());
+    EXPECT_EQ(changes, 3);
 }
