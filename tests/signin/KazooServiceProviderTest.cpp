@@ -5,6 +5,7 @@
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/RestError.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest/QTest>
 
@@ -227,6 +228,19 @@ TEST_F(ProvisioningChain, EveryFailureReportsItsStepAndEndsOnlyItsBranch)
              EXPECT_EQ(d.credentialsLoginUser->userId, "");
              EXPECT_EQ(d.sipUser->emailId, "alice@example.test");
          }},
+        {"user record whose data is a list", Mode::email,
+         {{"GET /v1/accounts/acc1/users/usr1", {{"body", QJsonObject{{"status", "success"}, {"data", QJsonArray{1}}}}}}},
+         allResults, {}, [&](const RecordingDelegate &d) {
+             EXPECT_EQ(d.credentialsLoginUser->userId, "");
+             EXPECT_EQ(d.contactsEmail, "");
+         }},
+        {"user record that is not JSON", Mode::email, {{"GET /v1/accounts/acc1/users/usr1", {{"raw", "<html>"}}}},
+         {kCredentialsFailed}, afterAuth.mid(1),
+         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 200); }},
+        {"device list that is no list", Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"body", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"id", "dev1"}}}}}}}},
+         {kCredentialsFailed, kContacts}, afterDevices,
+         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 5002); }},
         {"no softphone", Mode::email, {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_empty.json"}}}},
          {kCredentialsFailed, kContacts}, afterDevices, [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(5002));
