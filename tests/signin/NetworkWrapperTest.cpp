@@ -222,7 +222,7 @@ TEST_F(NetworkWrapper, SecretsStayOutOfTheLog)
     EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) {
                     w.fetchUserAuthData("alice@example.test", "pw", "acme", c, s, f);
                 }).answer);
-    server_.setSwitch("GET /v1/auth/tokeninfo", {{"status", 401}, {"body", QJsonObject{{"auth_token", "SSOJWT"}}}});
+    server_.setSwitch("GET /v1/auth/tokeninfo", {{"status", 500}, {"body", QJsonObject{{"auth_token", "SSOJWT"}}}});
     EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) { w.getAccountInfo("SSOJWT", c, s, f); }).error);
     EXPECT_TRUE(log.contains("URL : " + url("/v1/auth/tokeninfo?token=<redacted>")));
     EXPECT_TRUE(log.contains("alice_sip"));

@@ -150,7 +150,8 @@ void RestClient::finish(QNetworkReply *reply, const Outcome &outcome, const QStr
     const Error error = RestError::make(RestError::kHttpDomain, code);
     const QString reason = outcome.timedOut  ? QStringLiteral("timed out")
                            : outcome.tooLarge ? QStringLiteral("answer larger than %1 bytes").arg(kMaximumAnswerSize)
-                           : reply->error() != QNetworkReply::NoError ? reply->errorString()
+                           // Qt's error text can carry the whole URL, token included.
+                           : reply->error() != QNetworkReply::NoError ? LogRedaction::url(reply->errorString())
                            : !document.isObject() ? QStringLiteral("answer is not a JSON object")
                                                   : QString();
     APP_LOG_ERROR(error.description + QStringLiteral(" ") + reason);
