@@ -187,6 +187,17 @@ TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
     EXPECT_EQ(server_.requests().size(), 1);
 }
 
+TEST_F(NetworkWrapper, ATokenWithALineBreakIsNeverSent)
+{
+    std::optional<Error> error;
+    wrapper_.getDomainInfo("acc1", "KZT\r\nX-Injected: 1", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, RestError::kUnknown);
+    EXPECT_TRUE(call(domainInfo()).answer);
+    ASSERT_EQ(server_.requests().size(), 1);
+    EXPECT_EQ(server_.requests().constFirst().header("X-Injected"), "");
+}
+
 TEST_F(NetworkWrapper, EmptyPasswordSendsAPutWithoutBody)
 {
     LogCapture log;

@@ -77,6 +77,14 @@ void RestClient::clearConnectionCache()
 
 void RestClient::request(const Request &request, QObject *context, Success success, Failure failure)
 {
+    // A token from an answer must not be able to add header lines of its own.
+    for (const auto &[name, value] : request.headers) {
+        if (value.contains('\r') || value.contains('\n')) {
+            APP_LOG_ERROR(QStringLiteral("Refusing a request: the %1 header holds a line break").arg(QString::fromLatin1(name)));
+            failure(RestError::make(RestError::kHttpDomain, RestError::kUnknown));
+            return;
+        }
+    }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString methodName = QString::fromLatin1(httpMethodName(request.method));
     APP_LOG_INFO(QStringLiteral("--") + id + QStringLiteral("--"));
