@@ -6,9 +6,11 @@
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
+#include "signin/kazoo/RestError.h"
 #include "support/FakeKazooServer.h"
 #include "support/TempDataFolder.h"
 
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 TEST(DefaultPort, EmailSignInAgainstLocalhostOn443)
@@ -31,4 +33,17 @@ TEST(DefaultPort, EmailSignInAgainstLocalhostOn443)
     EXPECT_EQ(delegate.sipUser->sipProxy, "localhost");
     EXPECT_EQ(delegate.favorites.size(), 1);
     EXPECT_EQ(server.requests().constFirst().header("Host"), "localhost");
+}
+
+TEST(DefaultPort, UnknownHostIsCannotFindHost)
+{
+    TempDataFolder data;
+    FakeReachabilitySource reachable;
+    MRXNetworkGlobalConstants::baseURL("no-such-host.invalid");
+    std::optional<Error> error;
+    MRXNetworkWrapper wrapper;
+    wrapper.getDomainInfo("acc1", "KZT", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, 10000));
+    EXPECT_EQ(error->domain, "com.alamofire.error");
+    EXPECT_EQ(error->code, RestError::kCannotFindHost);
 }
