@@ -2,8 +2,10 @@
 
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
-#include "services/LogLineFormatter.h"
+#include "services/CrashReportStore.h"
+#include "services/CrashReporter.h"
 #include "services/LogFolderArchive.h"
+#include "services/LogLineFormatter.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +172,28 @@ void MRXLogManager::flush()
     for (const auto &logger : {appFileLogger_, sipFileLogger_, consoleLogger_})
         if (logger)
             logger->flush();
+}
+
+bool MRXLogManager::initializeCrashReporterAndCheckForCrashes()
+{
+    CrashReporter &reporter = CrashReporter::sharedReporter();
+    QString error;
+    if (!reporter.enable(&error)) {
+        APP_LOG_ERROR(QStringLiteral("Could not enable crash reporter: %1").arg(error));
+        return false;
+    }
+    APP_LOG_INFO(QStringLiteral("Crash Reporter Enabled"));
+    return reporter.hasPendingCrashReport();
+}
+
+void MRXLogManager::handleCrashReport()
+{
+    CrashReportStore(getCrashLogDirectory()).handleCrashReport(CrashReporter::sharedReporter());
+}
+
+void MRXLogManager::cleanupOldCrashes()
+{
+    CrashReportStore(getCrashLogDirectory()).cleanupOldCrashes();
 }
 
 bool MRXLogManager::zipLogs()

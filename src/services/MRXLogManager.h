@@ -42,6 +42,12 @@ public:
     // Sets the mask every call site tests; takes effect at once.
     void changeApplicationLogLevel(std::uint32_t level);
 
+    // Arms the crash reporter; true when the previous run left a crash report.
+    bool initializeCrashReporterAndCheckForCrashes();
+    // Stores and discards the pending crash report (slow: run it off the GUI thread).
+    void handleCrashReport();
+    void cleanupOldCrashes();
+
     bool zipLogs();
     QByteArray getZipLogs();
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QCborMap>
 #include <QImage>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // One person-like entry: a directory or address-book contact, a favourite, a speed dial,
 // the voicemail entry, the signed-in user or a call-history entry.
@@ -14,6 +17,21 @@ public:
     User();
 
     QString description() const;
+
+    // A null image stores rendered initials in its place.
+    void setAvatarImage(const QImage &image);
+
+    // The text an initials avatar shows: the first letter of the first name,
+    // or of the display name when there is no first name.
+    QString avatarInitials() const;
+
+    // The call screen's avatar: the one set for calls, else larger initials (not stored).
+    QImage getBiggerAvatarImageForCall() const;
+
+    // The keyed archive of one record (twelve keys, the avatar as PNG).
+    QCborMap encode() const;
+    // Fields the archive does not hold stay null, as do keys that are missing or of another type.
+    static User decode(const QCborMap &archive);
 
     QString userName;
     QString extension;
@@ -32,4 +50,11 @@ public:
     QString callType;
     bool isFavorite = false;
     bool xtraPredefined = false;
+
+private:
+    struct Blank {};
+    explicit User(Blank) {}
 };
+
+// Lists share records, so a favourite mark or a voicemail number set on one is seen by every holder.
+using UserPtr = std::shared_ptr<User>;

@@ -1,0 +1,154 @@
+#include "services/AddressBookReader.h"
+#include "services/ContactFactory.h"
+#include "services/VCardParser.h"
+
+#include "base/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(TEST_FIXTURES_DIR "/vcards");
+
+UserPtr byId(const QList<UserPtr> &contacts, const QString &id)
+{
+    for (const UserPtr &contact : contacts)
+        if (contact->userId == id)
+            return contact;
+    return nullptr;
+}
+
+struct CardCase {
+    QString userId;
+    QString displayName;
+    QString firstName;
+    QString extension;
+    QMap<QString, QString> allContacts;
+    QString email;
+};
+
+} // namespace
+
+TEST(AddressBookReader, ReadsEveryFixtureCard)
+{
+    const QList<UserPtr> contacts = AddressBookReader::read(kFixtures);
+    const QString unknown = StringTable::text(QStringLiteral("unknown"));
+    const QList<CardCase> cases = {
+        {"org-1", "Acme Plumbing", "Acme Plumbing", "+1 555 0100", {{ContactFactory::kWorkLabel, "+1 555 0100"}}, ""},
+        {"no-name-1", unknown, unknown, "1234", {{ContactFactory::kWorkLabel, "1234"}}, ""},
+        {"twin-1", "Tina Twin", "Tina", "222", {{ContactFactory::kMobileLabel, "222"}, {ContactFactory::kHomeLabel, "333"}},
+         "tina@example.test"},
+        {"photo-1", "Paula Pic", "Paula", "4444", {{ContactFactory::kHomeLabel, "4444"}}, ""},
+        {"*", "Sam Star", "Sam", "500", {{ContactFactory::kMobileLabel, "500"}}, ""},
+        {"urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1", "Mary, Jane O'Brien", "Mary, Jane", "+1-555-0101",
+         {{ContactFactory::kMainLabel, "+1-555-0101"}, {ContactFactory::kWorkLabel, "+1-555-0102"}}, ""},
+        {"good-1", "Gina Good", "Gina", "777", {{ContactFactory::kHomeLabel, "777"}}, ""},
+    };
+    EXPECT_EQ(contacts.size(), cases.size()); // the card without a number and the unterminated ones are left out
+    for (const CardCase &expected : cases) {
+        SCOPED_TRACE(expected.userId.toStdString());
+        const UserPtr contact = byId(contacts, expected.userId);
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->displayName, expected.displayName);
+        EXPECT_EQ(contact->firstName, expected.firstName);
+        EXPECT_EQ(contact->extension, expected.extension);
+        EXPECT_EQ(contact->allContacts, expected.allContacts);
+        EXPECT_EQ(contact->userEmail, expected.email);
+        EXPECT_EQ(contact->contactSourceType, User::SourceAddressBook);
+        EXPECT_TRUE(contact->phoneNumbers.isEmpty());
+        EXPECT_FALSE(contact->avatarImage.isNull());
+    }
+}
+
+TEST(AddressBookReader, PhotoBecomesTheAvatar)
+{
+    // Not 38x38 initials but the card's own 4x4 red picture.
+    const UserPtr contact = byId(AddressBookReader::read(kFixtures), QStringLiteral("photo-1"));
+    ASSERT_NE(contact, nullptr);
+    ASSERT_EQ(contact->avatarImage.size(), QSize(4, 4));
+    EXPECT_EQ(contact->avatarImage.pixelColor(1, 1), QColor(Qt::red));
+}
+
+TEST(AddressBookReader, BinaryHugeAndMissingInputGiveWhatCanBeRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/two_numbers_one_label.vcf"),
+                            folder.filePath(QStringLiteral("a.vcf"))));
+    QFile binary(folder.filePath(QStringLiteral("binary.vcf")));
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator generator(7);
+    for (char &byte : noise)
+        byte = static_cast<char>(generator.bounded(256));
+    binary.write("BEGIN:VCARD\nTEL:1\n" + noise + "\nEND:VCARD\n" + noise);
+    binary.close();
+    QFile huge(folder.filePath(QStringLiteral("huge.vcf")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(AddressBookReader::kMaximumFileSize + 1));
+    huge.close();
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/photo.vcf"), folder.filePath(QStringLiteral("z.txt"))));
+
+    const QList<UserPtr> contacts = AddressBookReader::read(folder.path());
+    EXPECT_NE(byId(contacts, QStringLiteral("twin-1")), nullptr);
+    EXPECT_EQ(byId(contacts, QStringLiteral("photo-1")), nullptr); // not a vCard file name
+    EXPECT_TRUE(AddressBookReader::read(folder.filePath(QStringLiteral("missing"))).isEmpty());
+}
+
+TEST(VCardParser, UnfoldsUnescapesAndReadsQuotedParameters)
+{
+    const auto result = VCardParser::parse("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\\, B\\;\r\n  C\\nD\r\n"
+                                           "N:Fam\\;ily;Gi\r\n\tven;Mid;;\r\nORG:Org\\, Inc;Dept\r\n"
+                                           "TEL;TYPE=\"home,voice\";PREF=1:+1 (555) 0100\r\n"
+                                           "tel;type=CELL;type=iphone:tel:0200\r\nPHOTO:http://example.test/a.png\r\n"
+                                           "EMAIL:x@example.test\r\nEND:VCARD\r\n");
+    ASSERT_EQ(result.contacts.size(), 1);
+    const VCardContact &card = result.contacts.first();
+    EXPECT_EQ(card.formattedName, "A, B; C\nD");
+    EXPECT_EQ(card.familyName, "Fam;ily");
+    EXPECT_EQ(card.givenName, "Given");
+    EXPECT_EQ(card.middleName, "Mid");
+    EXPECT_EQ(card.organization, "Org, Inc");
+    ASSERT_EQ(card.phones.size(), 2);
+    EXPECT_EQ(card.phones[0].types, (QStringList{"home", "voice"}));
+    EXPECT_EQ(card.phones[0].number, "+1 (555) 0100");
+    EXPECT_EQ(card.phones[1].types, (QStringList{"cell", "iphone"}));
+    EXPECT_EQ(card.phones[1].number, "0200");
+    EXPECT_TRUE(card.photo.isEmpty()); // links are never fetched
+    EXPECT_EQ(card.emails, QStringList{"x@example.test"});
+    EXPECT_TRUE(result.problems.isEmpty());
+}
+
+TEST(VCardParser, UnterminatedCardsAreDroppedAndReported)
+{
+    QFile file(kFixtures + QStringLiteral("/malformed.vcf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto result = VCardParser::parse(file.readAll());
+    ASSERT_EQ(result.contacts.size(), 1);
+    EXPECT_EQ(result.contacts.first().givenName, "Gina");
+    EXPECT_EQ(result.problems.size(), 2);
+}
+
+struct LabelCase {
+    QStringList types;
+    QString abLabel;
+    QString expected;
+};
+
+class PhoneLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(PhoneLabels, MapToAddressBookLabels)
+{
+    EXPECT_EQ(ContactFactory::labelForPhone({GetParam().types, GetParam().abLabel, QStringLiteral("1")}),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhoneLabels,
+    ::testing::Values(LabelCase{{"work", "voice"}, "", "_$!<Work>!$_"}, LabelCase{{"home"}, "", "_$!<Home>!$_"},
+                      LabelCase{{"cell"}, "", "_$!<Mobile>!$_"}, LabelCase{{"work", "cell"}, "", "_$!<Mobile>!$_"},
+                      LabelCase{{"main"}, "", "_$!<Main>!$_"}, LabelCase{{}, "", "_$!<Work>!$_"},
+                      LabelCase{{"fax"}, "", "_$!<Work>!$_"}, LabelCase{{"home"}, "Assistant", "Assistant"}));
