@@ -1,5 +1,5 @@
 #include "KazooServerTest.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "RecordingDelegate.h"
 
 #include "signin/kazoo/MRXKazooServiceProvider.h"

@@ -1,5 +1,5 @@
 #include "KazooServerTest.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "signin/Reachability.h"
 #include "signin/kazoo/RestError.h"

@@ -1,5 +1,5 @@
 #include "FakeReachabilitySource.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "base/NotificationCenter.h"
 #include "signin/MRXNetworkMonitor.h"
