@@ -86,37 +86,14 @@ void RestClient::request(const Request &request, QObject *context, Success succe
         }
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString methodName = QString::fromLatin1(httpMethodName(request.method));
     APP_LOG_INFO(QStringLiteral("--") + id + QStringLiteral("--"));
-    APP_LOG_INFO(QStringLiteral("Method : ") + methodName);
+    APP_LOG_INFO(QStringLiteral("Method : ") + QString::fromLatin1(httpMethodName(request.method)));
     APP_LOG_INFO(QStringLiteral("URL : ") + LogRedaction::url(request.url));
 
-    QNetworkRequest networkRequest(QUrl::fromEncoded(request.url.toUtf8(), QUrl::StrictMode));
-    networkRequest.setSslConfiguration(sslConfiguration_);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto &[name, value] : request.headers)
-        networkRequest.setRawHeader(name, value);
-    QByteArray body;
-    if (request.body) {
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        body = QJsonDocument(*request.body).toJson(QJsonDocument::Compact);
-    }
-    QNetworkReply *reply = manager()->sendCustomRequest(networkRequest, httpMethodName(request.method), body);
-
+    const QByteArray body = request.body ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact) : QByteArray();
+    QNetworkReply *reply = manager()->sendCustomRequest(networkRequest(request), httpMethodName(request.method), body);
     auto outcome = std::make_shared<Outcome>();
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply, outcome] {
-        outcome->timedOut = true;
-        reply->abort();
-    });
-    timer->start(resourceTimeout_);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, outcome](qint64 received, qint64) {
-        if (received > kMaximumAnswerSize && !outcome->tooLarge) {
-            outcome->tooLarge = true;
-            reply->abort();
-        }
-    });
+    limit(reply, outcome);
 
     const bool hasContext = context != nullptr;
     QPointer<QObject> guard(context);
@@ -131,6 +108,37 @@ void RestClient::request(const Request &request, QObject *context, Success succe
                     return;
                 finish(reply, *outcome, id, request, success, failure);
             });
+}
+
+QNetworkRequest RestClient::networkRequest(const Request &request) const
+{
+    QNetworkRequest networkRequest(QUrl::fromEncoded(request.url.toUtf8(), QUrl::StrictMode));
+    networkRequest.setSslConfiguration(sslConfiguration_);
+    // A redirect is a failure with its status: following it could hand the token to another host.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    if (request.body)
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return networkRequest;
+}
+
+void RestClient::limit(QNetworkReply *reply, const std::shared_ptr<Outcome> &outcome) const
+{
+    // The whole transfer is bounded; Qt's own transfer time-out only measures silence.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, outcome] {
+        outcome->timedOut = true;
+        reply->abort();
+    });
+    timer->start(resourceTimeout_);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, outcome](qint64 received, qint64) {
+        if (received > kMaximumAnswerSize && !outcome->tooLarge) {
+            outcome->tooLarge = true;
+            reply->abort();
+        }
+    });
 }
 
 void RestClient::finish(QNetworkReply *reply, const Outcome &outcome, const QString &id, const Request &request,

@@ -12,10 +12,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // Sends one HTTP request, logs it, checks the status and hands back the JSON object answer.
 // Lives on the GUI thread; every completion runs there, exactly once.
@@ -55,6 +57,9 @@ public:
 private:
     struct Outcome;
     QNetworkAccessManager *manager();
+    QNetworkRequest networkRequest(const Request &request) const;
+    // Aborts the reply when the whole transfer takes too long or the answer grows too large.
+    void limit(QNetworkReply *reply, const std::shared_ptr<Outcome> &outcome) const;
     void finish(QNetworkReply *reply, const Outcome &outcome, const QString &id, const Request &request,
                 const Success &success, const Failure &failure);
 
