@@ -123,8 +123,8 @@ TEST_F(NetworkWrapper, FailuresCarryTheHttpStatusOrAUrlLoadingCode)
         QString name;
         QJsonObject behaviour;
         qint64 code;
+        std::chrono::milliseconds timeout = RestClient::kDefaultResourceTimeout;
     };
-    wrapper_.restClient().setResourceTimeout(std::chrono::milliseconds(300));
     const QList<Case> cases = {
         {"401", {{"status", 401}, {"answer", "error_text_message.json"}}, 401},
         {"500", {{"status", 500}}, 500},
@@ -132,10 +132,11 @@ TEST_F(NetworkWrapper, FailuresCarryTheHttpStatusOrAUrlLoadingCode)
         {"array", {{"raw", "[1,2]"}}, 200},
         {"redirect", {{"status", 302}, {"raw", ""}}, 302},
         {"too large", {{"repeat", QJsonObject{{"text", "[1,2,3,4,5,6,7,8,9,10],"}, {"times", 500000}}}}, 200},
-        {"time-out", {{"delay_ms", 3000}}, RestError::kTimedOut},
+        {"time-out", {{"delay_ms", 3000}}, RestError::kTimedOut, std::chrono::milliseconds(300)},
     };
     for (const Case &c : cases) {
         LogCapture log;
+        wrapper_.restClient().setResourceTimeout(c.timeout);
         server_.setSwitch("GET /v1/accounts/acc1", c.behaviour);
         const Outcome outcome = call(domainInfo());
         ASSERT_TRUE(outcome.error) << c.name.toStdString();
