@@ -183,10 +183,10 @@ void MRXKazooServiceProvider::handleUserRecord(const QJsonObject &answer, const 
     const auto record = MRXUserInfoObject::from(answer);
     const auto userName = record.data ? record.data->userName : std::nullopt;
     email_ = text(record.emailId);
-    APP_LOG_INFO(line(QStringLiteral("initiateRequestToGetLoginUserInformation(_:userId:token:)"),
-                      QStringLiteral(" fetched email : %1 name : %2 %3 ext : %4 email : %5 , userId : %6 , username : %7")
-                          .arg(email_, text(record.firstName), text(record.lastName), text(record.phoneExtension),
-                               email_, text(record.userId), text(userName))));
+    APP_LOG_INFO(QStringLiteral("initiateRequestToGetLoginUserInformation(_:userId:token:)")
+                 + QStringLiteral(" fetched email : %1 name : %2 %3 ext : %4 email : %5 , userId : %6 , username : %7")
+                       .arg(email_, text(record.firstName), text(record.lastName), text(record.phoneExtension),
+                            email_, text(record.userId), text(userName)));
     loginUserObj_ = MRXLoginUser();
     if (record.emailId && record.firstName && record.lastName && record.phoneExtension && record.userId && userName)
         loginUserObj_->updateLoginUser(*record.firstName, *record.lastName, *record.phoneExtension, *record.emailId,
