@@ -1,0 +1,46 @@
+#include "signin/MRXNetworkMonitor.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "signin/Reachability.h"
+
+#include <QCoreApplication>
+
+MRXNetworkMonitor &MRXNetworkMonitor::sharedManager()
+{
+    static auto *monitor = new MRXNetworkMonitor(Reachability::reachabilityForInternetConnection());
+    return *monitor;
+}
+
+MRXNetworkMonitor::MRXNetworkMonitor(std::unique_ptr<Reachability> reachability, InterfaceInfoReader interfaceInfo)
+    : reachability_(std::move(reachability))
+    , interfaceInfo_(std::move(interfaceInfo))
+{
+    reachability_->startNotifier();
+    isNetworkReachable_ = reachability_->isReachable();
+    NotificationCenter::defaultCenter().addObserver(this, Reachability::changedNotificationName(),
+                                                    [this](const Notification &n) { reachabilityChanged(n.object); });
+}
+
+MRXNetworkMonitor::~MRXNetworkMonitor() = default;
+
+QString MRXNetworkMonitor::stateChangedNotificationName()
+{
+    return QStringLiteral("ReachabilityStateChanged");
+}
+
+void MRXNetworkMonitor::reachabilityChanged(const QVariant &object)
+{
+    // Only our own target: other reachability objects must not double the notices.
+    auto *changed = qobject_cast<Reachability *>(object.value<QObject *>());
+    if (changed != reachability_.get())
+        return;
+    isNetworkReachable_ = changed->isReachable();
+    const NetworkInterfaceInfo info = interfaceInfo_();
+    APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
+    APP_LOG_INFO(QStringLiteral("\n******** NETWORK *******\n interface name = %1 ,\n SSID : %2 \n isReachable : %3 \n****************\n")
+                     .arg(info.interfaceName, info.ssid)
+                     .arg(isNetworkReachable_ ? 1 : 0));
+    APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
+    NotificationCenter::defaultCenter().post(stateChangedNotificationName(), object);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "signin/MRXErrorHandler.h"
+
+// The texts of a failure of the SIP side.
+class MRXPJSIPErrorHandler {
+public:
+    static ErrorTitleAndMessage titleAndMessage(const Error *error, PJSIPErrorModuleType module);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/Error.h"
+
+// The error values of the REST layer.
+namespace RestError {
+
+// Our own failures: no network (100), a step's server error or a missing member.
+inline const QString kRestDomain = QStringLiteral("com.telvooffice.rest");
+// A failed HTTP request: its status, or a URL-loading code when no response came.
+inline const QString kHttpDomain = QStringLiteral("com.alamofire.error");
+
+constexpr qint64 kNoNetwork = 100;
+constexpr qint64 kMissingMember = 5001;
+constexpr qint64 kNoSoftphone = 5002;
+
+// URL-loading codes, so that the connection manager retries them.
+constexpr qint64 kTimedOut = -1001;
+constexpr qint64 kCannotFindHost = -1003;
+constexpr qint64 kCannotConnectToHost = -1004;
+constexpr qint64 kNotConnectedToInternet = -1009;
+constexpr qint64 kUnknown = -1;
+
+inline Error make(const QString &domain, qint64 code, const QVariantMap &userInfo = {})
+{
+    return {domain, code,
+            QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)").arg(domain).arg(code), userInfo};
+}
+
+} // namespace RestError

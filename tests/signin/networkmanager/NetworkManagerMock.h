@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QVariant>
+
+// NetworkManager as python3-dbusmock's template plays it, on a private system bus that
+// this process uses from then on (DBUS_SYSTEM_BUS_ADDRESS). Start it before anything
+// touches the system bus.
+class NetworkManagerMock {
+public:
+    static constexpr uint kDisconnected = 20;
+    static constexpr uint kConnectedGlobal = 70;
+
+    NetworkManagerMock() = default;
+    ~NetworkManagerMock();
+    NetworkManagerMock(const NetworkManagerMock &) = delete;
+    NetworkManagerMock &operator=(const NetworkManagerMock &) = delete;
+
+    bool start();
+
+    // A Wi-Fi device with an active connection to an access point, made the primary connection.
+    bool addPrimaryWiFi(const QString &interfaceName, const QString &ssid);
+    bool setGlobalConnectionState(uint state);
+
+private:
+    QVariant mockCall(const QString &path, const QString &method, const QVariantList &arguments);
+
+    QProcess bus_;
+    QProcess mock_;
+};
