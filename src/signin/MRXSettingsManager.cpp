@@ -1,0 +1,510 @@
+#include "signin/MRXSettingsManager.h"
+
+#include "base/Log.h"
+#include "base/MainThread.h"
+#include "base/StringTable.h"
+#include "services/AppManager.h"
+#include "services/MRXContactsManager.h"
+#include "services/MRXRootScreen.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSIPUser.h"
+#include "signin/MRXSettingsManagerDelegate.h"
+#include "signin/ReconnectionPolicy.h"
+#include "signin/StringUtilities.h"
+#include "signin/kazoo/MRXKazooServiceProvider.h"
+#include "signin/kazoo/MRXNetworkGlobalConstants.h"
+
+#include <QJsonObject>
+
+using ConnectionTransitionTable::Action;
+using ConnectionTransitionTable::Note;
+
+namespace {
+
+SipRegistrationService *&sharedSipService()
+{
+    static SipRegistrationService *service = nullptr;
+    return service;
+}
+
+const char *handlerName(MRXConnectionState target)
+{
+    static const char *const names[] = {
+        "handleTransitionToConnectionStateIdle",
+        "handleTransitionToConnectionStateIntiateLogin",
+        "handleTransitionToConnectionStateQueryHTTP",
+        "handleTransitionToConnectionStateQueryHTTPFailed",
+        "handleTransitionToConnectionStateIntiateSipLogin",
+        "handleTransitionToConnectionStateSipLoggedIn",
+        "handleTransitionToConnectionStateSipLoggedOut",
+        "handleTransitionToConnectionStateIntiateSipLogout",
+        "handleTransitionToConnectionStateSipLoggedOutWithError",
+        "handleTransitionToConnectionStateRetry",
+        "handleTransitionToConnectionStateNetworkUnavailable",
+        "handleConnectionStateAbort",
+        "handleTransitionToConnectionStateSystemSleep",
+    };
+    return names[target];
+}
+
+QVariantList speedDialList(const QList<MRXPredefinedFavorite> &favorites)
+{
+    QVariantList list;
+    for (const auto &favorite : favorites)
+        list << QVariant(QVariantList{favorite.label, favorite.number});
+    return list;
+}
+
+} // namespace
+
+MRXSettingsManager &MRXSettingsManager::sharedInstance()
+{
+    static MRXSettingsManager manager(Dependencies{sharedSipService()});
+    return manager;
+}
+
+void MRXSettingsManager::setSharedSipRegistrationService(SipRegistrationService *sip)
+{
+    sharedSipService() = sip;
+}
+
+MRXSettingsManager::MRXSettingsManager(Dependencies dependencies)
+    : dependencies_(std::move(dependencies))
+{
+    reconnectTimer_.setSingleShot(true);
+    connect(&reconnectTimer_, &QTimer::timeout, this, &MRXSettingsManager::handleTimer);
+    setCurrentConnectionState(ConnectionStateIdle);
+}
+
+MRXSettingsManager::~MRXSettingsManager() = default;
+
+void MRXSettingsManager::loginWithEmail(const QString &email, const QString &password, const QString &account,
+                                        const QString &proxy, MRXSettingsManagerDelegate *delegate)
+{
+    APP_LOG_INFO(QStringLiteral("Sign in for %1 on account %2 at %3").arg(email, account, proxy));
+    email_ = email;
+    password_ = password;
+    account_ = account;
+    proxy_ = proxy;
+    settingsDelegate_ = delegate;
+    signInMode_ = ReconnectionPolicy::SignInModeEmail;
+    if (email.isEmpty() || password.isEmpty() || account.isEmpty()) {
+        APP_LOG_ERROR(QStringLiteral("Invalid username/password/account"));
+        return;
+    }
+    setCurrentConnectionState(ConnectionStateIdle);
+    setCurrentConnectionState(ConnectionStateInitiateLogin);
+    setCurrentConnectionState(ConnectionStateQueryHttp);
+}
+
+void MRXSettingsManager::updateUserEmail(const QString &email, const QString &password, const QString &account,
+                                         const QString &proxy, MRXSettingsManagerDelegate *delegate)
+{
+    APP_LOG_INFO(QStringLiteral("Stored sign-in of %1 on account %2 at %3").arg(email, account, proxy));
+    email_ = email;
+    password_ = password;
+    account_ = account;
+    proxy_ = proxy;
+    settingsDelegate_ = delegate;
+    signInMode_ = ReconnectionPolicy::SignInModeEmail;
+}
+
+void MRXSettingsManager::signInWithAuthToken(const QString &token, const QString &proxy,
+                                             MRXSettingsManagerDelegate *delegate)
+{
+    if (token.isNull() || proxy.isNull())
+        return;
+    APP_LOG_INFO(QStringLiteral("Sign in with a token at %1").arg(proxy));
+    proxy_ = proxy;
+    settingsDelegate_ = delegate;
+    authToken_ = token;
+    signInMode_ = ReconnectionPolicy::SignInModeToken;
+    setCurrentConnectionState(ConnectionStateIdle);
+    setCurrentConnectionState(ConnectionStateInitiateLogin);
+    setCurrentConnectionState(ConnectionStateQueryHttp);
+}
+
+void MRXSettingsManager::logout()
+{
+    APP_LOG_INFO(QStringLiteral("logout"));
+    setCurrentConnectionState(ConnectionStateSipLogoutInProgress);
+}
+
+void MRXSettingsManager::abortConnection()
+{
+    reconnectDuration_ = 0;
+    setCurrentConnectionState(ConnectionStateAbort);
+}
+
+void MRXSettingsManager::handleAfterSystemSleep()
+{
+    APP_LOG_INFO(QStringLiteral("handleAfterSystemSleep"));
+    setCurrentConnectionState(ConnectionStateSystemSleep);
+}
+
+void MRXSettingsManager::handleAfterSystemWakeUp()
+{
+    APP_LOG_INFO(QStringLiteral("handleAfterSystemWakeUp"));
+    setCurrentConnectionState(ConnectionStateInitiateLogin);
+    setCurrentConnectionState(ConnectionStateQueryHttp);
+}
+
+void MRXSettingsManager::setNetworkStatus(bool reachable)
+{
+    setCurrentConnectionState(reachable ? ConnectionStateIdle : ConnectionStateNetworkUnavailable);
+}
+
+void MRXSettingsManager::startReconnectionNow()
+{
+    reconnectTimer_.stop();
+    reconnectDuration_ = 0;
+    setCurrentConnectionState(ConnectionStateInitiateLogin);
+    setCurrentConnectionState(ConnectionStateQueryHttp);
+}
+
+void MRXSettingsManager::startReconnection()
+{
+    startReconnectionNow();
+}
+
+void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
+{
+    const MRXConnectionState source = currentConnectionState_;
+    APP_LOG_INFO(QString::fromLatin1(handlerName(target)));
+    const auto verdict = ConnectionTransitionTable::verdict(source, target);
+    if (verdict.note == Note::Refusal)
+        APP_LOG_INFO(QStringLiteral("State transistion from : %1  to : %2 is not valid")
+                         .arg(stringForConnectionState(source), stringForConnectionState(target)));
+    else if (verdict.note == Note::IdleFromAny)
+        APP_LOG_INFO(QStringLiteral("State transistion from : %1  to : %2 ")
+                         .arg(stringForConnectionState(source), stringForConnectionState(target)));
+    carryOut(verdict.action, source);
+    if (!verdict.allowed)
+        return;
+    APP_LOG_INFO(QStringLiteral("STATE ALLOW : from : %1  to : %2 ")
+                     .arg(stringForConnectionState(source), stringForConnectionState(target)));
+    currentConnectionState_ = target;
+    emit connectionStateChanged(target);
+}
+
+void MRXSettingsManager::carryOut(Action action, MRXConnectionState source)
+{
+    Q_UNUSED(source);
+    switch (action) {
+    case Action::None:
+        return;
+    case Action::RemoveToast:
+        return removeToast();
+    case Action::ShowConnectingToast:
+        return showConnectingToast(0);
+    case Action::ReplaceToastWithConnectingToast:
+        removeToast();
+        return showConnectingToast(0);
+    case Action::QueryHttpProvider:
+        return queryHTTPProvider();
+    case Action::ValidateHttpError:
+        return validateAndUpdateHTTPError(httpError_);
+    case Action::InitiateSipRegistration:
+        return initiateSIPRegistration();
+    case Action::ReportLoginSucceeded:
+        return reportLoginSucceeded();
+    case Action::ReportSipLoginFailed:
+        return reportSipLoginFailed();
+    case Action::ProceedForUnregistration:
+        return proceedForUnregistration();
+    case Action::UpdateUiAfterLogout:
+        return updateUIAfterLogout();
+    case Action::UpdateUiAfterAbort:
+        return updateUIAfterAbort();
+    case Action::RetryAfterHttpError:
+        return retryIfAllowed(httpError_);
+    case Action::RetryAfterSipError:
+        return retryIfAllowed(sipError_);
+    case Action::AbortHttpQuietly:
+        return abortHttpConnection(false);
+    case Action::AbortHttpAndUpdateUi:
+        return abortHttpConnection(true);
+    case Action::CancelReconnectTimer:
+        return reconnectTimer_.stop();
+    case Action::CancelReconnectTimerAndUpdateUiAfterAbort:
+        reconnectTimer_.stop();
+        return updateUIAfterAbort();
+    }
+}
+
+void MRXSettingsManager::requestLater(std::initializer_list<MRXConnectionState> targets)
+{
+    MainThread::dispatch([this, states = QList<MRXConnectionState>(targets)] {
+        for (const auto state : states)
+            setCurrentConnectionState(state);
+    });
+}
+
+void MRXSettingsManager::handleProvisioningResult(std::function<void()> handle)
+{
+    MainThread::dispatch([this, generation = providerGeneration_, handle = std::move(handle)] {
+        if (generation == providerGeneration_)
+            handle();
+        else
+            APP_LOG_DEBUG(QStringLiteral("Result of a dropped provisioning run ignored"));
+    });
+}
+
+void MRXSettingsManager::queryHTTPProvider()
+{
+    APP_LOG_INFO(QStringLiteral("queryHTTPProvider"));
+    AppManager::sharedManager().setLoggedInUser(nullptr);
+    MRXNetworkGlobalConstants::baseURL(proxy_);
+    if (signInMode_ == ReconnectionPolicy::SignInModeEmail) {
+        kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(email_, password_, account_, proxy_, this,
+                                                                   networkWrapper());
+        ++providerGeneration_;
+    } else if (signInMode_ == ReconnectionPolicy::SignInModeToken) {
+        kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(authToken_, proxy_, this, networkWrapper());
+        ++providerGeneration_;
+    }
+    if (kazooProvider_)
+        kazooProvider_->start();
+}
+
+bool MRXSettingsManager::didReceiveSIPCredentials(const MRXSIPUser &sipUser, const MRXLoginUser &loginUser)
+{
+    handleProvisioningResult([this, sipUser, loginUser] {
+        APP_LOG_INFO(QStringLiteral("didReceiveSIPCredentials for %1").arg(sipUser.sipUserName));
+        contacts().createLoggedInUserObjectFor(&loginUser);
+        if (!sipUser.sipUserName.isNull() && !sipUser.sipPassword.isNull() && !sipUser.realm.isNull()) {
+            APP_LOG_INFO(QStringLiteral("Sip credentials and users properly fetched."));
+            sipCredentials_.emplace(sipUser.sipUserName, sipUser.sipPassword, sipUser.realm, sipUser.sipProxy);
+            setCurrentConnectionState(ConnectionStateSipLoginInProgress);
+            return;
+        }
+        // A fresh error, so a stale one is never shown again, and the back-off applies.
+        APP_LOG_INFO(QStringLiteral("Sip credentials and users not properly fetched. Going for Retry"));
+        httpError_ = Error{QStringLiteral("com.telvooffice.rest"), 0, QStringLiteral("Incomplete SIP credentials"), {}};
+        setCurrentConnectionState(ConnectionStateQueryHttpFailed);
+        setCurrentConnectionState(ConnectionStateWaitForRetry);
+    });
+    return true;
+}
+
+bool MRXSettingsManager::didFailToReceiveSIPCredentials(const Error &error, const QString &, const QString &)
+{
+    handleProvisioningResult([this, error] {
+        APP_LOG_ERROR(error.description);
+        httpError_ = error;
+        setCurrentConnectionState(ConnectionStateQueryHttpFailed);
+        setCurrentConnectionState(ConnectionStateWaitForRetry);
+    });
+    return true;
+}
+
+bool MRXSettingsManager::didReceiveRemoteContacts(const QList<MRXRemoteContactEntry> &entries, const QString &email)
+{
+    handleProvisioningResult([this, entries, email] {
+        APP_LOG_INFO(QStringLiteral("didReceiveRemoteContacts : %1 for email : %2").arg(entries.size()).arg(email));
+        if (entries.isEmpty())
+            return;
+        QVariantList list;
+        for (const auto &entry : entries)
+            list << entry.toVariantMap();
+        contacts().createContactsFromList(list, email);
+    });
+    return true;
+}
+
+bool MRXSettingsManager::didFailToReceiveRemoteContacts(const Error &error, const QString &, const QString &)
+{
+    // The directory is not worth a failed sign-in: it is reported and logged only.
+    handleProvisioningResult([error] { APP_LOG_ERROR(error.description); });
+    return true;
+}
+
+bool MRXSettingsManager::didFailToReceiveVoicemailBox(const Error &error, const QString &, const QString &)
+{
+    handleProvisioningResult([error] {
+        APP_LOG_ERROR(QStringLiteral("error : %1").arg(error.description));
+        if (auto *screen = AppRootScreen::current())
+            screen->showVoicemailButton(false);
+    });
+    return true;
+}
+
+bool MRXSettingsManager::didFetchVoicemailNumberForUser(const MRXLoginUser &loginUser)
+{
+    handleProvisioningResult([this, loginUser] {
+        contacts().updateVoicemailIDForUser(&loginUser);
+        if (auto *screen = AppRootScreen::current())
+            screen->showVoicemailButton(true);
+    });
+    return true;
+}
+
+bool MRXSettingsManager::didFetchPredefinedFavorites(const QList<MRXPredefinedFavorite> &favorites)
+{
+    handleProvisioningResult([this, favorites] { contacts().setPredefinedFavorites(speedDialList(favorites)); });
+    return true;
+}
+
+void MRXSettingsManager::sipDidSuccessfulyRegister()
+{
+    MainThread::dispatch([this] {
+        APP_LOG_INFO(QStringLiteral("sipDidSuccessfulyRegister"));
+        setCurrentConnectionState(ConnectionStateSipLoggedIn);
+        reconnectDuration_ = 0;
+    });
+}
+
+void MRXSettingsManager::sipDidSuccessfulyUnRegister()
+{
+    MainThread::dispatch([this] {
+        APP_LOG_INFO(QStringLiteral("sipDidSuccessfulyUnRegister"));
+        setCurrentConnectionState(ConnectionStateSipLoggedOut);
+    });
+}
+
+void MRXSettingsManager::sipDidFailToRegisterWithError(const Error &error)
+{
+    MainThread::dispatch([this, error] {
+        APP_LOG_INFO(QStringLiteral("error : %1 (%2)").arg(error.description).arg(error.code));
+        sipError_ = error;
+        setCurrentConnectionState(ConnectionStateSipLoggedOutWithError);
+        setCurrentConnectionState(ConnectionStateWaitForRetry);
+    });
+}
+
+void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &error)
+{
+    AppManager::sharedManager().setIsLoggedIn(false);
+    const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_);
+    if (text.forgetSignedInUser)
+        AppManager::sharedManager().setLoggedInUser(nullptr);
+    const Error reported = error.value_or(Error{});
+    const bool handled = settingsDelegate_
+        && settingsDelegate_->didFailToLogin(reported, StringTable::text(QStringLiteral("login_error")),
+                                             StringTable::text(text.key));
+    reportMissingDelegateMethod(handled);
+}
+
+void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
+{
+    const qint64 code = error ? error->code : 0;
+    if (error && isNetworkReachable())
+        APP_LOG_INFO(QStringLiteral(" error code : %1").arg(code));
+    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, isNetworkReachable(), signInMode_))
+        startReconnectionProcess();
+}
+
+void MRXSettingsManager::startReconnectionProcess()
+{
+    APP_LOG_INFO(QStringLiteral("startReconnectionProcess"));
+    reconnectDuration_ = ReconnectionPolicy::nextReconnectDuration(reconnectDuration_);
+    showConnectingToast(reconnectDuration_);
+    if (settingsDelegate_)
+        settingsDelegate_->didInitiateRetry();
+    reconnectTimer_.start(dependencies_.reconnectSecond * reconnectDuration_);
+    APP_LOG_INFO(QStringLiteral("Retrying duration:%1").arg(reconnectDuration_));
+}
+
+void MRXSettingsManager::handleTimer()
+{
+    setCurrentConnectionState(ConnectionStateInitiateLogin);
+    setCurrentConnectionState(ConnectionStateQueryHttp);
+}
+
+void MRXSettingsManager::initiateSIPRegistration()
+{
+    APP_LOG_INFO(QStringLiteral("initiateSIPRegistration"));
+    if (!dependencies_.sip || !sipCredentials_) {
+        APP_LOG_ERROR(QStringLiteral("No SIP side to register with"));
+        return;
+    }
+    MainThread::dispatch([this, credentials = *sipCredentials_] {
+        dependencies_.sip->initiateSIPRegistration(credentials, this);
+    });
+}
+
+void MRXSettingsManager::proceedForUnregistration()
+{
+    APP_LOG_INFO(QStringLiteral("proceedForUnregistration"));
+    if (dependencies_.sip)
+        MainThread::dispatch([this] { dependencies_.sip->proceedForUnregistration(); });
+}
+
+void MRXSettingsManager::abortHttpConnection(bool updateUI)
+{
+    APP_LOG_INFO(QStringLiteral("Setting Kazoo to nil"));
+    if (kazooProvider_)
+        kazooProvider_->setDelegate(nullptr);
+    kazooProvider_.reset();
+    ++providerGeneration_;
+    if (updateUI)
+        updateUIAfterAbort();
+}
+
+void MRXSettingsManager::reportLoginSucceeded()
+{
+    const bool handled = settingsDelegate_ && settingsDelegate_->didLoginSuccessfullyForUser();
+    reportMissingDelegateMethod(handled);
+    if (handled)
+        removeToast();
+}
+
+void MRXSettingsManager::reportSipLoginFailed()
+{
+    // The first sign-in's registration failed: the sign-in form needs to come back.
+    const Error error = sipError_.value_or(Error{});
+    const bool handled = settingsDelegate_
+        && settingsDelegate_->didFailToLogin(error, StringTable::text(QStringLiteral("login_error")),
+                                             StringUtilities::sipErrorMessageForStatus(error.code));
+    reportMissingDelegateMethod(handled);
+}
+
+void MRXSettingsManager::updateUIAfterLogout()
+{
+    reportMissingDelegateMethod(settingsDelegate_ && settingsDelegate_->didLogoutSuccessfully());
+}
+
+void MRXSettingsManager::updateUIAfterAbort()
+{
+    APP_LOG_INFO(QStringLiteral("updateUIAfterAbort"));
+    reportMissingDelegateMethod(settingsDelegate_
+                                && settingsDelegate_->didAbortConnection(Error{}, QStringLiteral("Connection aborted"),
+                                                                         QString(QLatin1String(""))));
+}
+
+void MRXSettingsManager::showConnectingToast(int reconnectDuration)
+{
+    MainThread::dispatch([reconnectDuration] {
+        if (auto *screen = AppRootScreen::current())
+            screen->showToastWithMessage(StringTable::text(QStringLiteral("connecting")), true,
+                                         MRXRootScreen::ToastPersistent, reconnectDuration);
+    });
+}
+
+void MRXSettingsManager::removeToast()
+{
+    if (auto *screen = AppRootScreen::current())
+        screen->removeToastView();
+}
+
+void MRXSettingsManager::reportMissingDelegateMethod(bool handled)
+{
+    if (!handled)
+        APP_LOG_ERROR(QStringLiteral("No delegate callback found"));
+}
+
+MRXContactsManager &MRXSettingsManager::contacts() const
+{
+    return dependencies_.contacts ? *dependencies_.contacts : MRXContactsManager::sharedManager();
+}
+
+MRXNetworkWrapper *MRXSettingsManager::networkWrapper() const
+{
+    return dependencies_.networkWrapper;
+}
+
+bool MRXSettingsManager::isNetworkReachable() const
+{
+    return dependencies_.isNetworkReachable ? dependencies_.isNetworkReachable()
+                                            : MRXNetworkMonitor::sharedManager().isReachable();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "base/Error.h"
+#include "signin/ConnectionTransitionTable.h"
+#include "signin/MRXConnectionState.h"
+#include "signin/MRXSIPLoginCredentials.h"
+#include "signin/SipRegistrationService.h"
+#include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MRXContactsManager;
+class MRXKazooServiceProvider;
+class MRXNetworkWrapper;
+class MRXSettingsManagerDelegate;
+
+// The connection manager: takes the user's wish to be signed in through provisioning over
+// REST to one registered SIP account, and reacts to sign-out, abort, network loss, sleep and
+// wake. Every event is a request to move to a target state; the transition table decides.
+// Provider and registration results are queued, so no result ever runs inside a transition.
+class MRXSettingsManager : public QObject, public MRXKazooServiceProviderDelegate, public SipRegistrationListener {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        SipRegistrationService *sip = nullptr;
+        MRXContactsManager *contacts = nullptr;        // the shared store when null
+        MRXNetworkWrapper *networkWrapper = nullptr;   // the shared wrapper when null
+        std::function<bool()> isNetworkReachable;      // the network monitor when empty
+        std::chrono::milliseconds reconnectSecond{1000}; // length of one second of back-off
+    };
+
+    static MRXSettingsManager &sharedInstance();
+    // The SIP side the shared instance will use; set once at start-up.
+    static void setSharedSipRegistrationService(SipRegistrationService *sip);
+
+    explicit MRXSettingsManager(Dependencies dependencies);
+    ~MRXSettingsManager() override;
+
+    void loginWithEmail(const QString &email, const QString &password, const QString &account, const QString &proxy,
+                        MRXSettingsManagerDelegate *delegate);
+    void updateUserEmail(const QString &email, const QString &password, const QString &account, const QString &proxy,
+                         MRXSettingsManagerDelegate *delegate);
+    void signInWithAuthToken(const QString &token, const QString &proxy, MRXSettingsManagerDelegate *delegate);
+    void logout();
+    void abortConnection();
+    void handleAfterSystemSleep();
+    void handleAfterSystemWakeUp();
+    void setNetworkStatus(bool reachable);
+    void startReconnectionNow();
+    void startReconnection();
+
+    void setCurrentConnectionState(MRXConnectionState target);
+    MRXConnectionState currentConnectionState() const { return currentConnectionState_; }
+
+    unsigned signInMode() const { return signInMode_; }
+    int reconnectDuration() const { return reconnectDuration_; }
+    bool isReconnectTimerRunning() const { return reconnectTimer_.isActive(); }
+    std::chrono::milliseconds reconnectTimerInterval() const { return reconnectTimer_.intervalAsDuration(); }
+    void setDelegate(MRXSettingsManagerDelegate *delegate) { settingsDelegate_ = delegate; }
+
+    // Provisioning results.
+    bool didReceiveSIPCredentials(const MRXSIPUser &sipUser, const MRXLoginUser &loginUser) override;
+    bool didFailToReceiveSIPCredentials(const Error &error, const QString &title, const QString &description) override;
+    bool didReceiveRemoteContacts(const QList<MRXRemoteContactEntry> &contacts, const QString &email) override;
+    bool didFailToReceiveRemoteContacts(const Error &error, const QString &title, const QString &description) override;
+    bool didFailToReceiveVoicemailBox(const Error &error, const QString &title, const QString &description) override;
+    bool didFetchVoicemailNumberForUser(const MRXLoginUser &loginUser) override;
+    bool didFetchPredefinedFavorites(const QList<MRXPredefinedFavorite> &favorites) override;
+
+    // Registration results.
+    void sipDidSuccessfulyRegister() override;
+    void sipDidSuccessfulyUnRegister() override;
+    void sipDidFailToRegisterWithError(const Error &error) override;
+
+signals:
+    void connectionStateChanged(MRXConnectionState state);
+
+private:
+    void carryOut(ConnectionTransitionTable::Action action, MRXConnectionState source);
+    void requestLater(std::initializer_list<MRXConnectionState> targets);
+    // Queues a provisioning result; it is dropped when its provider was replaced or dropped meanwhile.
+    void handleProvisioningResult(std::function<void()> handle);
+
+    void queryHTTPProvider();
+    void validateAndUpdateHTTPError(const std::optional<Error> &error);
+    void retryIfAllowed(const std::optional<Error> &error);
+    void startReconnectionProcess();
+    void handleTimer();
+    void initiateSIPRegistration();
+    void proceedForUnregistration();
+    void abortHttpConnection(bool updateUI);
+    void reportLoginSucceeded();
+    void reportSipLoginFailed();
+    void updateUIAfterLogout();
+    void updateUIAfterAbort();
+    void showConnectingToast(int reconnectDuration);
+    void removeToast();
+    void reportMissingDelegateMethod(bool handled);
+
+    MRXContactsManager &contacts() const;
+    MRXNetworkWrapper *networkWrapper() const;
+    bool isNetworkReachable() const;
+
+    Dependencies dependencies_;
+    QString email_;
+    QString password_;
+    QString account_;
+    QString proxy_;
+    QString authToken_;
+    unsigned signInMode_ = 0;
+    MRXSettingsManagerDelegate *settingsDelegate_ = nullptr;
+    std::unique_ptr<MRXKazooServiceProvider> kazooProvider_;
+    quint64 providerGeneration_ = 0;
+    MRXConnectionState currentConnectionState_ = ConnectionStateIdle;
+    std::optional<Error> httpError_;
+    std::optional<Error> sipError_;
+    int reconnectDuration_ = 0;
+    std::optional<MRXSIPLoginCredentials> sipCredentials_;
+    QTimer reconnectTimer_;
+};

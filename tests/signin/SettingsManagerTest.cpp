@@ -1,0 +1,339 @@
+#include "KazooServerTest.h"
+
+#include "base/StringTable.h"
+#include "services/MRXContactsManager.h"
+#include "services/MRXRootScreen.h"
+#include "signin/MRXLoginUser.h"
+#include "signin/MRXSIPUser.h"
+#include "signin/StringUtilities.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/MRXSettingsManagerDelegate.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+namespace {
+
+class FakeSipRegistration : public SipRegistrationService {
+public:
+    void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *l) override
+    {
+        registrations << credentials.username() + "/" + credentials.password() + "@" + credentials.realm() + " via "
+                + credentials.proxy();
+        listener = l;
+    }
+    void proceedForUnregistration() override { ++unregistrations; }
+
+    QStringList registrations;
+    int unregistrations = 0;
+    SipRegistrationListener *listener = nullptr;
+};
+
+class RecordingSettingsDelegate : public MRXSettingsManagerDelegate {
+public:
+    bool didLoginSuccessfullyForUser() override { return record("login"); }
+    bool didFailToLogin(const Error &error, const QString &title, const QString &description) override
+    {
+        return record(QStringLiteral("failed %1 %2: %3").arg(error.code).arg(title, description));
+    }
+    bool didLogoutSuccessfully() override { return record("logout"); }
+    bool didAbortConnection(const Error &, const QString &title, const QString &) override
+    {
+        return record("abort " + title);
+    }
+    bool didInitiateRetry() override
+    {
+        if (onRetry)
+            onRetry();
+        return record("retry");
+    }
+
+    bool record(const QString &call)
+    {
+        calls << call;
+        return true;
+    }
+    QStringList calls;
+    std::function<void()> onRetry;
+};
+
+class RecordingRootScreen : public MRXRootScreen {
+public:
+    bool showToastWithMessage(const QString &message, bool action, int type, int duration) override
+    {
+        calls << QStringLiteral("toast %1 %2 %3 %4").arg(message).arg(action).arg(type).arg(duration);
+        return true;
+    }
+    bool removeToastView() override
+    {
+        calls << "remove toast";
+        return true;
+    }
+    bool showVoicemailButton(bool shown) override
+    {
+        calls << QStringLiteral("voicemail %1").arg(shown);
+        return true;
+    }
+    QStringList calls;
+};
+
+QString failure(qint64 code, const QString &key)
+{
+    return QStringLiteral("failed %1 %2: %3").arg(code).arg(StringTable::text("login_error"), StringTable::text(key));
+}
+
+class SettingsManagerTest : public KazooServerTest {
+protected:
+    void SetUp() override
+    {
+        KazooServerTest::SetUp();
+        AppRootScreen::set(&screen_);
+        contacts_ = std::make_unique<MRXContactsManager>();
+        manager_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
+            &sip_, contacts_.get(), &wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+        states_ = std::make_unique<QSignalSpy>(manager_.get(), &MRXSettingsManager::connectionStateChanged);
+    }
+
+    void TearDown() override
+    {
+        AppRootScreen::release(&screen_);
+        KazooServerTest::TearDown();
+    }
+
+    void signIn() { manager_->loginWithEmail("alice@example.test", "pw", "acme", server_.officeHost(), &delegate_); }
+
+    bool waitForState(MRXConnectionState state, int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([&] { return manager_->currentConnectionState() == state; }, timeoutMs);
+    }
+
+    // Signs in against the fake server and lets the fake SIP side succeed.
+    void signInAndRegister()
+    {
+        signIn();
+        ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 2000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn));
+    }
+
+    // Results reach the manager by queued calls: deliver what is queued.
+    static void deliverQueuedResults()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QStringList stateNames() const
+    {
+        QStringList names;
+        for (const auto &args : *states_)
+            names << stringForConnectionState(args.at(0).value<MRXConnectionState>());
+        return names;
+    }
+
+    bool networkUp_ = true;
+    FakeSipRegistration sip_;
+    RecordingSettingsDelegate delegate_;
+    RecordingRootScreen screen_;
+    std::unique_ptr<MRXContactsManager> contacts_;
+    std::unique_ptr<MRXSettingsManager> manager_;
+    std::unique_ptr<QSignalSpy> states_;
+};
+
+} // namespace
+
+TEST_F(SettingsManagerTest, SignInProvisionsThenRegistersAndReportsSuccess)
+{
+    signInAndRegister();
+
+    EXPECT_EQ(stateNames(), QStringList({"IDLE", "INITIATE-LOGIN", "QUERY-HTTP", "SIP-LOGIN-INPROGRESS", "SIP-LOGGEDIN"}));
+    EXPECT_EQ(sip_.registrations, QStringList({"alice_sip/s3cret@127.0.0.1 via " + server_.officeHost()}));
+    EXPECT_EQ(delegate_.calls, QStringList({"login"}));
+    EXPECT_EQ(screen_.calls.value(0), "toast " + StringTable::text("connecting") + " 1 1 0");
+    EXPECT_TRUE(screen_.calls.contains("remove toast"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen_.calls.contains("voicemail 1"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !contacts_->getServerContacts().isEmpty(); }, 5000));
+    EXPECT_EQ(manager_->reconnectDuration(), 0);
+}
+
+TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthIt)
+{
+    struct Case {
+        const char *name;
+        unsigned mode;
+        int status;
+        QString key;
+        bool retried;
+    };
+    const Case cases[] = {
+        {"401", 1, 401, "invalid_username_or_password", false},
+        {"500 e-mail", 1, 500, "login_failed", true},
+        {"500 token", 2, 500, "no_account", false},
+        {"503", 1, 503, "sip_error_503", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearSwitches();
+        const QString path = c.mode == 1 ? "PUT /v1/user_auth" : "GET /v1/auth/tokeninfo";
+        server_.setSwitch(path, QJsonObject{{"status", c.status}});
+        delegate_.calls.clear();
+        manager_->abortConnection();
+        manager_->setNetworkStatus(true);
+        if (c.mode == 1)
+            signIn();
+        else
+            manager_->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
+        ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+        EXPECT_EQ(delegate_.calls.value(0), failure(c.status, c.key));
+        EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
+        EXPECT_EQ(delegate_.calls.contains("retry"), c.retried);
+        manager_->abortConnection();
+    }
+}
+
+TEST_F(SettingsManagerTest, WaitsGrowUntilSixtyAndRegistrationResetsThem)
+{
+    // One second of back-off lasts a millisecond here, so seven attempts take a moment.
+    QList<int> waits;
+    delegate_.onRetry = [&] {
+        waits << manager_->reconnectDuration();
+        if (waits.size() == 7)
+            server_.clearSwitches();
+    };
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 500}});
+    signIn();
+    ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress, 20000));
+    EXPECT_EQ(waits, QList<int>({10, 20, 30, 40, 50, 60, 60}));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 2000));
+    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn));
+    EXPECT_EQ(manager_->reconnectDuration(), 0);
+
+    sip_.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", 503, "Service Unavailable", {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waits.size() == 8; }, 5000));
+    EXPECT_EQ(waits.last(), 10) << "the back-off starts again after a registration";
+}
+
+TEST_F(SettingsManagerTest, NoNetworkIsReportedAndNotRetried)
+{
+    networkUp_ = false;
+    reachability_.setFlags(0);
+    signIn();
+    ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+    EXPECT_EQ(delegate_.calls, QStringList({failure(100, "no_network")}));
+    EXPECT_FALSE(manager_->isReconnectTimerRunning());
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(SettingsManagerTest, AbortDuringTheQueryDropsItsResults)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/user_auth").isEmpty(); }, 5000));
+    manager_->abortConnection();
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateAbort);
+    EXPECT_EQ(delegate_.calls, QStringList({"abort Connection aborted"}));
+
+    server_.release("auth");
+    deliverQueuedResults();
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateAbort);
+    EXPECT_TRUE(sip_.registrations.isEmpty());
+
+    manager_->setNetworkStatus(true);
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
+}
+
+TEST_F(SettingsManagerTest, SipFailureDuringSignInReachesTheSignInSide)
+{
+    struct Case {
+        int code;
+        bool retried;
+    };
+    for (const auto c : {Case{403, false}, Case{503, true}}) {
+        SCOPED_TRACE(c.code);
+        delegate_.calls.clear();
+        sip_.listener = nullptr;
+        signIn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", c.code, "Forbidden", {}});
+        ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+        EXPECT_EQ(delegate_.calls.value(0),
+                  QStringLiteral("failed %1 %2: %3")
+                      .arg(c.code)
+                      .arg(StringTable::text("login_error"), StringUtilities::sipErrorMessageForStatus(c.code)));
+        EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
+        manager_->abortConnection();
+        manager_->setNetworkStatus(true);
+    }
+}
+
+TEST_F(SettingsManagerTest, SignOutUnregistersAndReportsTheLogout)
+{
+    signInAndRegister();
+    delegate_.calls.clear();
+    manager_->logout();
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateSipLogoutInProgress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(waitForState(ConnectionStateSipLoggedOut));
+    EXPECT_EQ(delegate_.calls, QStringList({"logout"}));
+}
+
+TEST_F(SettingsManagerTest, NetworkLossWhileSignedInUnregistersAndReturnsToIdle)
+{
+    signInAndRegister();
+    manager_->setNetworkStatus(false);
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateNetworkUnavailable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    deliverQueuedResults();
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateNetworkUnavailable);
+    manager_->setNetworkStatus(true);
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
+}
+
+TEST_F(SettingsManagerTest, RegistrationThatLandsDuringSleepIsUndone)
+{
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+    manager_->handleAfterSystemSleep();
+    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateSystemSleep);
+
+    sip_.listener = nullptr;
+    manager_->handleAfterSystemWakeUp();
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateQueryHttp);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "wake signs in again";
+}
+
+TEST_F(SettingsManagerTest, IncompleteCredentialsReportAFreshErrorAndBackOff)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    signIn();
+    ASSERT_EQ(manager_->currentConnectionState(), ConnectionStateQueryHttp);
+    MRXSIPUser incomplete;
+    incomplete.updateUser("alice@example.test", "alice_sip", "s3cret", {}, server_.officeHost());
+    manager_->didReceiveSIPCredentials(incomplete, MRXLoginUser());
+    ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+    EXPECT_EQ(delegate_.calls.value(0), failure(0, "login_failed"));
+    EXPECT_TRUE(manager_->isReconnectTimerRunning());
+    EXPECT_TRUE(sip_.registrations.isEmpty());
+    manager_->abortConnection();
+    server_.release("auth");
+}
+
+TEST_F(SettingsManagerTest, InvalidSignInsChangeNothing)
+{
+    const int before = states_->count();
+    manager_->loginWithEmail("", "pw", "acme", server_.officeHost(), &delegate_);
+    manager_->loginWithEmail("alice@example.test", "", "acme", server_.officeHost(), &delegate_);
+    manager_->loginWithEmail("alice@example.test", "pw", "", server_.officeHost(), &delegate_);
+    manager_->signInWithAuthToken("SSOJWT", {}, &delegate_);
+    manager_->abortConnection();
+    EXPECT_EQ(states_->count(), before);
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
