@@ -18,7 +18,7 @@ class KazooServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server_.start());
+        ASSERT_TRUE(server_.start(serverPort()));
         NetworkGlobalVariables::resetCaches();
         MRXNetworkGlobalConstants::baseURL(server_.officeHost());
         UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), server_.accountsBaseURL());
@@ -26,6 +26,9 @@ protected:
     }
 
     void TearDown() override { NetworkGlobalVariables::resetCaches(); }
+
+    // A free port unless a fixture needs the default one (its test runs in a network namespace).
+    virtual quint16 serverPort() const { return 0; }
 
     QString url(const QString &path) const { return server_.accountsBaseURL() + path; }
 

@@ -1,4 +1,5 @@
 #include "KazooServerTest.h"
+#include "SignInFakes.h"
 
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
@@ -13,21 +14,6 @@
 #include <QtTest/QTest>
 
 namespace {
-
-class FakeSipRegistration : public SipRegistrationService {
-public:
-    void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *l) override
-    {
-        registrations << credentials.username() + "/" + credentials.password() + "@" + credentials.realm() + " via "
-                + credentials.proxy();
-        listener = l;
-    }
-    void proceedForUnregistration() override { ++unregistrations; }
-
-    QStringList registrations;
-    int unregistrations = 0;
-    SipRegistrationListener *listener = nullptr;
-};
 
 class RecordingSettingsDelegate : public MRXSettingsManagerDelegate {
 public:
@@ -55,26 +41,6 @@ public:
     }
     QStringList calls;
     std::function<void()> onRetry;
-};
-
-class RecordingRootScreen : public MRXRootScreen {
-public:
-    bool showToastWithMessage(const QString &message, bool action, int type, int duration) override
-    {
-        calls << QStringLiteral("toast %1 %2 %3 %4").arg(message).arg(action).arg(type).arg(duration);
-        return true;
-    }
-    bool removeToastView() override
-    {
-        calls << "remove toast";
-        return true;
-    }
-    bool showVoicemailButton(bool shown) override
-    {
-        calls << QStringLiteral("voicemail %1").arg(shown);
-        return true;
-    }
-    QStringList calls;
 };
 
 QString failure(qint64 code, const QString &key)

@@ -1,0 +1,244 @@
+#include "signin/MRXLoginManager.h"
+
+#include "base/Log.h"
+#include "base/StringTable.h"
+#include "base/UserDefaults.h"
+#include "services/AppManager.h"
+#include "services/MRXRootScreen.h"
+#include "signin/MRXLoginManagerDelegate.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/PQKeychain.h"
+#include "signin/kazoo/MRXNetworkGlobalConstants.h"
+
+namespace {
+
+const QString kLastSignInMode = QStringLiteral("Last signin mode");
+const QString kAutologin = QStringLiteral("Autologin");
+const QString kLogoutType = QStringLiteral("Logout type");
+const QString kUserEmail = QStringLiteral("User Email");
+const QString kUserAccount = QStringLiteral("User Account");
+
+QString storedText(const QString &key)
+{
+    return UserDefaults::contains(key) ? UserDefaults::value(key).toString() : QString();
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
+
+void removeToast()
+{
+    if (auto *screen = AppRootScreen::current())
+        screen->removeToastView();
+}
+
+} // namespace
+
+MRXLoginManager &MRXLoginManager::sharedInstance()
+{
+    static MRXLoginManager manager;
+    return manager;
+}
+
+MRXLoginManager::MRXLoginManager()
+    : MRXLoginManager(Dependencies{})
+{
+}
+
+MRXLoginManager::MRXLoginManager(Dependencies dependencies)
+    : dependencies_(std::move(dependencies))
+{
+    const unsigned mode = UserDefaults::value(kLastSignInMode, 1).toUInt();
+    signInMode_ = mode == 0 ? 1 : mode;
+    staySignedIn_ = UserDefaults::value(kAutologin, false).toBool();
+    appLogoutType_ = UserDefaults::value(kLogoutType, 0).toUInt();
+}
+
+QString MRXLoginManager::getUserEmailAddress()
+{
+    return storedText(kUserEmail);
+}
+
+QString MRXLoginManager::getUserAccountName()
+{
+    return storedText(kUserAccount);
+}
+
+QString MRXLoginManager::getUserPassword()
+{
+    return PQKeychain::passwordForService(getUserAccountName(), getUserEmailAddress());
+}
+
+QString MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(const QString &accountText)
+{
+    const QStringList parts = accountText.split(QLatin1Char(':'));
+    if (!accountText.isNull() && parts.size() == 2)
+        return withoutBlanks(parts.at(1));
+    return MRXNetworkGlobalConstants::getDefaultOfficeHost();
+}
+
+QString MRXLoginManager::getAccountNameForDetails(const QString &accountText)
+{
+    if (accountText.isNull())
+        return QString(QLatin1String(""));
+    return withoutBlanks(accountText.split(QLatin1Char(':')).first());
+}
+
+void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &password, const QString &accountText,
+                                          bool staySignedIn, MRXLoginManagerDelegates *delegate)
+{
+    APP_LOG_INFO(QStringLiteral("Sign in for %1 with account %2").arg(email, accountText));
+    const QString proxy = getServerProxyAddressForEnteredAccountDetails(accountText);
+    delegate_ = delegate;
+    staySignedIn_ = staySignedIn;
+    signInMode_ = 1;
+    signInState_ = SignInStateSigningIn;
+    UserDefaults::setValue(kAutologin, staySignedIn);
+    UserDefaults::setValue(kLastSignInMode, 1);
+    UserDefaults::setValue(kUserEmail, email);
+    UserDefaults::setValue(kUserAccount, accountText);
+    UserDefaults::sync();
+    Error error;
+    if (!PQKeychain::setPassword(password, accountText, email, &error))
+        APP_LOG_WARN(QStringLiteral("The password could not be kept in the keyring: %1").arg(error.description));
+    connection().loginWithEmail(email, password, getAccountNameForDetails(accountText), proxy, this);
+}
+
+void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &proxy, MRXLoginManagerDelegates *delegate)
+{
+    APP_LOG_INFO(QStringLiteral("Sign in with a token at %1").arg(proxy));
+    signInState_ = SignInStateSigningIn;
+    delegate_ = delegate;
+    signInMode_ = 2;
+    UserDefaults::setValue(kLastSignInMode, 2);
+    UserDefaults::sync();
+    connection().signInWithAuthToken(token, proxy, this);
+}
+
+void MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate)
+{
+    APP_LOG_INFO(QStringLiteral("initiateAutoSignInWithDelegate"));
+    delegate_ = delegate;
+    const QString email = getUserEmailAddress();
+    const QString accountText = getUserAccountName();
+    if (email.isNull() || accountText.isNull())
+        return;
+    const QString password = getUserPassword();
+    if (password.isNull())
+        return;
+    connection().loginWithEmail(email, password, getAccountNameForDetails(accountText),
+                                getServerProxyAddressForEnteredAccountDetails(accountText), this);
+}
+
+void MRXLoginManager::abortConnection()
+{
+    APP_LOG_INFO(QStringLiteral("abortConnection"));
+    signInState_ = SignInStateIdle;
+    connection().abortConnection();
+}
+
+void MRXLoginManager::signOut()
+{
+    APP_LOG_INFO(QStringLiteral("signOut"));
+    appLogoutType_ = eAppLogoutTypeUserSignOut;
+    connection().logout();
+}
+
+void MRXLoginManager::performRetryMechanism()
+{
+    APP_LOG_INFO(QStringLiteral("performRetryMechanism"));
+    const bool mayReconnect = appLogoutType_ == 0 || appLogoutType_ == 2 || appLogoutType_ == 4;
+    if (!isNetworkReachable() || signInState_ == SignInStateSigningIn || signInState_ == SignInStateSignedIn
+        || !mayReconnect)
+        return;
+    removeToast();
+    signInState_ = SignInStateSigningIn;
+    connection().startReconnection();
+}
+
+void MRXLoginManager::handleNetworkReachabilityState(bool reachable)
+{
+    APP_LOG_INFO(QStringLiteral("network state %1").arg(reachable ? 1 : 0));
+    if (reachable) {
+        if (signInState_ == SignInStateSigningIn || signInState_ == SignInStateSignedIn)
+            return;
+        connection().setNetworkStatus(true);
+        performRetryMechanism();
+        removeToast();
+        return;
+    }
+    connection().setNetworkStatus(false);
+    if (signInState_ == SignInStateSignedIn)
+        appLogoutType_ = eAppLogoutTypeNetworkLost;
+    signInState_ = SignInStateIdle;
+    if (auto *screen = AppRootScreen::current())
+        screen->showToastWithMessage(StringTable::text(QStringLiteral("no_network")), false,
+                                     MRXRootScreen::ToastPersistent, 0);
+}
+
+void MRXLoginManager::updateAndStoreLogoutType(unsigned type)
+{
+    appLogoutType_ = type;
+    UserDefaults::setValue(kLogoutType, type);
+    UserDefaults::sync();
+}
+
+bool MRXLoginManager::didLoginSuccessfullyForUser()
+{
+    APP_LOG_INFO(QStringLiteral("didLoginSuccessfullyForUser"));
+    signInState_ = SignInStateSignedIn;
+    updateAndStoreLogoutType(0);
+    if (delegate_)
+        delegate_->userDidSuccessfullyRegister();
+    return true;
+}
+
+bool MRXLoginManager::didFailToLogin(const Error &error, const QString &title, const QString &description)
+{
+    APP_LOG_INFO(QStringLiteral("didFailToLogin : %1").arg(description));
+    signInState_ = SignInStateIdle;
+    if (delegate_)
+        delegate_->didFailToRegisterWithError(error, title, description);
+    return true;
+}
+
+bool MRXLoginManager::didLogoutSuccessfully()
+{
+    APP_LOG_INFO(QStringLiteral("didLogoutSuccessfully"));
+    signInState_ = SignInStateIdle;
+    updateAndStoreLogoutType(appLogoutType_);
+    AppManager::sharedManager().setLoggedInUser(nullptr);
+    if (delegate_)
+        delegate_->userDidSignout();
+    return true;
+}
+
+bool MRXLoginManager::didAbortConnection(const Error &, const QString &, const QString &)
+{
+    APP_LOG_INFO(QStringLiteral("didAbortConnection"));
+    signInState_ = SignInStateIdle;
+    if (delegate_)
+        delegate_->didAbortConnectionSuccessfully();
+    return true;
+}
+
+bool MRXLoginManager::didInitiateRetry()
+{
+    APP_LOG_INFO(QStringLiteral("didInitiateRetry"));
+    signInState_ = SignInStateSigningIn;
+    return true;
+}
+
+MRXSettingsManager &MRXLoginManager::connection() const
+{
+    return dependencies_.connection ? *dependencies_.connection : MRXSettingsManager::sharedInstance();
+}
+
+bool MRXLoginManager::isNetworkReachable() const
+{
+    return dependencies_.isNetworkReachable ? dependencies_.isNetworkReachable()
+                                            : MRXNetworkMonitor::sharedManager().isReachable();
+}

@@ -1,0 +1,199 @@
+#include "KazooServerTest.h"
+#include "SignInFakes.h"
+
+#include "base/StringTable.h"
+#include "base/UserDefaults.h"
+#include "services/AppManager.h"
+#include "services/MRXContactsManager.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXLoginManagerDelegate.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/PQKeychain.h"
+
+#include <QtTest/QTest>
+
+namespace {
+
+class RecordingLoginDelegate : public MRXLoginManagerDelegates {
+public:
+    bool userDidSignout() override { return record("signout"); }
+    bool userDidSuccessfullyRegister() override { return record("registered"); }
+    bool didAbortConnectionSuccessfully() override { return record("aborted"); }
+    bool didFailToRegisterWithError(const Error &error, const QString &, const QString &description) override
+    {
+        return record(QStringLiteral("failed %1 %2").arg(error.code).arg(description));
+    }
+    bool record(const QString &call)
+    {
+        calls << call;
+        return true;
+    }
+    QStringList calls;
+};
+
+class LoginManagerTest : public KazooServerTest {
+protected:
+    void SetUp() override
+    {
+        KazooServerTest::SetUp();
+        AppRootScreen::set(&screen_);
+        contacts_ = std::make_unique<MRXContactsManager>();
+        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
+            &sip_, contacts_.get(), &wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+        login_ = std::make_unique<MRXLoginManager>(
+            MRXLoginManager::Dependencies{connection_.get(), [this] { return networkUp_; }});
+    }
+
+    void TearDown() override
+    {
+        AppRootScreen::release(&screen_);
+        KazooServerTest::TearDown();
+    }
+
+    // The account text names the office host, so the server listens on the default port.
+    quint16 serverPort() const override { return 443; }
+    QString accountText() const { return "acme:" + server_.officeHost(); }
+
+    void signInAndRegister()
+    {
+        login_->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
+        ASSERT_EQ(login_->signInState(), SignInStateSigningIn);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+    }
+
+    bool networkUp_ = true;
+    FakeSipRegistration sip_;
+    RecordingRootScreen screen_;
+    RecordingLoginDelegate delegate_;
+    std::unique_ptr<MRXContactsManager> contacts_;
+    std::unique_ptr<MRXSettingsManager> connection_;
+    std::unique_ptr<MRXLoginManager> login_;
+};
+
+} // namespace
+
+TEST(LoginManagerAccountText, NameAndOfficeHost)
+{
+    struct Case {
+        QString text;
+        QString account;
+        QString host;
+    };
+    const QString defaultHost = "office.telvooffice.com";
+    const Case cases[] = {
+        {"acme", "acme", defaultHost},
+        {" ac me : pbx.example.org ", "acme", "pbx.example.org"},
+        {"acme:a:b", "acme", defaultHost},
+        {"", "", defaultHost},
+        {{}, "", defaultHost},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MRXLoginManager::getAccountNameForDetails(c.text), c.account) << c.text.toStdString();
+        EXPECT_EQ(MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(c.text), c.host) << c.text.toStdString();
+    }
+}
+
+TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
+{
+    for (const QVariant &stored : {QVariant(), QVariant(0), QVariant(2)}) {
+        TempDataFolder data;
+        if (stored.isValid())
+            UserDefaults::setValue("Last signin mode", stored);
+        MRXLoginManager manager;
+        EXPECT_EQ(manager.signInMode(), stored == QVariant(2) ? 2u : 1u);
+        EXPECT_FALSE(manager.staySignedIn());
+        EXPECT_EQ(manager.signInState(), SignInStateIdle);
+    }
+}
+
+TEST_F(LoginManagerTest, ManualSignInKeepsTheChoicesAndThePasswordInTheKeyring)
+{
+    signInAndRegister();
+    EXPECT_EQ(delegate_.calls, QStringList({"registered"}));
+    EXPECT_EQ(UserDefaults::value("User Email").toString(), "alice@example.test");
+    EXPECT_EQ(UserDefaults::value("User Account").toString(), accountText());
+    EXPECT_TRUE(UserDefaults::value("Autologin").toBool());
+    EXPECT_EQ(UserDefaults::value("Last signin mode").toInt(), 1);
+    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0);
+    EXPECT_EQ(MRXLoginManager::getUserPassword(), "pw");
+    EXPECT_EQ(sip_.registrations.size(), 1);
+
+    QFile settings(data_.filePath("settings.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("=pw")) << "the password never lands in the settings";
+}
+
+TEST_F(LoginManagerTest, AutomaticSignInNeedsTheStoredPassword)
+{
+    UserDefaults::setValue("User Email", "alice@example.test");
+    UserDefaults::setValue("User Account", accountText());
+    PQKeychain::deletePasswordForService(accountText(), "alice@example.test");
+    login_->initiateAutoSignInWithDelegate(&delegate_);
+    EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateIdle);
+    EXPECT_TRUE(server_.requests().isEmpty());
+
+    ASSERT_TRUE(PQKeychain::setPassword("pw", accountText(), "alice@example.test"));
+    login_->initiateAutoSignInWithDelegate(&delegate_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+}
+
+TEST_F(LoginManagerTest, NetworkLossIsStoredOnlyWhenTheLogoutIsReported)
+{
+    signInAndRegister();
+    networkUp_ = false;
+    login_->handleNetworkReachabilityState(false);
+    EXPECT_EQ(login_->appLogoutType(), 2u);
+    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0) << "nothing stored at once";
+    EXPECT_EQ(screen_.calls.last(), "toast " + StringTable::text("no_network") + " 0 1 0");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 2000));
+    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 2);
+
+    networkUp_ = true;
+    sip_.listener = nullptr;
+    login_->handleNetworkReachabilityState(true);
+    EXPECT_EQ(login_->signInState(), SignInStateSigningIn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "reconnects by itself";
+}
+
+TEST_F(LoginManagerTest, UserSignOutIsNeverUndoneByARetry)
+{
+    signInAndRegister();
+    login_->signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 2000));
+    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 1);
+    EXPECT_FALSE(AppManager::sharedManager().doesLoginUserExist());
+
+    const int requests = server_.requests().size();
+    login_->performRetryMechanism();
+    login_->handleNetworkReachabilityState(true);
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(server_.requests().size(), requests);
+}
+
+TEST_F(LoginManagerTest, NetworkUpWhileSigningInChangesNothing)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    login_->signInWithUserEmail("alice@example.test", "pw", accountText(), false, &delegate_);
+    login_->handleNetworkReachabilityState(true);
+    EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateQueryHttp);
+    login_->abortConnection();
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(delegate_.calls, QStringList({"aborted"}));
+    server_.release("auth");
+}
+
+TEST_F(LoginManagerTest, FailedSignInReturnsToIdleWithTheText)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 401}});
+    login_->signInWithUserEmail("alice@example.test", "wrong", accountText(), false, &delegate_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
+    EXPECT_EQ(delegate_.calls, QStringList({"failed 401 " + StringTable::text("invalid_username_or_password")}));
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+}
