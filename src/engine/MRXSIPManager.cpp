@@ -1,0 +1,117 @@
+#include "engine/MRXSIPManager.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "engine/ConfigurationManager.h"
+#include "engine/MRXAccountDelegate.h"
+#include "engine/MRXRegistrationDelegate.h"
+#include "engine/RegistrationManager.h"
+#include "engine/sip/SIPServicesManager.h"
+
+#include <QPointer>
+#include <QTimer>
+
+MRXSIPManager &MRXSIPManager::sharedManager()
+{
+    static MRXSIPManager manager(ConfigurationManager::sharedManager(), RegistrationManager::sharedManager(),
+                                 SIPServicesManager::sharedManager());
+    return manager;
+}
+
+MRXSIPManager::MRXSIPManager(ConfigurationManager &configuration, RegistrationManager &registration,
+                             SIPServicesManager &services, QObject *parent)
+    : QObject(parent)
+    , configuration_(configuration)
+    , registration_(registration)
+    , services_(services)
+{
+}
+
+MRXSIPManager::~MRXSIPManager()
+{
+    setLowerLayerDelegates(false);
+}
+
+void MRXSIPManager::configureServerWithEndpointConfiguration(const EndpointConfiguration &endpoint,
+                                                             const AccountConfiguration &account,
+                                                             const LogConfiguration &log)
+{
+    configuration_.setEndpointConfiguration(endpoint);
+    configuration_.setAccountConfiguration(account);
+    configuration_.setLoggerConfiguration(log);
+}
+
+void MRXSIPManager::reConfigureLoggingWithLogLevel(int level)
+{
+    if (auto log = configuration_.getLogConfiguration()) {
+        log->setLevel(level);
+        configuration_.setLoggerConfiguration(*log);
+    }
+    configuration_.reConfigureLogging();
+}
+
+void MRXSIPManager::setCodecPriority(int priorityClass, int codecType)
+{
+    configuration_.setCodecPriority(priorityClass, codecType);
+}
+
+void MRXSIPManager::setLowerLayerDelegates(bool connected)
+{
+    services_.setServicesAccountDelegate(connected ? this : nullptr);
+    registration_.setRegistrationManagerDelegate(connected ? this : nullptr);
+}
+
+void MRXSIPManager::proceedForRegistration()
+{
+    ++registrationGeneration_;
+    setLowerLayerDelegates(true);
+    registration_.registerToServer();
+}
+
+void MRXSIPManager::proceedForUnRegistration()
+{
+    APP_LOG_INFO(QStringLiteral("Proceeding For Stack Clean Up"));
+    registration_.unregisterFromServer();
+    QTimer::singleShot(unregisterReportDelay_, this, [this, generation = registrationGeneration_] {
+        // A registration started since then owns the delegates and must hear its own events.
+        if (generation != registrationGeneration_)
+            return;
+        didSuccessfulyUnRegister();
+        setLowerLayerDelegates(false);
+    });
+}
+
+bool MRXSIPManager::didSuccessfulyRegister()
+{
+    APP_LOG_INFO(QString());
+    if (!registrationDelegate_ || !registrationDelegate_->didSuccessfulyRegister())
+        NotificationCenter::defaultCenter().post(QStringLiteral("RegisteredNotification"));
+    return true;
+}
+
+bool MRXSIPManager::didSuccessfulyUnRegister()
+{
+    APP_LOG_INFO(QString());
+    if (!registrationDelegate_ || !registrationDelegate_->didSuccessfulyUnRegister())
+        NotificationCenter::defaultCenter().post(QStringLiteral("UnregisteredNotification"));
+    return true;
+}
+
+bool MRXSIPManager::didFailToRegisterWithError(const Error &error)
+{
+    APP_LOG_INFO(QString());
+    if (!registrationDelegate_ || !registrationDelegate_->didFailToRegisterWithError(error))
+        NotificationCenter::defaultCenter().post(QStringLiteral("RegisteraionFailedNotification"),
+                                                 QVariant::fromValue(error));
+    proceedForUnRegistration();
+    return true;
+}
+
+bool MRXSIPManager::didRecieveMWInfo(const MessageSummaryDictionary &info)
+{
+    APP_LOG_INFO(QString());
+    if (!accountDelegate_ || !accountDelegate_->didRecieveMWInfo(info))
+        NotificationCenter::defaultCenter().post(QStringLiteral("MessageWaitingInformationUpdated"),
+                                                 QVariant::fromValue(info));
+    return true;
+}

@@ -1,0 +1,245 @@
+#include "engine/sip/SIPServicesManager.h"
+
+#include "base/MainThread.h"
+#include "engine/ConfigurationManager.h"
+#include "engine/sip/MessageSummarySubscription.h"
+#include "engine/sip/SIPServicesAccount.h"
+#include "engine/sip/SipAccount.h"
+#include "engine/sip/SipLogWriter.h"
+
+#include <linphone++/linphone.hh>
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+
+namespace {
+
+constexpr int kFailureLogLevel = 5;
+
+} // namespace
+
+SIPServicesManager &SIPServicesManager::sharedManager()
+{
+    static SIPServicesManager manager(ConfigurationManager::sharedManager());
+    return manager;
+}
+
+SIPServicesManager::SIPServicesManager(ConfigurationManager &configuration, QObject *parent)
+    : QObject(parent)
+    , configuration_(configuration)
+{
+    SipLogWriter::sharedWriter();
+    configuration_.setCore(this);
+    connect(&endpoint_, &SipEndpoint::stopped, this, &SIPServicesManager::onEndpointStopped);
+}
+
+SIPServicesManager::~SIPServicesManager()
+{
+    configuration_.setCore(nullptr);
+    account_.reset();
+}
+
+quint32 SIPServicesManager::transportTypeForNumber(qint64 number)
+{
+    static constexpr quint32 kTypes[] = {1, 2, 3, 4, 5, 6, 7, 0x80, 0x81, 0x82, 0x83};
+    return number >= 1 && number <= 11 ? kTypes[number - 1] : 0;
+}
+
+void SIPServicesManager::configureEndpoint()
+{
+    const auto &config = configuration_.getEndpointConfiguration();
+    if (!config)
+        return;
+    transportType_ = transportTypeForNumber(config->transport);
+    port_ = config->port.toInt();
+    userAgent_ = config->userAgent;
+}
+
+void SIPServicesManager::configureAccount()
+{
+    const auto &config = configuration_.getAccountConfiguration();
+    if (!config)
+        return;
+    domain_ = config->domain;
+    userName_ = config->userName;
+    password_ = config->password;
+    outboundProxy_ = resolveHostName(config->outboundProxy);
+}
+
+void SIPServicesManager::configureLogger()
+{
+    const auto &config = configuration_.getLogConfiguration();
+    if (config)
+        logLevel_ = config->logLevel;
+}
+
+void SIPServicesManager::reConfigureLogging()
+{
+    if (endpoint_.hasCore())
+        SipLogWriter::sharedWriter().applyLevel(logLevel_);
+}
+
+void SIPServicesManager::setCodecPriority(int priority, const QString &codecName)
+{
+    codecPriorities_.set(codecName, priority);
+    if (endpoint_.isRunning())
+        codecPriorities_.apply(endpoint_.core());
+}
+
+QString SIPServicesManager::resolveHostName(const QString &name)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo *found = nullptr;
+    if (name.isEmpty() || getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0 || !found)
+        return name;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto *address = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+    const bool converted = inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr;
+    freeaddrinfo(found);
+    return converted && text[0] ? QString::fromLatin1(text) : name;
+}
+
+MessageSummaryDictionary SIPServicesManager::mapSIPFieldsToDictionary(const QString &text)
+{
+    static const QRegularExpression field(QStringLiteral("(.*): (.*)"));
+    MessageSummaryDictionary fields;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        const auto match = field.match(line);
+        if (match.hasMatch())
+            fields.insert(match.captured(1), match.captured(2));
+    }
+    return fields;
+}
+
+Error SIPServicesManager::stillLoggingOutError()
+{
+    return Error{QStringLiteral("com.telvooffice.sip"), 0, QStringLiteral("Still Logging out"), {}};
+}
+
+void SIPServicesManager::prepareForRegistration()
+{
+    if (endpoint_.isStopping()) {
+        startWhenStopped_ = true;
+        return;
+    }
+    if (!endpoint_.hasCore()) {
+        proceedForRegistration();
+        return;
+    }
+    if (!account_ || !account_->account().refreshRegistration()) {
+        SipLogWriter::libraryLog(kFailureLogLevel,
+                                 QStringLiteral("Failed to set registration true : no account to register"));
+        reportStartFailure({});
+    }
+}
+
+void SIPServicesManager::proceedForRegistration()
+{
+    SipLogWriter::sharedWriter().applyLevel(logLevel_);
+    const SipEndpoint::Settings settings{transportType_, port_, userAgent_};
+    if (const auto failure = endpoint_.start(settings)) {
+        reportStartFailure(*failure);
+        return;
+    }
+    const SipAccount::Settings accountSettings{userName_, domain_, password_, outboundProxy_,
+                                               SipEndpoint::transportName(transportType_)};
+    QString error;
+    auto account = SipAccount::create(endpoint_.core(), accountSettings, &error);
+    if (!account) {
+        reportStartFailure(error);
+        return;
+    }
+    auto messageSummary = std::make_unique<MessageSummarySubscription>(endpoint_.core(), outboundProxy_);
+    account_ = std::make_unique<SIPServicesAccount>(std::move(account), std::move(messageSummary), this);
+}
+
+void SIPServicesManager::reportStartFailure(const QString &message)
+{
+    if (!message.isEmpty())
+        SipLogWriter::libraryLog(kFailureLogLevel, message);
+    MainThread::dispatch([self = QPointer(this)] {
+        if (self)
+            self->didFailToRegisterWithError(stillLoggingOutError());
+    });
+}
+
+void SIPServicesManager::prepareForUnregistration()
+{
+    startWhenStopped_ = false;
+    if (!endpoint_.hasCore())
+        return;
+    account_.reset();
+    endpoint_.stop();
+}
+
+void SIPServicesManager::onEndpointStopped()
+{
+    if (std::exchange(startWhenStopped_, false))
+        proceedForRegistration();
+}
+
+void SIPServicesManager::cleanUpCallsAndSendUnregister(std::chrono::milliseconds deadline)
+{
+    if (!endpoint_.isRunning())
+        return;
+    const auto core = endpoint_.core();
+    core->terminateAllCalls();
+    if (account_)
+        account_->account().disableRegistration();
+    endpoint_.iterateUntil(
+        [this, core] { return core->getCallsNb() == 0 && (!account_ || account_->account().isRegistrationCleared()); },
+        deadline);
+}
+
+void SIPServicesManager::didSuccessfulyRegister()
+{
+    if (registrationDelegate_)
+        registrationDelegate_->didSuccessfulyRegister();
+}
+
+void SIPServicesManager::didSuccessfulyUnRegister()
+{
+    if (registrationDelegate_)
+        registrationDelegate_->didSuccessfulyUnRegister();
+}
+
+void SIPServicesManager::didFailToRegisterWithError(const Error &error)
+{
+    if (registrationDelegate_)
+        registrationDelegate_->didFailToRegisterWithError(error);
+}
+
+void SIPServicesManager::didRecieveMessageWaitingInfo(const QString &body)
+{
+    if (accountDelegate_)
+        accountDelegate_->didRecieveMWInfo(mapSIPFieldsToDictionary(body));
+}
+
+bool SIPServicesManager::didRecieveIncomingCall(const CallInfoDictionary &call)
+{
+    return callDelegate_ && callDelegate_->didRecieveIncomingCall(call);
+}
+
+bool SIPServicesManager::callStateChangedForCall(const CallInfoDictionary &call)
+{
+    return callDelegate_ && callDelegate_->callStateChangedForCall(call);
+}
+
+bool SIPServicesManager::onCallMediaStateChanged()
+{
+    return callDelegate_ && callDelegate_->onCallMediaStateChanged();
+}
+
+bool SIPServicesManager::didSucceedToTransferCall()
+{
+    return callDelegate_ && callDelegate_->didSucceedToTransferCall();
+}
+
+bool SIPServicesManager::didFailToTransferCallWithError(const Error &error)
+{
+    return callDelegate_ && callDelegate_->didFailToTransferCallWithError(error);
+}

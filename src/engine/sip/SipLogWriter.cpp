@@ -1,0 +1,73 @@
+#include "engine/sip/SipLogWriter.h"
+
+#include "base/Log.h"
+
+#include <linphone++/linphone.hh>
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr unsigned kError = unsigned(linphone::LogLevel::Error) | unsigned(linphone::LogLevel::Fatal);
+constexpr unsigned kWarning = kError | unsigned(linphone::LogLevel::Warning);
+constexpr unsigned kMessage = kWarning | unsigned(linphone::LogLevel::Message);
+constexpr unsigned kTrace = kMessage | unsigned(linphone::LogLevel::Trace);
+constexpr unsigned kDebug = kTrace | unsigned(linphone::LogLevel::Debug);
+
+// Index = library level. SIP message dumps are "message" lines, so the default 4 carries them.
+constexpr std::array<unsigned, 7> kMaskForLevel{0, kError, kWarning, kMessage, kMessage, kTrace, kDebug};
+
+class LogLineForwarder : public linphone::LoggingServiceListener {
+public:
+    void onLogMessageWritten(const std::shared_ptr<linphone::LoggingService> &, const std::string &domain,
+                             linphone::LogLevel, const std::string &message) override
+    {
+        SIP_LOG_VERBOSE(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ')
+                        + QString::fromStdString(domain) + QLatin1String(": ") + QString::fromStdString(message));
+    }
+};
+
+} // namespace
+
+SipLogWriter &SipLogWriter::sharedWriter()
+{
+    static SipLogWriter writer;
+    return writer;
+}
+
+SipLogWriter::SipLogWriter()
+    : listener_(std::make_shared<LogLineForwarder>())
+{
+    auto service = linphone::LoggingService::get();
+    service->addListener(listener_);
+    service->setLogLevelMask(kMaskForLevel[4]);
+}
+
+unsigned SipLogWriter::maskForLevel(int level)
+{
+    return kMaskForLevel[std::clamp(level, 0, int(kMaskForLevel.size()) - 1)];
+}
+
+void SipLogWriter::applyLevel(int level)
+{
+    linphone::LoggingService::get()->setLogLevelMask(maskForLevel(level));
+}
+
+void SipLogWriter::libraryLog(int level, const QString &text)
+{
+    auto service = linphone::LoggingService::get();
+    const std::string line = text.toStdString();
+    if (level <= 1)
+        service->error(line);
+    else if (level == 2)
+        service->warning(line);
+    else if (level <= 4)
+        service->message(line);
+    else if (level == 5)
+        service->trace(line);
+    else
+        service->debug(line);
+}

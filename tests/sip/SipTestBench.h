@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/ChosenSoundDevices.h"
+#include "engine/ConfigurationManager.h"
+#include "engine/MRXSIPManager.h"
+#include "engine/MRXSipConnectionProvider.h"
+#include "engine/MRXSipConnectionProviderDelegate.h"
+#include "engine/RegistrationManager.h"
+#include "engine/sip/SIPServicesManager.h"
+#include "signin/MRXSIPLoginCredentials.h"
+#include "support/TempDataFolder.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
+
+// Records what the connection provider reports, as signals a test can wait on.
+class RecordingConnectionDelegate : public QObject, public MRXSipConnectionProviderDelegate {
+    Q_OBJECT
+public:
+    bool sipDidSuccessfulyRegister() override;
+    bool sipDidSuccessfulyUnRegister() override;
+    bool sipDidFailToRegisterWithError(const Error &error) override;
+
+signals:
+    void registered();
+    void unregistered();
+    void failed(const Error &error);
+};
+
+class CountingSoundDevices : public ChosenSoundDevices {
+public:
+    void reapplyToSipLibrary() override { ++reapplied; }
+    int reapplied = 0;
+};
+
+// The registration road from the connection provider down to the library, on its own
+// configuration and data folder, with a short "unregistered" delay.
+struct SipTestBench {
+    SipTestBench();
+    ~SipTestBench();
+
+    static MRXSIPLoginCredentials credentials(const QString &user = QStringLiteral("alice"),
+                                             const QString &password = QStringLiteral("alicepw"));
+    void registerWith(const MRXSIPLoginCredentials &credentials);
+
+    TempDataFolder data;
+    ConfigurationManager configuration;
+    CountingSoundDevices soundDevices;
+    SIPServicesManager services{configuration};
+    RegistrationManager registration{services, configuration, &soundDevices};
+    MRXSIPManager sip{configuration, registration, services};
+    RecordingConnectionDelegate delegate;
+    MRXSipConnectionProvider provider{sip, &delegate};
+};

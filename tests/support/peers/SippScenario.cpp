@@ -1,0 +1,101 @@
+#include "support/peers/SippScenario.h"
+
+#include "support/peers/ListeningPort.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+SippScenario::SippScenario(const QString &scenario, int localPort, const QMap<QString, QString> &keys,
+                           const QString &remote, const QString &transport)
+    : scenario_(scenario)
+    , localPort_(localPort)
+    , keys_(keys)
+    , remote_(remote)
+    , transport_(transport)
+{
+}
+
+SippScenario::~SippScenario()
+{
+    stop();
+}
+
+bool SippScenario::start()
+{
+    QStringList arguments{QStringLiteral("-sf"), QStringLiteral(TEST_FIXTURES_DIR "/sipp/") + scenario_,
+                          QStringLiteral("-t"), transport_, QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                          QStringLiteral("-p"), QString::number(localPort_), QStringLiteral("-m"), QStringLiteral("1"),
+                          QStringLiteral("-nostdin"), QStringLiteral("-trace_msg"), QStringLiteral("-message_file"),
+                          dir_.filePath(QStringLiteral("messages.log")), QStringLiteral("-trace_err"),
+                          QStringLiteral("-error_file"), dir_.filePath(QStringLiteral("errors.log"))};
+    for (auto it = keys_.cbegin(); it != keys_.cend(); ++it)
+        arguments << QStringLiteral("-key") << it.key() << it.value();
+    if (!remote_.isEmpty())
+        arguments << remote_;
+    process_.setStandardOutputFile(dir_.filePath(QStringLiteral("sipp.out")));
+    process_.setStandardErrorFile(dir_.filePath(QStringLiteral("sipp.out")), QIODevice::Append);
+    process_.start(QStringLiteral("sipp"), arguments);
+    if (!process_.waitForStarted())
+        return false;
+    return !remote_.isEmpty() || ListeningPort::waitOpen(localPort_, std::chrono::seconds(10), &process_);
+}
+
+void SippScenario::stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+}
+
+bool SippScenario::waitForFinished(std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (process_.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QStringList SippScenario::messages() const
+{
+    QFile file(dir_.filePath(QStringLiteral("messages.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Each entry starts with a line of dashes and a "... message sent/received" line.
+    static const QRegularExpression separator(QStringLiteral("-{20,}[^\\n]*\\n[^\\n]*(?:sent|received)[^\\n]*\\n"));
+    QStringList found;
+    for (QString part : QString::fromUtf8(file.readAll()).split(separator, Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (!part.isEmpty())
+            found << part;
+    }
+    return found;
+}
+
+QStringList SippScenario::messagesStartingWith(const QString &start) const
+{
+    QStringList found;
+    for (const QString &message : messages())
+        if (message.startsWith(start))
+            found << message;
+    return found;
+}
+
+bool SippScenario::waitForMessages(const QString &start, int count, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (messagesStartingWith(start).size() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+// One sipp run of a scenario in tests/fixtures/sipp, over TCP on 127.0.0.1, with every
+// message it sees or sends recorded for the test to read.
+class SippScenario {
+public:
+    // Keys fill the scenario's [name] fields; a remote makes sipp the client.
+    SippScenario(const QString &scenario, int localPort, const QMap<QString, QString> &keys = {},
+                 const QString &remote = {}, const QString &transport = QStringLiteral("t1"));
+    ~SippScenario();
+
+    bool start();
+    void stop();
+    bool waitForFinished(std::chrono::milliseconds timeout);
+    int exitCode() const { return process_.exitCode(); }
+
+    // The recorded messages, split where sipp separates them; requests and answers alike.
+    QStringList messages() const;
+    // The messages that start with this request line or status line start ("REGISTER", "SIP/2.0 200").
+    QStringList messagesStartingWith(const QString &start) const;
+    // Waits until that many such messages were recorded.
+    bool waitForMessages(const QString &start, int count, std::chrono::milliseconds timeout);
+
+private:
+    QString scenario_;
+    int localPort_;
+    QMap<QString, QString> keys_;
+    QString remote_;
+    QString transport_;
+    QTemporaryDir dir_;
+    QProcess process_;
+};
