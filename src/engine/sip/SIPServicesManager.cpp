@@ -141,7 +141,10 @@ void SIPServicesManager::proceedForRegistration()
 {
     SipLogWriter::sharedWriter().applyLevel(logLevel_);
     const SipEndpoint::Settings settings{transportType_, port_, userAgent_};
-    if (const auto failure = endpoint_.start(settings)) {
+    const auto failure = endpoint_.start(settings);
+    // Creating a core resets the library's log level.
+    SipLogWriter::sharedWriter().applyLevel(logLevel_);
+    if (failure) {
         reportStartFailure(*failure);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 
+#include <bctoolbox/logging.h>
 #include <linphone++/linphone.hh>
 
 #include <QDateTime>
@@ -42,8 +43,9 @@ SipLogWriter::SipLogWriter()
     : listener_(std::make_shared<LogLineForwarder>())
 {
     auto service = linphone::LoggingService::get();
+    service->setDomain("liblinphone");
     service->addListener(listener_);
-    service->setLogLevelMask(kMaskForLevel[4]);
+    applyLevel(4);
 }
 
 unsigned SipLogWriter::maskForLevel(int level)
@@ -53,7 +55,11 @@ unsigned SipLogWriter::maskForLevel(int level)
 
 void SipLogWriter::applyLevel(int level)
 {
-    linphone::LoggingService::get()->setLogLevelMask(maskForLevel(level));
+    // The service's own mask covers only its domain; the stack's other parts (belle-sip,
+    // mediastreamer, oRTP) follow the default mask.
+    const unsigned mask = maskForLevel(level);
+    bctbx_set_log_level_mask(nullptr, int(mask));
+    linphone::LoggingService::get()->setLogLevelMask(mask);
 }
 
 void SipLogWriter::libraryLog(int level, const QString &text)

@@ -22,16 +22,29 @@ SippScenario::~SippScenario()
     stop();
 }
 
+bool SippScenario::writeScenario() const
+{
+    QFile source(QStringLiteral(TEST_FIXTURES_DIR "/sipp/") + scenario_);
+    QFile target(dir_.filePath(scenario_));
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return false;
+    // Filled in before sipp reads the file: it checks status codes while loading.
+    QString text = QString::fromUtf8(source.readAll());
+    for (auto it = keys_.cbegin(); it != keys_.cend(); ++it)
+        text.replace(QLatin1Char('[') + it.key() + QLatin1Char(']'), it.value());
+    return target.write(text.toUtf8()) > 0;
+}
+
 bool SippScenario::start()
 {
-    QStringList arguments{QStringLiteral("-sf"), QStringLiteral(TEST_FIXTURES_DIR "/sipp/") + scenario_,
+    if (!writeScenario())
+        return false;
+    QStringList arguments{QStringLiteral("-sf"), dir_.filePath(scenario_),
                           QStringLiteral("-t"), transport_, QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                           QStringLiteral("-p"), QString::number(localPort_), QStringLiteral("-m"), QStringLiteral("1"),
                           QStringLiteral("-nostdin"), QStringLiteral("-trace_msg"), QStringLiteral("-message_file"),
                           dir_.filePath(QStringLiteral("messages.log")), QStringLiteral("-trace_err"),
                           QStringLiteral("-error_file"), dir_.filePath(QStringLiteral("errors.log"))};
-    for (auto it = keys_.cbegin(); it != keys_.cend(); ++it)
-        arguments << QStringLiteral("-key") << it.key() << it.value();
     if (!remote_.isEmpty())
         arguments << remote_;
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("sipp.out")));

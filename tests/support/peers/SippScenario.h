@@ -29,6 +29,8 @@ public:
     bool waitForMessages(const QString &start, int count, std::chrono::milliseconds timeout);
 
 private:
+    bool writeScenario() const;
+
     QString scenario_;
     int localPort_;
     QMap<QString, QString> keys_;
