@@ -1,0 +1,92 @@
+#include "SipTestBench.h"
+
+#include "FakeReachabilitySource.h"
+#include "SignInFakes.h"
+
+#include "base/UserDefaults.h"
+#include "services/MRXContactsManager.h"
+#include "signin/AccountsServiceSettings.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/SipConnectionService.h"
+#include "signin/kazoo/MRXNetworkGlobalConstants.h"
+#include "signin/kazoo/MRXNetworkWrapper.h"
+#include "signin/kazoo/NetworkGlobalVariables.h"
+#include "support/FakeKazooServer.h"
+#include "support/peers/KamailioServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The provisioned SIP user of the fake back-end's softphone device.
+const QMap<QString, QString> kProvisionedUser{{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}};
+
+} // namespace
+
+// The connection manager drives the real SIP side: an e-mail sign-in against the fake
+// back-end on 127.0.0.1:443 registers with Kamailio, and a sign-out un-registers.
+class ConnectionChainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
+        ASSERT_TRUE(server.start(443));
+        NetworkGlobalVariables::resetCaches();
+        MRXNetworkGlobalConstants::baseURL(server.officeHost());
+        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), server.accountsBaseURL());
+        wrapper.restClient().addCaCertificates(server.caCertificates());
+        AppRootScreen::set(&screen);
+        manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
+            &service, &contacts, &wrapper, [] { return true; }, std::chrono::milliseconds(1)});
+    }
+    void TearDown() override
+    {
+        AppRootScreen::release(&screen);
+        NetworkGlobalVariables::resetCaches();
+    }
+    bool waitForState(MRXConnectionState state)
+    {
+        return waitUntil([&] { return manager->currentConnectionState() == state; }, 10s);
+    }
+
+    KamailioServer kamailio{kProvisionedUser};
+    SipTestBench bench;
+    FakeReachabilitySource reachability;
+    FakeKazooServer server;
+    MRXNetworkWrapper wrapper;
+    RecordingRootScreen screen;
+    MRXContactsManager contacts;
+    SipConnectionService service{bench.sip};
+    std::unique_ptr<MRXSettingsManager> manager;
+};
+
+TEST_F(ConnectionChainTest, SignInRegistersAndSignOutUnregisters)
+{
+    manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
+                            server.officeHost(), nullptr);
+
+    ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn)) << kamailio.logText().toStdString();
+    EXPECT_EQ(kamailio.bindings(QStringLiteral("alice_sip")).size(), 1);
+
+    manager->logout();
+
+    ASSERT_TRUE(waitForState(ConnectionStateSipLoggedOut));
+    EXPECT_TRUE(waitUntil([&] { return kamailio.bindings(QStringLiteral("alice_sip")).isEmpty(); }, 5s));
+    EXPECT_FALSE(bench.services.endpoint().hasCore());
+}
+
+TEST_F(ConnectionChainTest, RegistrarRefusalReachesTheConnectionManager)
+{
+    kamailio.stop();
+    KamailioServer otherPassword({{QStringLiteral("alice_sip"), QStringLiteral("not-the-provisioned-one")}});
+    ASSERT_TRUE(otherPassword.start());
+
+    manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
+                            server.officeHost(), nullptr);
+
+    ASSERT_TRUE(waitUntil([&] { return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
+                                    || manager->currentConnectionState() == ConnectionStateWaitForRetry; }, 10s));
+    EXPECT_TRUE(otherPassword.bindings(QStringLiteral("alice_sip")).isEmpty());
+}
