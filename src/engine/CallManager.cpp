@@ -164,26 +164,28 @@ MRXCallPtr CallManager::takeCurrentCallIfId(const QString &callId)
 
 bool CallManager::holdCallForCallID(const QString &callId)
 {
-    const std::optional<int> id = sipCallId(callId);
-    return id && sip_.holdCall(*id);
+    return passDown(callId, &SipCallOperations::holdCall);
 }
 
 bool CallManager::unholdCallForCallID(const QString &callId)
 {
-    const std::optional<int> id = sipCallId(callId);
-    return id && sip_.unholdCall(*id);
+    return passDown(callId, &SipCallOperations::unholdCall);
 }
 
 bool CallManager::muteCallForCallID(const QString &callId)
 {
-    const std::optional<int> id = sipCallId(callId);
-    return id && sip_.muteCall(*id);
+    return passDown(callId, &SipCallOperations::muteCall);
 }
 
 bool CallManager::unmuteCallForCallID(const QString &callId)
 {
+    return passDown(callId, &SipCallOperations::unmuteCall);
+}
+
+bool CallManager::passDown(const QString &callId, bool (SipCallOperations::*operation)(int))
+{
     const std::optional<int> id = sipCallId(callId);
-    return id && sip_.unmuteCall(*id);
+    return id && (sip_.*operation)(*id);
 }
 
 void CallManager::sendDTMFForCallID(const QString &callId, const QString &digits)

@@ -50,6 +50,7 @@ public:
 private:
     // The SIP layer's id of a call id text; none (and a log line) for a text that is no number.
     static std::optional<int> sipCallId(const QString &callId);
+    bool passDown(const QString &callId, bool (SipCallOperations::*operation)(int));
     MRXCallPtr failedPlacement();
     // A local deny or hang-up ends the current call's bookkeeping only when it is that call.
     MRXCallPtr takeCurrentCallIfId(const QString &callId);

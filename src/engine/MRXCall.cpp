@@ -55,23 +55,22 @@ void MRXCall::denyCall()
 
 bool MRXCall::toggleHold()
 {
-    CallManager *manager = commandTarget();
-    if (!manager)
-        return false;
-    const bool done = holdState != 0 ? manager->unholdCallForCallID(callId) : manager->holdCallForCallID(callId);
-    if (done)
-        holdState = holdState == 0 ? 1 : 0;
-    return done;
+    return toggle(holdState, &CallManager::holdCallForCallID, &CallManager::unholdCallForCallID);
 }
 
 bool MRXCall::toggleMute()
 {
+    return toggle(muteState, &CallManager::muteCallForCallID, &CallManager::unmuteCallForCallID);
+}
+
+bool MRXCall::toggle(qint64 &state, ManagerCommand set, ManagerCommand clear)
+{
     CallManager *manager = commandTarget();
     if (!manager)
         return false;
-    const bool done = muteState != 0 ? manager->unmuteCallForCallID(callId) : manager->muteCallForCallID(callId);
+    const bool done = (manager->*(state != 0 ? clear : set))(callId);
     if (done)
-        muteState = muteState == 0 ? 1 : 0;
+        state = state == 0 ? 1 : 0;
     return done;
 }
 

@@ -48,7 +48,11 @@ public:
     CallManager *callManager() const;
 
 private:
+    using ManagerCommand = bool (CallManager::*)(const QString &callId);
+
     CallManager *commandTarget() const;
+    // Flips a 0/1 state when the command the state calls for succeeds.
+    bool toggle(qint64 &state, ManagerCommand set, ManagerCommand clear);
 
     QPointer<CallManager> callManager_;
 };

@@ -21,25 +21,25 @@ MRXCallActionManager::MRXCallActionManager(MRXVoIPCallManager &calls, CallStateM
 
 void MRXCallActionManager::acceptCall()
 {
-    const MRXVoIPCallPtr call = calls_.getCurrentCall();
-    if (!call) {
-        APP_LOG_ERROR(QStringLiteral("No call exists to accept"));
-        return;
-    }
-    call->answerCall();
-    saveIncomingHistoryEntry(*call);
-    callState_.setIsMissedCall(false);
+    answerIncomingCall(&MRXCall::answerCall, QStringLiteral("No call exists to accept"));
 }
 
 void MRXCallActionManager::rejectCall()
 {
+    answerIncomingCall(&MRXCall::denyCall, QStringLiteral("No call exists to reject"));
+}
+
+void MRXCallActionManager::answerIncomingCall(void (MRXCall::*answer)(), const QString &noCallLine)
+{
     const MRXVoIPCallPtr call = calls_.getCurrentCall();
     if (!call) {
-        APP_LOG_ERROR(QStringLiteral("No call exists to reject"));
+        APP_LOG_ERROR(noCallLine);
         return;
     }
-    call->denyCall();
-    saveIncomingHistoryEntry(*call);
+    ((*call).*answer)();
+    if (const UserPtr entry = contacts_.getMeTheContactForVoIPCall(call->getDisplayName(), call->getDisplayExtension(),
+                                                                   QStringLiteral("incoming")))
+        contacts_.saveContact(entry);
     callState_.setIsMissedCall(false);
 }
 
@@ -83,13 +83,6 @@ void MRXCallActionManager::startGatheringStatisticsAndShowWindow(bool show)
         statsWindow_ = windowFactory_->createStatisticsWindow();
     if (statsWindow_)
         statsWindow_->showAndRaise();
-}
-
-void MRXCallActionManager::saveIncomingHistoryEntry(const MRXVoIPCall &call)
-{
-    if (const UserPtr entry = contacts_.getMeTheContactForVoIPCall(call.getDisplayName(), call.getDisplayExtension(),
-                                                                   QStringLiteral("incoming")))
-        contacts_.saveContact(entry);
 }
 
 void MRXCallActionManager::clearStatisticsWindow()

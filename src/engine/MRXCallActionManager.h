@@ -9,7 +9,7 @@
 
 class CallStateManager;
 class MRXContactsManager;
-class MRXVoIPCall;
+class MRXCall;
 class MRXVoIPCallManager;
 class StatisticsWindowFactory;
 
@@ -38,7 +38,8 @@ public:
     bool hasStatisticsWindow() const { return statsWindow_ != nullptr; }
 
 private:
-    void saveIncomingHistoryEntry(const MRXVoIPCall &call);
+    // Accepts or rejects the current call and writes its "incoming" history entry.
+    void answerIncomingCall(void (MRXCall::*answer)(), const QString &noCallLine);
     void clearStatisticsWindow();
 
     MRXVoIPCallManager &calls_;
