@@ -6,10 +6,15 @@
 #include <QString>
 #include <QVariantMap>
 
+// One call as the SIP layer reports it: "CallId", "LocalURI", "LocalContact", "RemoteURI",
+// "RemoteContact", "CallIdString", "StateText", "CallState", "LastStatusCode", "LastReason".
 using CallInfoDictionary = QVariantMap;
+// Media counters of one call, every value text.
 using CallStatisticsDictionary = QVariantMap;
+// Fields of a message-summary body, by header name.
 using MessageSummaryDictionary = QMap<QString, QString>;
 
+// Each method answers whether the delegate handled the event; the default bodies do not.
 class SIPServiceRegistrationDelegate {
 public:
     virtual ~SIPServiceRegistrationDelegate() = default;

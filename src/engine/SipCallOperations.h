@@ -2,10 +2,10 @@
 
 #include "engine/SIPServiceDelegates.h"
 
-#include <QString>
-
 #include <optional>
 
+// What the call side of the SIP layer offers the call and statistics managers.
+// An id with no call does nothing (false, or no value).
 class SipCallOperations {
 public:
     virtual ~SipCallOperations() = default;
