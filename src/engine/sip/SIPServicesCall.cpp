@@ -21,6 +21,26 @@ SIPServicesCall::SIPServicesCall(int callId, std::shared_ptr<linphone::Call> cal
 {
 }
 
+bool SIPServicesCall::hasAudioMedia() const
+{
+    using S = linphone::Call::State;
+    switch (call_->getState()) {
+    case S::OutgoingEarlyMedia:
+    case S::IncomingEarlyMedia:
+    case S::Connected:
+    case S::StreamsRunning:
+    case S::Pausing:
+    case S::Paused:
+    case S::PausedByRemote:
+    case S::Resuming:
+    case S::Updating:
+    case S::UpdatedByRemote:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<CallStateMapper::State> SIPServicesCall::stateToReport(linphone::Call::State state)
 {
     const auto mapped = CallStateMapper::stateFor(state);

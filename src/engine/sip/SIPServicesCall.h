@@ -24,6 +24,9 @@ public:
     bool onHold() const { return onHold_; }
     void setOnHold(bool onHold) { onHold_ = onHold; }
 
+    // Whether the call's audio stream runs (negotiated and not yet ended).
+    bool hasAudioMedia() const;
+
     // The state to report for a library state: each state once, in order, nothing after the end.
     std::optional<CallStateMapper::State> stateToReport(linphone::Call::State state);
     bool endReported() const { return lastReported_ == CallStateMapper::Disconnected; }

@@ -133,32 +133,27 @@ void SIPServicesCalls::denyCall(int callId)
 
 bool SIPServicesCalls::holdCall(int callId)
 {
-    const auto record = find(callId);
-    if (!record)
-        return false;
-    SIPServicesCall *target = record.get();
-    return record->runInDialog([target] {
-        if (target->call()->pause() != 0) {
-            SIP_LOG_VERBOSE(QStringLiteral("Failed to hold call : %1").arg(stateName(target->call())));
-            return false;
-        }
-        target->setOnHold(true);
-        return true;
-    });
+    return setOnHold(callId, true);
 }
 
 bool SIPServicesCalls::unholdCall(int callId)
+{
+    return setOnHold(callId, false);
+}
+
+bool SIPServicesCalls::setOnHold(int callId, bool onHold)
 {
     const auto record = find(callId);
     if (!record)
         return false;
     SIPServicesCall *target = record.get();
-    return record->runInDialog([target] {
-        if (target->call()->resume() != 0) {
-            SIP_LOG_VERBOSE(QStringLiteral("Failed to unhold call : %1").arg(stateName(target->call())));
+    return record->runInDialog([target, onHold] {
+        const auto &call = target->call();
+        if ((onHold ? call->pause() : call->resume()) != 0) {
+            SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(onHold ? QStringLiteral("hold") : QStringLiteral("unhold"), stateName(call)));
             return false;
         }
-        target->setOnHold(false);
+        target->setOnHold(onHold);
         return true;
     });
 }
@@ -181,7 +176,7 @@ bool SIPServicesCalls::setMicrophoneMuted(int callId, bool muted)
         SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call, As call was not found").arg(action));
         return false;
     }
-    if (!record->call()->getAudioStats()) {
+    if (!record->hasAudioMedia()) {
         SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call, As no Audiomedia was found").arg(action));
         return false;
     }
@@ -233,22 +228,23 @@ std::optional<CallStatisticsDictionary> SIPServicesCalls::getCallStatisticsForCa
 
 void SIPServicesCalls::stopTransmittingMediaForCall(int callId)
 {
-    const auto record = find(callId);
-    if (!record)
-        return;
-    record->call()->setSpeakerMuted(true);
-    if (!record->muted())
-        record->call()->setMicrophoneMuted(true);
+    setMediaTransmitted(callId, false);
 }
 
 void SIPServicesCalls::startTransmittingMediaForCall(int callId)
 {
+    setMediaTransmitted(callId, true);
+}
+
+void SIPServicesCalls::setMediaTransmitted(int callId, bool transmitted)
+{
     const auto record = find(callId);
     if (!record)
         return;
-    record->call()->setSpeakerMuted(false);
+    record->call()->setSpeakerMuted(!transmitted);
+    // A microphone the user muted stays muted.
     if (!record->muted())
-        record->call()->setMicrophoneMuted(false);
+        record->call()->setMicrophoneMuted(!transmitted);
 }
 
 std::shared_ptr<SIPServicesCall> SIPServicesCalls::find(int callId) const

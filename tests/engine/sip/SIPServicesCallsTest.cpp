@@ -181,6 +181,32 @@ TEST_F(CallsBetweenTwoCores, HoldResumeAndMuteSurviveTheFarEndsReInvite)
     EXPECT_GE(events_.count(QStringLiteral("media")), 3);
 }
 
+TEST_F(CallsBetweenTwoCores, MuteNeedsTheCallsAudio)
+{
+    const auto info = calls_.makeCall(QStringLiteral("bob"));
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(calls_.muteCall(info->value(QStringLiteral("CallId")).toInt()));
+    EXPECT_TRUE(log_.contains(QStringLiteral("Failed to mute call, As no Audiomedia was found")));
+}
+
+TEST_F(CallsBetweenTwoCores, StoppedMediaKeepsAMutedMicrophoneMuted)
+{
+    const int callId = placeAnsweredCall();
+    ASSERT_GE(callId, 0);
+    const auto call = ours_.core()->getCurrentCall();
+    calls_.stopTransmittingMediaForCall(callId);
+    EXPECT_TRUE(call->getSpeakerMuted());
+    EXPECT_TRUE(call->getMicrophoneMuted());
+    calls_.startTransmittingMediaForCall(callId);
+    EXPECT_FALSE(call->getSpeakerMuted());
+    EXPECT_FALSE(call->getMicrophoneMuted());
+
+    ASSERT_TRUE(calls_.muteCall(callId));
+    calls_.stopTransmittingMediaForCall(callId);
+    calls_.startTransmittingMediaForCall(callId);
+    EXPECT_TRUE(call->getMicrophoneMuted());
+}
+
 TEST_F(CallsBetweenTwoCores, UnknownCallIdsDoNothing)
 {
     const int unknown = 4711;
