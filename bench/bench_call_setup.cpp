@@ -69,11 +69,11 @@ double median(std::vector<double> values)
 }
 
 struct OurCall {
-    LoopbackSipCore core{QStringLiteral("alice"), 5071, kSippPort};
+    LoopbackSipCore core;
     RecordingCallDelegate events;
     SIPServicesCalls calls;
 
-    OurCall()
+    explicit OurCall(int iterateIntervalMs = 2) : core(QStringLiteral("alice"), 5071, kSippPort, iterateIntervalMs)
     {
         calls.setDomain(QStringLiteral("127.0.0.1:%1").arg(kSippPort));
         calls.setDelegate(&events);
@@ -107,7 +107,7 @@ void BM_CallSetupToConfirmed(benchmark::State &state)
         state.SkipWithError("sipp did not start");
         return;
     }
-    OurCall our;
+    OurCall our(int(state.range(0)));
     std::vector<double> times;
     for (auto _ : state) {
         int callId = -1;
@@ -122,7 +122,8 @@ void BM_CallSetupToConfirmed(benchmark::State &state)
     }
     state.counters["median_ms"] = median(times);
 }
-BENCHMARK(BM_CallSetupToConfirmed)->Iterations(kSetupCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The argument is the core's iteration interval in milliseconds.
+BENCHMARK(BM_CallSetupToConfirmed)->Arg(2)->Arg(20)->Iterations(kSetupCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EstablishedCallCost(benchmark::State &state)
 {

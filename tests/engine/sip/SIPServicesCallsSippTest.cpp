@@ -130,6 +130,17 @@ TEST_P(TransferToSipp, ReportsTheFinalNotifyOnceAndIgnoresTrying)
     EXPECT_EQ(events_.count(QLatin1String(GetParam().event)), 1);
 }
 
+TEST_F(CallsToSipp, TransferWaitsForTheHoldInProgress)
+{
+    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_hold_refer.xml"), kSippPort, {QStringLiteral("-key"), QStringLiteral("final"), QStringLiteral("200 OK")}));
+    const int callId = answeredCall();
+    ASSERT_GE(callId, 0);
+    EXPECT_TRUE(calls_.holdCall(callId));
+    calls_.transferUnattendedForCall(callId, QStringLiteral("1002"));
+    ASSERT_TRUE(events_.waitForCount(QStringLiteral("transferred"), 1));
+    hangUpAndExpectOneEnd(callId);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, TransferToSipp,
                          ::testing::Values(TransferCase{"200 OK", "transferred"},
                                            TransferCase{"503 Service Unavailable", "transferFailed"}));

@@ -35,7 +35,7 @@ QString toneFile()
 
 } // namespace
 
-LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort)
+LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, int iterateIntervalMs)
     : core_(SipCoreFactory::createCore()), port_(port)
 {
     auto transports = linphone::Factory::get()->createTransports();
@@ -64,7 +64,7 @@ LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort)
     core_->setDefaultAccount(account);
 
     QObject::connect(&iterate_, &QTimer::timeout, [this] { core_->iterate(); });
-    iterate_.start(2);
+    iterate_.start(iterateIntervalMs);
 }
 
 LoopbackSipCore::~LoopbackSipCore()

@@ -8,12 +8,12 @@
 #include <memory>
 
 // A started core of our factory listening on 127.0.0.1:port (UDP), iterated every few
-// milliseconds on the GUI thread, with a non-registering account "user@127.0.0.1:port" whose
+// milliseconds (2 unless told) on the GUI thread, with a non-registering account "user@127.0.0.1:port" whose
 // proxy is 127.0.0.1:proxyPort, and audio from and to files (silence): two of them, each the
 // other's proxy, call each other directly.
 class LoopbackSipCore {
 public:
-    LoopbackSipCore(const QString &user, int port, int proxyPort);
+    LoopbackSipCore(const QString &user, int port, int proxyPort, int iterateIntervalMs = 2);
     ~LoopbackSipCore();
 
     const std::shared_ptr<linphone::Core> &core() const { return core_; }
