@@ -95,6 +95,19 @@ TEST_F(CallsToSipp, HoldAndResumeSendReInvitesWithSendonlyThenSendrecv)
     hangUpAndExpectOneEnd(callId);
 }
 
+TEST_F(CallsToSipp, CallerCancellingWhileItRingsIsReportedWith487)
+{
+    ASSERT_TRUE(sipp_.start(QStringLiteral("uac_cancel.xml"), kSippPort, {QStringLiteral("127.0.0.1:5071")}));
+    ASSERT_TRUE(events_.waitForCount(QStringLiteral("incoming"), 1));
+    const auto &incoming = events_.lastOf(QStringLiteral("incoming"))->info;
+    EXPECT_TRUE(incoming.value(QStringLiteral("RemoteURI")).toString().startsWith(QLatin1String("\"Carol\" <sip:carol@127.0.0.1")))
+        << incoming.value(QStringLiteral("RemoteURI")).toString().toStdString();
+    const int callId = incoming.value(QStringLiteral("CallId")).toInt();
+    ASSERT_TRUE(events_.waitForState(callId, 6));
+    EXPECT_EQ(events_.stateEvent(callId, 6)->info.value(QStringLiteral("LastStatusCode")).toInt(), 487);
+    EXPECT_EQ(sipp_.waitForExit(), 0) << sipp_.output().toStdString();
+}
+
 // Far ends that end the call on their own: the call is reported ended once and then forgotten.
 class ShortLivedCall : public CallsToSipp, public ::testing::WithParamInterface<const char *> {};
 
@@ -128,6 +141,9 @@ TEST_P(TransferToSipp, ReportsTheFinalNotifyOnceAndIgnoresTrying)
     hangUpAndExpectOneEnd(callId);
     EXPECT_EQ(events_.count(QStringLiteral("transferred")) + events_.count(QStringLiteral("transferFailed")), 1);
     EXPECT_EQ(events_.count(QLatin1String(GetParam().event)), 1);
+    // The library keeps the NOTIFY's status to itself: a failure carries no SIP code.
+    if (const auto *failure = events_.lastOf(QStringLiteral("transferFailed")))
+        EXPECT_EQ(failure->error.domain, QLatin1String("com.telvooffice.sip"));
 }
 
 TEST_F(CallsToSipp, TransferWaitsForTheHoldInProgress)

@@ -121,17 +121,6 @@ TEST_F(CallsBetweenTwoCores, DeniedIncomingCallIsDeclinedWith603)
     EXPECT_EQ(events_.stateEvent(callId, 6)->info.value(QStringLiteral("LastStatusCode")).toInt(), 603);
 }
 
-TEST_F(CallsBetweenTwoCores, CallerGivingUpWhileItRingsEndsTheCallWith487)
-{
-    const int callId = receiveCall();
-    ASSERT_GE(callId, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->hasState(S::OutgoingRinging); }, 10000));
-    peer_->lastCall->terminate();
-    ASSERT_TRUE(events_.waitForState(callId, 6));
-    EXPECT_EQ(events_.stateEvent(callId, 6)->info.value(QStringLiteral("LastStatusCode")).toInt(), 487);
-    EXPECT_TRUE(waitUntilForgotten(callId));
-}
-
 TEST_F(CallsBetweenTwoCores, DtmfDigitsReachTheFarEnd)
 {
     const int callId = placeAnsweredCall();
