@@ -93,7 +93,9 @@ std::optional<CallInfoDictionary> SIPServicesCalls::makeCall(const QString &numb
     }
     const int callId = nextCallId();
     placingCallId_ = callId;
-    const auto call = core_->inviteAddressWithParams(address, core_->createCallParams(nullptr));
+    auto params = core_->createCallParams(nullptr);
+    params->enableVideo(false);
+    const auto call = core_->inviteAddressWithParams(address, params);
     placingCallId_.reset();
     const auto record = find(callId);
     const auto state = call ? CallStateMapper::stateFor(call->getState()) : std::nullopt;
