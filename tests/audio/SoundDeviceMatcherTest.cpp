@@ -1,6 +1,6 @@
 #include "engine/sip/SoundDeviceMatcher.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// Turns the account's message-waiting notices into the unread voicemail count of the
+// voicemail badge, announced with "kVoicemailBadgeCountDidChange" (object: the count, or none).
+class MRXMWIProvider {
+public:
+    static MRXMWIProvider &sharedInstance();
+
+    void didRecieveMWInfo(const QMap<QString, QString> &info);
+
+    const std::optional<QString> &unreadMessage() const { return unreadMessage_; }
+    void setUnreadMessage(const std::optional<QString> &count) { unreadMessage_ = count; }
+
+private:
+    std::optional<QString> unreadMessage_;
+};
