@@ -1,0 +1,46 @@
+#include "engine/sip/SipCoreFactory.h"
+
+#include "base/AppPaths.h"
+
+#include <linphone++/linphone.hh>
+
+#include <QStringList>
+
+namespace {
+
+const QStringList kEnabledAudioCodecs{"PCMU", "PCMA", "G722", "speex", "L16"};
+
+void keepOnlyOurCodecs(const std::shared_ptr<linphone::Core> &core)
+{
+    for (const auto &payload : core->getAudioPayloadTypes())
+        payload->enable(kEnabledAudioCodecs.contains(QString::fromStdString(payload->getMimeType())));
+}
+
+} // namespace
+
+std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
+{
+    const std::string folder = AppPaths::dataFolder().toStdString();
+    auto factory = linphone::Factory::get();
+    factory->setDataDir(folder);
+    factory->setConfigDir(folder);
+
+    // No configuration file: the library would keep the SIP password in it in clear.
+    auto core = factory->createCore("", "", nullptr);
+    auto config = core->getConfig();
+    config->setString("storage", "uri", "null");
+    config->setInt("sound", "tone_indications", 0);
+    config->setInt("sip", "auto_net_state_mon", 0);
+
+    core->setRing("");
+    core->setRingback("");
+    core->enableVideoCapture(false);
+    core->enableVideoDisplay(false);
+    // Unanswered calls ring until the user acts; RTP pauses never end a call on their own.
+    core->setIncTimeout(24 * 3600);
+    core->setNortpTimeout(3600);
+    core->setNatPolicy(nullptr);
+    core->enableIpv6(false);
+    keepOnlyOurCodecs(core);
+    return core;
+}
