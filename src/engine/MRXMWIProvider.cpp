@@ -31,7 +31,7 @@ MRXMWIProvider &MRXMWIProvider::sharedInstance()
     return provider;
 }
 
-void MRXMWIProvider::didRecieveMWInfo(const QMap<QString, QString> &info)
+void MRXMWIProvider::didRecieveMWInfo(const MessageSummaryDictionary &info)
 {
     QJsonObject json;
     for (auto it = info.begin(); it != info.end(); ++it)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMap>
+#include "engine/SIPServiceDelegates.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,7 +12,7 @@ class MRXMWIProvider {
 public:
     static MRXMWIProvider &sharedInstance();
 
-    void didRecieveMWInfo(const QMap<QString, QString> &info);
+    void didRecieveMWInfo(const MessageSummaryDictionary &info);
 
     const std::optional<QString> &unreadMessage() const { return unreadMessage_; }
     void setUnreadMessage(const std::optional<QString> &count) { unreadMessage_ = count; }

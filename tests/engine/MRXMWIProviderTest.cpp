@@ -12,7 +12,7 @@ const QString kBadgeCount = "kVoicemailBadgeCountDidChange";
 
 struct NoticeCase {
     const char *what;
-    QMap<QString, QString> notice;
+    MessageSummaryDictionary notice;
     std::optional<QString> expected;
 };
 
