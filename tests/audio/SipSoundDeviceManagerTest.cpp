@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const SoundDeviceIdentity kSpeakerOne{"spk1", "Speaker_One"};
 const SoundDeviceIdentity kSpeakerTwo{"spk2", "Speaker_Two"};
 const QString kToneName = "Sine source at 440 Hz"; // what PulseAudio calls a sine source
 const QString kPlugged = "AudioDevicesPluggedOrUnpluggedNotification";
@@ -44,20 +44,17 @@ QString name(const std::shared_ptr<const linphone::AudioDevice> &device)
     return device ? QString::fromStdString(device->getDeviceName()) : QString();
 }
 
-double rms(const std::vector<float> &samples, std::size_t from)
-{
-    double sum = 0;
-    for (std::size_t i = from; i < samples.size(); ++i)
-        sum += double(samples[i]) * samples[i];
-    return samples.size() > from ? std::sqrt(sum / double(samples.size() - from)) : 0.0;
-}
-
-// The last 100 ms a sink played.
+// Root mean square of the last 100 ms a sink played.
 double recentLevel(MonitorRecorder &recorder)
 {
     const auto samples = recorder.samples();
     constexpr std::size_t window = MonitorRecorder::kSampleRate / 10;
-    return samples.size() < window ? 0.0 : rms(samples, samples.size() - window);
+    if (samples.size() < window)
+        return 0.0;
+    double sum = 0;
+    for (std::size_t i = samples.size() - window; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / window);
 }
 
 bool waitForTone(MonitorRecorder &recorder)
@@ -69,6 +66,50 @@ bool waitForSilence(MonitorRecorder &recorder)
 {
     return QTest::qWaitFor([&] { return recentLevel(recorder) < 0.001; }, 5000);
 }
+
+// Collects the SIP library's own log lines, message level and up, while it lives.
+class LibraryLog {
+public:
+    LibraryLog()
+    {
+        previousDomain_ = service_->getDomain();
+        previousMask_ = service_->getLogLevelMask();
+        // The mask only takes for a named domain.
+        service_->setDomain("liblinphone");
+        service_->setLogLevelMask(previousMask_ | unsigned(linphone::LogLevel::Message));
+        service_->addListener(listener_);
+    }
+    ~LibraryLog()
+    {
+        service_->removeListener(listener_);
+        service_->setLogLevelMask(previousMask_);
+        service_->setDomain(previousDomain_);
+    }
+
+    bool contains(const std::string &text) const
+    {
+        const std::lock_guard lock(listener_->mutex);
+        return std::find(listener_->lines.begin(), listener_->lines.end(), text) != listener_->lines.end();
+    }
+
+private:
+    // The media threads log too.
+    struct Listener : linphone::LoggingServiceListener {
+        void onLogMessageWritten(const std::shared_ptr<linphone::LoggingService> &, const std::string &,
+                                 linphone::LogLevel, const std::string &message) override
+        {
+            const std::lock_guard lock(mutex);
+            lines.push_back(message);
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    // Held while listening: a listener called after the service's last reference went throws bad_weak_ptr.
+    std::shared_ptr<linphone::LoggingService> service_ = linphone::LoggingService::get();
+    std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();
+    std::string previousDomain_;
+    unsigned previousMask_ = 0;
+};
 
 class Answerer : public linphone::CoreListener {
 public:
@@ -111,6 +152,14 @@ protected:
         EXPECT_TRUE(off) << "the cores stop";
     }
 
+    // Playback streams of both ends' calls, whichever sink they play on.
+    int callStreamsPlaying() const
+    {
+        QString streams;
+        server.pactl({"list", "sink-inputs"}, &streams);
+        return int(streams.count(QStringLiteral("media.name = \"phone\"")));
+    }
+
     std::shared_ptr<linphone::Core> startCore(int port)
     {
         auto core = SipCoreFactory::createCore();
@@ -120,6 +169,8 @@ protected:
         transports->setTlsPort(0);
         core->setTransports(transports);
         core->setAudioPort(port + 1000);
+        // Both ends send the same tone, which echo cancellers take for an echo and hold back for seconds.
+        core->enableEchoCancellation(false);
         EXPECT_EQ(core->start(), 0);
         cores.push_back(core);
         return core;
@@ -134,21 +185,25 @@ protected:
         return core;
     }
 
-    // Returns once the callee's call carries audio.
-    std::shared_ptr<linphone::Call> callCallee()
+    std::shared_ptr<linphone::Call> callCallee() { return call(startCallee()); }
+
+    // Returns once the callee's call carries audio. Only the callee's end is heard: the caller's
+    // speaker is muted, so whatever a sink plays comes from the callee.
+    std::shared_ptr<linphone::Call> call(const std::shared_ptr<linphone::Core> &callee)
     {
-        const auto callee = startCallee();
-        const auto caller = startCore(kCallerPort);
-        // Both ends send the same tone: an echo canceller would take the callee's for an echo and mute its own.
-        caller->enableEchoCancellation(false);
-        caller->invite(QStringLiteral("sip:callee@127.0.0.1:%1").arg(kCalleePort).toStdString());
-        const bool running = QTest::qWaitFor(
-            [&] {
-                const auto call = callee->getCurrentCall();
-                return call && call->getState() == linphone::Call::State::StreamsRunning;
-            },
-            5000);
-        return running ? callee->getCurrentCall() : nullptr;
+        if (!caller)
+            caller = startCore(kCallerPort);
+        const auto outgoing = caller->invite(QStringLiteral("sip:callee@127.0.0.1:%1").arg(kCalleePort).toStdString());
+        const auto running = [](const std::shared_ptr<linphone::Call> &call) {
+            return call && call->getState() == linphone::Call::State::StreamsRunning;
+        };
+        if (!QTest::qWaitFor([&] { return running(outgoing) && running(callee->getCurrentCall()); }, 5000))
+            return nullptr;
+        outgoing->setSpeakerMuted(true);
+        // An idle source delivers in long blocks; a suspend and resume restarts it at the calls' low latency.
+        server.pactl({"suspend-source", "tone", "1"});
+        server.pactl({"suspend-source", "tone", "0"});
+        return callee->getCurrentCall();
     }
 
     TempDataFolder data;
@@ -157,6 +212,7 @@ protected:
     SipSoundDeviceManager sip{routing.pulseClient()};
     std::shared_ptr<Answerer> answerer = std::make_shared<Answerer>();
     std::vector<std::shared_ptr<linphone::Core>> cores;
+    std::shared_ptr<linphone::Core> caller;
     QTimer iteration;
 };
 
@@ -165,6 +221,9 @@ TEST_F(SipSoundDeviceManagerTest, WithoutACoreNothingIsHandedOver)
     EXPECT_FALSE(sip.useSoundDevices({}, kSpeakerTwo));
     EXPECT_FALSE(sip.getAudioRoutesWithRefresh(true));
     EXPECT_FALSE(sip.setSoundInputDevice(0, 0));
+    LibraryLog log;
+    sip.shutdownSoundDevices();
+    EXPECT_TRUE(log.contains("Endpoint | Account seems deleted, Returning...."));
 
     sip.sipCoreStarted(startCore(kCalleePort));
     sip.sipCoreStopping();
@@ -268,6 +327,24 @@ TEST_F(SipSoundDeviceManagerTest, SwitchingTheOutputMovesTheRunningCallsAudio)
     EXPECT_TRUE(waitForSilence(speakerOne)) << "nothing left on the old sink";
     EXPECT_EQ(name(call->getOutputAudioDevice()), "Speaker_Two");
     EXPECT_EQ(call->getState(), linphone::Call::State::StreamsRunning) << "moved without a re-INVITE";
+}
+
+TEST_F(SipSoundDeviceManagerTest, CallsAfterAShutdownHaveNoSoundUntilTheRestart)
+{
+    const auto callee = startCallee();
+    LibraryLog log;
+
+    sip.shutdownSoundDevices();
+    EXPECT_TRUE(log.contains("Shutting down sound devices...."));
+    ASSERT_TRUE(call(callee));
+    EXPECT_EQ(callStreamsPlaying(), 1) << "the caller's only";
+    callee->terminateAllCalls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callee->getCallsNb() == 0 && caller->getCallsNb() == 0; }, 5000));
+
+    sip.restartSoundDevices();
+    EXPECT_TRUE(log.contains("Re-Starting sound devices...."));
+    ASSERT_TRUE(call(callee));
+    EXPECT_EQ(callStreamsPlaying(), 2);
 }
 
 TEST_F(SipSoundDeviceManagerTest, AVanishingDeviceLeavesTheCallOnTheNewDefault)

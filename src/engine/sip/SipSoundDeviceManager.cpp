@@ -14,6 +14,8 @@ const QString kCallStreamName = QStringLiteral("phone");
 // For devices PulseAudio does not describe (other drivers).
 constexpr uint kUnknownSamplingRate = 16000;
 
+const std::string kNoCore = "Endpoint | Account seems deleted, Returning....";
+
 QString directionWord(Direction direction)
 {
     return direction == Direction::Playback ? QStringLiteral("playback") : QStringLiteral("capture");
@@ -144,7 +146,7 @@ bool SipSoundDeviceManager::setSoundInputDevice(int capture, int playback)
         return index >= 0 && std::size_t(index) < devices.size() && canWork(*devices[std::size_t(index)], direction);
     };
     if (!fits(capture, Direction::Capture) || !fits(playback, Direction::Playback)) {
-        linphone::LoggingService::get()->debug(
+        linphone::LoggingService::get()->trace(
             QStringLiteral("Unable to set audio devices : no capture device %1 or playback device %2 among %3 devices")
                 .arg(capture)
                 .arg(playback)
@@ -156,4 +158,32 @@ bool SipSoundDeviceManager::setSoundInputDevice(int capture, int playback)
     use(Direction::Capture, devices[std::size_t(capture)], matcher.pulseDeviceAt(std::size_t(capture)));
     use(Direction::Playback, devices[std::size_t(playback)], matcher.pulseDeviceAt(std::size_t(playback)));
     return true;
+}
+
+void SipSoundDeviceManager::shutdownSoundDevices()
+{
+    auto log = linphone::LoggingService::get();
+    if (!core_) {
+        log->error(kNoCore);
+        return;
+    }
+    log->message("Shutting down sound devices....");
+    // Working from files, with none given, the library opens no sound device for a call.
+    core_->setUseFiles(true);
+}
+
+void SipSoundDeviceManager::restartSoundDevices()
+{
+    auto log = linphone::LoggingService::get();
+    if (!core_) {
+        log->error(kNoCore);
+        return;
+    }
+    log->message("Re-Starting sound devices....");
+    // The core kept its devices while it worked from files; calls take them again.
+    core_->setUseFiles(false);
+    if (!core_->getDefaultInputAudioDevice())
+        log->error("Unable to get capture audio devices : none chosen");
+    if (!core_->getDefaultOutputAudioDevice())
+        log->error("Unable to get playback audio devices : none chosen");
 }

@@ -39,6 +39,10 @@ public:
     // By those indexes; false without a core or when either index is no device of its direction.
     bool setSoundInputDevice(int capture, int playback);
 
+    // Calls started after shutdownSoundDevices() use no sound device, until restartSoundDevices().
+    void shutdownSoundDevices();
+    void restartSoundDevices();
+
 private:
     using Devices = std::vector<std::shared_ptr<linphone::AudioDevice>>;
 
