@@ -31,7 +31,7 @@ MRXMWIProvider &MRXMWIProvider::sharedInstance()
     return provider;
 }
 
-void MRXMWIProvider::didRecieveMWInfo(const MessageSummaryDictionary &info)
+bool MRXMWIProvider::didRecieveMWInfo(const MessageSummaryDictionary &info)
 {
     QJsonObject json;
     for (auto it = info.begin(); it != info.end(); ++it)
@@ -42,4 +42,5 @@ void MRXMWIProvider::didRecieveMWInfo(const MessageSummaryDictionary &info)
     std::fflush(stdout);
     NotificationCenter::defaultCenter().post(QStringLiteral("kVoicemailBadgeCountDidChange"),
                                              unreadMessage_ ? QVariant(*unreadMessage_) : QVariant());
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SIPServiceDelegates.h"
+#include "engine/MRXAccountDelegate.h"
 
 #include <QString>
 
@@ -8,11 +8,11 @@
 
 // Turns the account's message-waiting notices into the unread voicemail count of the
 // voicemail badge, announced with "kVoicemailBadgeCountDidChange" (object: the count, or none).
-class MRXMWIProvider {
+class MRXMWIProvider : public MRXAccountDelegate {
 public:
     static MRXMWIProvider &sharedInstance();
 
-    void didRecieveMWInfo(const MessageSummaryDictionary &info);
+    bool didRecieveMWInfo(const MessageSummaryDictionary &info) override;
 
     const std::optional<QString> &unreadMessage() const { return unreadMessage_; }
     void setUnreadMessage(const std::optional<QString> &count) { unreadMessage_ = count; }

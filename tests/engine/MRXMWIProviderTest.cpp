@@ -37,7 +37,7 @@ protected:
 
 TEST_P(MRXMWIProviderTest, KeepsAndAnnouncesTheUnreadCount)
 {
-    provider.didRecieveMWInfo(GetParam().notice);
+    EXPECT_TRUE(provider.didRecieveMWInfo(GetParam().notice)) << "answers the message";
 
     EXPECT_EQ(provider.unreadMessage(), GetParam().expected);
     ASSERT_EQ(posted.size(), 1u);
