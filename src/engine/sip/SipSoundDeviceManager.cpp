@@ -14,8 +14,6 @@ const QString kCallStreamName = QStringLiteral("phone");
 // For devices PulseAudio does not describe (other drivers).
 constexpr uint kUnknownSamplingRate = 16000;
 
-const std::string kNoCore = "Endpoint | Account seems deleted, Returning....";
-
 QString directionWord(Direction direction)
 {
     return direction == Direction::Playback ? QStringLiteral("playback") : QStringLiteral("capture");
@@ -160,25 +158,27 @@ bool SipSoundDeviceManager::setSoundInputDevice(int capture, int playback)
     return true;
 }
 
+bool SipSoundDeviceManager::hasCoreToSwitch() const
+{
+    if (!core_)
+        linphone::LoggingService::get()->error("Endpoint | Account seems deleted, Returning....");
+    return core_ != nullptr;
+}
+
 void SipSoundDeviceManager::shutdownSoundDevices()
 {
-    auto log = linphone::LoggingService::get();
-    if (!core_) {
-        log->error(kNoCore);
+    if (!hasCoreToSwitch())
         return;
-    }
-    log->message("Shutting down sound devices....");
+    linphone::LoggingService::get()->message("Shutting down sound devices....");
     // Working from files, with none given, the library opens no sound device for a call.
     core_->setUseFiles(true);
 }
 
 void SipSoundDeviceManager::restartSoundDevices()
 {
-    auto log = linphone::LoggingService::get();
-    if (!core_) {
-        log->error(kNoCore);
+    if (!hasCoreToSwitch())
         return;
-    }
+    auto log = linphone::LoggingService::get();
     log->message("Re-Starting sound devices....");
     // The core kept its devices while it worked from files; calls take them again.
     core_->setUseFiles(false);

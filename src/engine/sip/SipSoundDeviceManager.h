@@ -48,6 +48,8 @@ private:
 
     Devices libraryDevices() const;
     SoundDeviceMatcher matcherFor(const Devices &devices);
+    // Logs the library's own line when there is none.
+    bool hasCoreToSwitch() const;
     static bool canWork(const linphone::AudioDevice &device, PulseDevice::Direction direction);
     void use(PulseDevice::Direction direction, const std::shared_ptr<linphone::AudioDevice> &device,
              const PulseDevice *pulseDevice);
