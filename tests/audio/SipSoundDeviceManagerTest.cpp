@@ -34,6 +34,7 @@ QStringList devices()
         "load-module module-null-sink sink_name=spk1 sink_properties=device.description=Speaker_One",
         "load-module module-null-sink sink_name=spk2 rate=48000 sink_properties=device.description=Speaker_Two",
         "load-module module-sine-source source_name=tone frequency=440",
+        "load-module module-null-source source_name=mic1 description=Mic_One",
         "set-default-sink spk1",
         "set-default-source tone",
     };
@@ -158,6 +159,22 @@ protected:
         QString streams;
         server.pactl({"list", "sink-inputs"}, &streams);
         return int(streams.count(QStringLiteral("media.name = \"phone\"")));
+    }
+
+    // The sources the calls record from, by PulseAudio name.
+    QStringList callCaptureSources() const
+    {
+        QString sources;
+        QString streams;
+        server.pactl({"list", "short", "sources"}, &sources);
+        server.pactl({"list", "short", "source-outputs"}, &streams);
+        QMap<QString, QString> nameOf;
+        for (const QString &line : sources.split('\n', Qt::SkipEmptyParts))
+            nameOf.insert(line.section('\t', 0, 0), line.section('\t', 1, 1));
+        QStringList used;
+        for (const QString &line : streams.split('\n', Qt::SkipEmptyParts))
+            used << nameOf.value(line.section('\t', 1, 1));
+        return used;
     }
 
     std::shared_ptr<linphone::Core> startCore(int port)
@@ -327,6 +344,18 @@ TEST_F(SipSoundDeviceManagerTest, SwitchingTheOutputMovesTheRunningCallsAudio)
     EXPECT_TRUE(waitForSilence(speakerOne)) << "nothing left on the old sink";
     EXPECT_EQ(name(call->getOutputAudioDevice()), "Speaker_Two");
     EXPECT_EQ(call->getState(), linphone::Call::State::StreamsRunning) << "moved without a re-INVITE";
+}
+
+TEST_F(SipSoundDeviceManagerTest, SwitchingTheMicrophoneMovesTheRunningCallsRecording)
+{
+    const auto call = callCallee();
+    ASSERT_TRUE(call);
+    ASSERT_EQ(callCaptureSources(), (QStringList{"tone", "tone"}));
+
+    EXPECT_TRUE(sip.useSoundDevices({"mic1", "Mic_One"}, {}));
+
+    EXPECT_EQ(callCaptureSources(), (QStringList{"mic1", "mic1"}));
+    EXPECT_EQ(name(call->getInputAudioDevice()), "Mic_One");
 }
 
 TEST_F(SipSoundDeviceManagerTest, CallsAfterAShutdownHaveNoSoundUntilTheRestart)
