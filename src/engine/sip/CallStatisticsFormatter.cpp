@@ -1,6 +1,6 @@
 #include "engine/sip/CallStatisticsFormatter.h"
 
-#include "engine/sip/ByteCountFormatter.h"
+#include "engine/ByteCountFormatter.h"
 
 CallStatisticsDictionary CallStatisticsFormatter::dictionary(const AudioStreamCounters &counters)
 {
@@ -8,8 +8,8 @@ CallStatisticsDictionary CallStatisticsFormatter::dictionary(const AudioStreamCo
     return CallStatisticsDictionary{
         {QStringLiteral("TotalPacketsTx"), QString::number(counters.packetsTx)},
         {QStringLiteral("TotalPacketsRx"), QString::number(counters.packetsRx)},
-        {QStringLiteral("TotalBytesTx"), ByteCountFormatter::binaryString(counters.bytesTx)},
-        {QStringLiteral("TotalBytesRx"), ByteCountFormatter::binaryString(counters.bytesRx)},
+        {QStringLiteral("TotalBytesTx"), ByteCountFormatter::stringFromByteCount(counters.bytesTx)},
+        {QStringLiteral("TotalBytesRx"), ByteCountFormatter::stringFromByteCount(counters.bytesRx)},
         {QStringLiteral("PacketLostTx"), QString::number(counters.lostTx)},
         {QStringLiteral("PacketLostRx"), QString::number(counters.lostRx)},
         {QStringLiteral("PacketDiscardedTx"), QString::number(counters.discardedTx)},

@@ -1,30 +1,8 @@
-#include "engine/sip/ByteCountFormatter.h"
 #include "engine/sip/CallStatisticsFormatter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ByteCase {
-    qint64 bytes;
-    const char *text;
-};
-
-class ByteCountText : public ::testing::TestWithParam<ByteCase> {};
-
-TEST_P(ByteCountText, IsInBinaryUnits)
-{
-    EXPECT_EQ(ByteCountFormatter::binaryString(GetParam().bytes), QString::fromLatin1(GetParam().text));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ByteCountText,
-                         ::testing::Values(ByteCase{0, "Zero KB"}, ByteCase{1, "1 byte"}, ByteCase{512, "512 bytes"},
-                                           ByteCase{1023, "1,023 bytes"}, ByteCase{1024, "1 KB"},
-                                           ByteCase{1536, "2 KB"}, ByteCase{160 * 1024 + 100, "160 KB"},
-                                           ByteCase{1023 * 1024, "1,023 KB"}, ByteCase{1024 * 1024, "1 MB"},
-                                           ByteCase{1536 * 1024, "1.5 MB"}, ByteCase{10 * 1024 * 1024 + 1, "10 MB"},
-                                           ByteCase{1024LL * 1024 * 1024, "1 GB"},
-                                           ByteCase{1024LL * 1024 * 1024 * 5 / 4, "1.25 GB"}));
 
 struct TruncationCase {
     qint64 jitterMicroseconds;
