@@ -3,6 +3,8 @@
 #include "engine/SIPServiceDelegates.h"
 #include "engine/sip/CallStateMapper.h"
 
+#include <QString>
+
 #include <linphone++/linphone.hh>
 
 #include <deque>
@@ -11,7 +13,8 @@
 #include <optional>
 
 // One call of the SIP layer: its id, the library's call, the microphone and hold flags, and
-// the in-dialog requests waiting for the one in progress (the library takes one at a time).
+// the in-dialog requests waiting for the one in progress (the library takes one at a time) and
+// the DTMF digits waiting for the sequence in progress.
 class SIPServicesCall {
 public:
     SIPServicesCall(int callId, std::shared_ptr<linphone::Call> call);
@@ -39,6 +42,11 @@ public:
     void setReferPending(bool pending) { referPending_ = pending; }
     void dropPendingRequests() { pending_.clear(); }
 
+    // Digits waiting for the library to finish sending earlier ones.
+    const QString &pendingDtmf() const { return pendingDtmf_; }
+    void appendPendingDtmf(const QString &digits) { pendingDtmf_ += digits; }
+    void clearPendingDtmf() { pendingDtmf_.clear(); }
+
 private:
     bool inDialogRequestPending() const;
     void statusOfEnd(int *code, QString *reason) const;
@@ -52,4 +60,5 @@ private:
     std::optional<CallStateMapper::State> lastReported_;
     linphone::Call::State lastReportedFrom_ = linphone::Call::State::Idle;
     std::deque<std::function<bool()>> pending_;
+    QString pendingDtmf_;
 };

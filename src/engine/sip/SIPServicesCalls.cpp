@@ -8,9 +8,11 @@
 #include "engine/sip/SipCallAddress.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <linphone/misc.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 const QString kErrorDomain = QStringLiteral("com.telvooffice.sip");
 // The calls' audio is played and captured 1.5 times louder.
 const float kGainDb = static_cast<float>(20.0 * std::log10(1.5));
+// How soon digits waiting behind a DTMF sequence try again; the library sends a digit every 200 ms.
+constexpr std::chrono::milliseconds kDtmfRetryInterval{50};
 
 // Never reused within the process, so a late event of an ended call cannot reach a newer one.
 int nextCallId()
@@ -192,8 +196,28 @@ void SIPServicesCalls::sendDTMF(const QString &digits, int callId)
     const auto record = find(callId);
     if (!record || digits.isEmpty())
         return;
-    if (record->call()->sendDtmfs(digits.toStdString()) != 0)
+    // Digits asked for while the library still sends earlier ones wait behind them.
+    const bool waiting = !record->pendingDtmf().isEmpty();
+    record->appendPendingDtmf(digits);
+    if (!waiting)
+        sendPendingDtmf(callId);
+}
+
+void SIPServicesCalls::sendPendingDtmf(int callId)
+{
+    const auto record = find(callId);
+    if (!record)
+        return;
+    // The library sends one sequence at a time and refuses another while it runs.
+    constexpr int kSequenceInProgress = -2;
+    const int status = record->call()->sendDtmfs(record->pendingDtmf().toStdString());
+    if (status == kSequenceInProgress) {
+        QTimer::singleShot(kDtmfRetryInterval, this, [this, callId] { sendPendingDtmf(callId); });
+        return;
+    }
+    if (status != 0)
         SIP_LOG_VERBOSE(QStringLiteral("Failed to send DTMF : %1").arg(stateName(record->call())));
+    record->clearPendingDtmf();
 }
 
 void SIPServicesCalls::transferUnattendedForCall(int callId, const QString &destination)
@@ -243,6 +267,12 @@ void SIPServicesCalls::setMediaTransmitted(int callId, bool transmitted)
     const auto record = find(callId);
     if (!record)
         return;
+    // A call that is ending has released its streams; touching them crashes the library.
+    if (!record->hasAudioMedia()) {
+        SIP_LOG_VERBOSE(QStringLiteral("%1TransmittingMedia failed : Media count : 0")
+                            .arg(transmitted ? QStringLiteral("start") : QStringLiteral("stop")));
+        return;
+    }
     record->call()->setSpeakerMuted(!transmitted);
     // A microphone the user muted stays muted.
     if (!record->muted())

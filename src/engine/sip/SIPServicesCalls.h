@@ -53,6 +53,7 @@ private:
     void callStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
     void transferStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
     void runPendingRequestsLater(int callId);
+    void sendPendingDtmf(int callId);
     bool setOnHold(int callId, bool onHold);
     bool setMicrophoneMuted(int callId, bool muted);
     void setMediaTransmitted(int callId, bool transmitted);

@@ -125,7 +125,10 @@ TEST_F(CallsBetweenTwoCores, DtmfDigitsReachTheFarEnd)
 {
     const int callId = placeAnsweredCall();
     ASSERT_GE(callId, 0);
-    calls_.sendDTMF(QStringLiteral("12#*9"), callId);
+    // Key presses come faster than the library sends digits: the later ones wait their turn.
+    calls_.sendDTMF(QStringLiteral("12"), callId);
+    calls_.sendDTMF(QStringLiteral("#"), callId);
+    calls_.sendDTMF(QStringLiteral("*9"), callId);
     EXPECT_TRUE(QTest::qWaitFor([&] { return peer_->digits == QLatin1String("12#*9"); }, 10000)) << peer_->digits.toStdString();
 }
 
@@ -194,6 +197,19 @@ TEST_F(CallsBetweenTwoCores, StoppedMediaKeepsAMutedMicrophoneMuted)
     calls_.stopTransmittingMediaForCall(callId);
     calls_.startTransmittingMediaForCall(callId);
     EXPECT_TRUE(call->getMicrophoneMuted());
+}
+
+TEST_F(CallsBetweenTwoCores, MediaOfACallBeingHungUpIsLeftAlone)
+{
+    const int callId = placeAnsweredCall();
+    ASSERT_GE(callId, 0);
+    calls_.hangUpCall(callId);
+    calls_.stopTransmittingMediaForCall(callId);
+    calls_.startTransmittingMediaForCall(callId);
+    EXPECT_TRUE(log_.contains(QStringLiteral("stopTransmittingMedia failed : Media count : 0")));
+    EXPECT_TRUE(log_.contains(QStringLiteral("startTransmittingMedia failed : Media count : 0")));
+    ASSERT_TRUE(events_.waitForState(callId, 6));
+    EXPECT_TRUE(waitUntilForgotten(callId));
 }
 
 TEST_F(CallsBetweenTwoCores, UnknownCallIdsDoNothing)
