@@ -14,7 +14,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -45,27 +44,14 @@ QString name(const std::shared_ptr<const linphone::AudioDevice> &device)
     return device ? QString::fromStdString(device->getDeviceName()) : QString();
 }
 
-// Root mean square of the last 100 ms a sink played.
-double recentLevel(MonitorRecorder &recorder)
-{
-    const auto samples = recorder.samples();
-    constexpr std::size_t window = MonitorRecorder::kSampleRate / 10;
-    if (samples.size() < window)
-        return 0.0;
-    double sum = 0;
-    for (std::size_t i = samples.size() - window; i < samples.size(); ++i)
-        sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / window);
-}
-
 bool waitForTone(MonitorRecorder &recorder)
 {
-    return QTest::qWaitFor([&] { return recentLevel(recorder) > 0.01; }, 5000);
+    return QTest::qWaitFor([&] { return recorder.recentLevel() > 0.01; }, 5000);
 }
 
 bool waitForSilence(MonitorRecorder &recorder)
 {
-    return QTest::qWaitFor([&] { return recentLevel(recorder) < 0.001; }, 5000);
+    return QTest::qWaitFor([&] { return recorder.recentLevel() < 0.001; }, 5000);
 }
 
 // Collects the SIP library's own log lines, message level and up, while it lives.
