@@ -200,7 +200,8 @@ TEST_P(CallStackTransferTest, FinalOutcomeReachesTheCallManagersDelegate)
 
 INSTANTIATE_TEST_SUITE_P(Table, CallStackTransferTest,
                          ::testing::Values(TransferCase{"200 OK", "transferred"},
-                                           TransferCase{"503 Service Unavailable", "transferFailed"}));
+                                           TransferCase{"503 Service Unavailable", "transferFailed"}),
+                         [](const auto &info) { return std::string(info.param.event); });
 
 struct FarEndCase {
     const char *scenario;
