@@ -5,6 +5,7 @@
 #include "engine/CallManagerProtocol.h"
 #include "engine/CallStatisticsManager.h"
 #include "engine/SipCallOperations.h"
+#include "engine/sip/SIPServicesManager.h"
 
 namespace {
 
@@ -17,6 +18,17 @@ QString callIdText(const CallInfoDictionary &info)
 }
 
 } // namespace
+
+CallManager &CallManager::sharedManager()
+{
+    static CallManager &manager = []() -> CallManager & {
+        static CallManager instance(SIPServicesManager::sharedManager().callOperations(),
+                                    CallStatisticsManager::sharedManager());
+        SIPServicesManager::sharedManager().setServicesCallDelegate(&instance);
+        return instance;
+    }();
+    return manager;
+}
 
 CallManager::CallManager(SipCallOperations &sip, CallStatisticsManager &statistics, QObject *parent)
     : QObject(parent)

@@ -4,6 +4,13 @@
 #include "engine/CallStatisticsProtocol.h"
 #include "engine/NumericText.h"
 #include "engine/SipCallOperations.h"
+#include "engine/sip/SIPServicesManager.h"
+
+CallStatisticsManager &CallStatisticsManager::sharedManager()
+{
+    static CallStatisticsManager manager(SIPServicesManager::sharedManager().callOperations());
+    return manager;
+}
 
 CallStatisticsManager::CallStatisticsManager(SipCallOperations &sip, std::chrono::milliseconds interval, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,7 @@
 #include "engine/MRXMWIProvider.h"
 
 #include "base/NotificationCenter.h"
+#include "engine/MRXSIPManager.h"
 #include "signin/kazoo/model/MRXMWIAuthObject.h"
 
 #include <QJsonObject>
@@ -27,7 +28,11 @@ std::optional<QString> countFrom(const std::optional<QString> &voiceMessage)
 
 MRXMWIProvider &MRXMWIProvider::sharedInstance()
 {
-    static MRXMWIProvider provider;
+    static MRXMWIProvider &provider = []() -> MRXMWIProvider & {
+        static MRXMWIProvider instance;
+        MRXSIPManager::sharedManager().setAccountDelegate(&instance);
+        return instance;
+    }();
     return provider;
 }
 

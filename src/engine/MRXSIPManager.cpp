@@ -2,7 +2,10 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "engine/CallManager.h"
+#include "engine/CallStatisticsManager.h"
 #include "engine/ConfigurationManager.h"
+#include "engine/MRXCallDelegate.h"
 #include "engine/MRXAccountDelegate.h"
 #include "engine/MRXRegistrationDelegate.h"
 #include "engine/RegistrationManager.h"
@@ -13,17 +16,19 @@
 
 MRXSIPManager &MRXSIPManager::sharedManager()
 {
-    static MRXSIPManager manager(ConfigurationManager::sharedManager(), RegistrationManager::sharedManager(),
-                                 SIPServicesManager::sharedManager());
+    static MRXSIPManager manager(Layers{ConfigurationManager::sharedManager(), RegistrationManager::sharedManager(),
+                                        SIPServicesManager::sharedManager(), CallManager::sharedManager(),
+                                        CallStatisticsManager::sharedManager()});
     return manager;
 }
 
-MRXSIPManager::MRXSIPManager(ConfigurationManager &configuration, RegistrationManager &registration,
-                             SIPServicesManager &services, QObject *parent)
+MRXSIPManager::MRXSIPManager(Layers layers, QObject *parent)
     : QObject(parent)
-    , configuration_(configuration)
-    , registration_(registration)
-    , services_(services)
+    , configuration_(layers.configuration)
+    , registration_(layers.registration)
+    , services_(layers.services)
+    , calls_(layers.calls)
+    , statistics_(layers.statistics)
 {
 }
 
@@ -58,6 +63,8 @@ void MRXSIPManager::setCodecPriority(int priorityClass, int codecType)
 void MRXSIPManager::setLowerLayerDelegates(bool connected)
 {
     services_.setServicesAccountDelegate(connected ? this : nullptr);
+    statistics_.setCallStatisticsDelegate(connected ? this : nullptr);
+    calls_.setCallManagerDelegate(connected ? this : nullptr);
     registration_.setRegistrationManagerDelegate(connected ? this : nullptr);
 }
 
@@ -71,6 +78,8 @@ void MRXSIPManager::proceedForRegistration()
 void MRXSIPManager::proceedForUnRegistration()
 {
     APP_LOG_INFO(QStringLiteral("Proceeding For Stack Clean Up"));
+    if (const MRXCallPtr call = getCurrentCall())
+        statistics_.stopCapturingStatisticsForCall(call->callId);
     registration_.unregisterFromServer();
     QTimer::singleShot(unregisterReportDelay_, this, [this, generation = registrationGeneration_] {
         // A registration started since then owns the delegates and must hear its own events.
@@ -114,4 +123,61 @@ bool MRXSIPManager::didRecieveMWInfo(const MessageSummaryDictionary &info)
         NotificationCenter::defaultCenter().post(QStringLiteral("MessageWaitingInformationUpdated"),
                                                  QVariant::fromValue(info));
     return true;
+}
+
+MRXCallPtr MRXSIPManager::makeCallWithUserNameOrExtension(const QString &number)
+{
+    return calls_.makeCall(number);
+}
+
+MRXCallPtr MRXSIPManager::getCurrentCall() const
+{
+    return calls_.currentCall();
+}
+
+void MRXSIPManager::didRecieveIncomingCall(const MRXCallPtr &call)
+{
+    APP_LOG_INFO(QString());
+    if (!callDelegate_ || !callDelegate_->didRecieveIncomingCall(call))
+        NotificationCenter::defaultCenter().post(QStringLiteral("IncomingCallNotification"), QVariant::fromValue(call));
+}
+
+void MRXSIPManager::callStateChangedForCall(const MRXCallPtr &call)
+{
+    APP_LOG_INFO(QString());
+    if (!callDelegate_ || !callDelegate_->callStateChangedForCall(call))
+        NotificationCenter::defaultCenter().post(QStringLiteral("CallStateChanged"), QVariant::fromValue(call));
+}
+
+void MRXSIPManager::holdStateChangedForCall(const MRXCallPtr &call)
+{
+    APP_LOG_INFO(QString());
+    if (callDelegate_)
+        callDelegate_->holdStateChangedForCall(call);
+}
+
+void MRXSIPManager::didSucceedToTransferCall()
+{
+    APP_LOG_INFO(QString());
+    if (callDelegate_)
+        callDelegate_->didSucceedToTransferCall();
+}
+
+void MRXSIPManager::didFailToTransferCallWithError(const Error &error)
+{
+    APP_LOG_INFO(QString());
+    if (callDelegate_)
+        callDelegate_->didFailToTransferCallWithError(error);
+}
+
+void MRXSIPManager::shouldUpdateCallStatistics(const MRXCallStatistics &statistics)
+{
+    if (callDelegate_)
+        callDelegate_->shouldUpdateCallStatistics(statistics);
+}
+
+void MRXSIPManager::shouldUpdateCallTime(const QString &callTime)
+{
+    if (callDelegate_)
+        callDelegate_->shouldUpdateCallTime(callTime);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/AccountConfiguration.h"
+#include "engine/CallManagerProtocol.h"
+#include "engine/CallStatisticsProtocol.h"
 #include "engine/EndpointConfiguration.h"
 #include "engine/LogConfiguration.h"
 #include "engine/RegistrationManagerProtocol.h"
@@ -10,7 +12,10 @@
 
 #include <chrono>
 
+class CallManager;
+class CallStatisticsManager;
 class ConfigurationManager;
+class MRXCallDelegate;
 class MRXAccountDelegate;
 class MRXRegistrationDelegate;
 class RegistrationManager;
@@ -19,20 +24,33 @@ class SIPServicesManager;
 // The one entry to the telephony engine: configures it, starts and stops registration, and
 // hands the engine's events to its delegates (or, without one, posts a notification).
 // Every registration failure tears the stack down; "unregistered" follows after a delay.
-class MRXSIPManager : public QObject, public SIPServiceAccountDelegate, public RegistrationManagerProtocol {
+class MRXSIPManager : public QObject,
+                      public SIPServiceAccountDelegate,
+                      public RegistrationManagerProtocol,
+                      public CallManagerProtocol,
+                      public CallStatisticsProtocol {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kUnregisterReportDelay{2000};
 
     static MRXSIPManager &sharedManager();
 
-    MRXSIPManager(ConfigurationManager &configuration, RegistrationManager &registration, SIPServicesManager &services,
-                  QObject *parent = nullptr);
+    struct Layers {
+        ConfigurationManager &configuration;
+        RegistrationManager &registration;
+        SIPServicesManager &services;
+        CallManager &calls;
+        CallStatisticsManager &statistics;
+    };
+
+    explicit MRXSIPManager(Layers layers, QObject *parent = nullptr);
     ~MRXSIPManager() override;
 
     void setRegistrationDelegate(MRXRegistrationDelegate *delegate) { registrationDelegate_ = delegate; }
     MRXRegistrationDelegate *registrationDelegate() const { return registrationDelegate_; }
     void setAccountDelegate(MRXAccountDelegate *delegate) { accountDelegate_ = delegate; }
+    void setCallDelegate(MRXCallDelegate *delegate) { callDelegate_ = delegate; }
+    MRXCallDelegate *callDelegate() const { return callDelegate_; }
 
     void configureServerWithEndpointConfiguration(const EndpointConfiguration &endpoint,
                                                   const AccountConfiguration &account, const LogConfiguration &log);
@@ -41,6 +59,8 @@ public:
 
     void proceedForRegistration();
     void proceedForUnRegistration();
+    MRXCallPtr makeCallWithUserNameOrExtension(const QString &number);
+    MRXCallPtr getCurrentCall() const;
 
     void setUnregisterReportDelay(std::chrono::milliseconds delay) { unregisterReportDelay_ = delay; }
     std::chrono::milliseconds unregisterReportDelay() const { return unregisterReportDelay_; }
@@ -50,14 +70,25 @@ public:
     bool didFailToRegisterWithError(const Error &error) override;
     bool didRecieveMWInfo(const MessageSummaryDictionary &info) override;
 
+    void didRecieveIncomingCall(const MRXCallPtr &call) override;
+    void callStateChangedForCall(const MRXCallPtr &call) override;
+    void holdStateChangedForCall(const MRXCallPtr &call) override;
+    void didSucceedToTransferCall() override;
+    void didFailToTransferCallWithError(const Error &error) override;
+    void shouldUpdateCallStatistics(const MRXCallStatistics &statistics) override;
+    void shouldUpdateCallTime(const QString &callTime) override;
+
 private:
     void setLowerLayerDelegates(bool connected);
 
     ConfigurationManager &configuration_;
     RegistrationManager &registration_;
     SIPServicesManager &services_;
+    CallManager &calls_;
+    CallStatisticsManager &statistics_;
     MRXRegistrationDelegate *registrationDelegate_ = nullptr;
     MRXAccountDelegate *accountDelegate_ = nullptr;
+    MRXCallDelegate *callDelegate_ = nullptr;
     std::chrono::milliseconds unregisterReportDelay_ = kUnregisterReportDelay;
     // Numbers each registration, so a late "unregistered" step never touches a newer one.
     quint64 registrationGeneration_ = 0;

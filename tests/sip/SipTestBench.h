@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CallManager.h"
+#include "engine/CallStatisticsManager.h"
 #include "engine/ChosenSoundDevices.h"
 #include "engine/ConfigurationManager.h"
 #include "engine/MRXSIPManager.h"
@@ -54,7 +56,9 @@ struct SipTestBench {
     CountingSoundDevices soundDevices;
     SIPServicesManager services{configuration};
     RegistrationManager registration{services, configuration, &soundDevices};
-    MRXSIPManager sip{configuration, registration, services};
+    CallStatisticsManager statistics{services.callOperations()};
+    CallManager calls{services.callOperations(), statistics};
+    MRXSIPManager sip{{configuration, registration, services, calls, statistics}};
     RecordingConnectionDelegate delegate;
     MRXSipConnectionProvider provider{sip, &delegate};
 };

@@ -33,11 +33,14 @@ SIPServicesManager::SIPServicesManager(ConfigurationManager &configuration, QObj
 {
     SipLogWriter::sharedWriter();
     configuration_.setCore(this);
+    calls_.setDelegate(this);
+    endpoint_.addObserver(&calls_);
     connect(&endpoint_, &SipEndpoint::stopped, this, &SIPServicesManager::onEndpointStopped);
 }
 
 SIPServicesManager::~SIPServicesManager()
 {
+    endpoint_.removeObserver(&calls_);
     configuration_.setCore(nullptr);
     account_.reset();
 }
@@ -64,6 +67,7 @@ void SIPServicesManager::configureAccount()
     if (!config)
         return;
     domain_ = config->domain;
+    calls_.setDomain(domain_);
     userName_ = config->userName;
     password_ = config->password;
     outboundProxy_ = resolveHostName(config->outboundProxy);

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "engine/SIPServiceDelegates.h"
 #include "engine/SipCoreConfigurable.h"
+#include "engine/sip/SIPServicesCalls.h"
 #include "engine/sip/SipCodecPriorities.h"
 #include "engine/sip/SipEndpoint.h"
 
@@ -27,6 +28,8 @@ public:
     ~SIPServicesManager() override;
 
     SipEndpoint &endpoint() { return endpoint_; }
+    // The call side; its events reach the call delegate set here.
+    SipCallOperations &callOperations() { return calls_; }
 
     void configureEndpoint() override;
     void configureAccount() override;
@@ -72,6 +75,7 @@ private:
 
     ConfigurationManager &configuration_;
     SipEndpoint endpoint_;
+    SIPServicesCalls calls_;
     std::unique_ptr<SIPServicesAccount> account_;
     SipCodecPriorities codecPriorities_;
     bool startWhenStopped_ = false;

@@ -1,6 +1,8 @@
 #include "engine/sip/SipSoundDeviceManager.h"
 
 #include "base/Log.h"
+#include "engine/AudioRoutingManager.h"
+#include "engine/sip/SIPServicesManager.h"
 #include "platform/PulseAudioClient.h"
 
 #include <linphone++/linphone.hh>
@@ -20,6 +22,18 @@ QString directionWord(Direction direction)
 }
 
 } // namespace
+
+SipSoundDeviceManager &SipSoundDeviceManager::sharedManager()
+{
+    static SipSoundDeviceManager &manager = []() -> SipSoundDeviceManager & {
+        AudioRoutingManager &routing = AudioRoutingManager::sharedManager();
+        static SipSoundDeviceManager instance(routing.pulseClient());
+        SIPServicesManager::sharedManager().endpoint().addObserver(&instance);
+        routing.setSipSoundDevices(&instance);
+        return instance;
+    }();
+    return manager;
+}
 
 SipSoundDeviceManager::SipSoundDeviceManager(PulseAudioClient &pulse)
     : pulse_(pulse)
