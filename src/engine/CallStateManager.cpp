@@ -1,0 +1,7 @@
+#include "engine/CallStateManager.h"
+
+CallStateManager &CallStateManager::sharedCallStateManager()
+{
+    static CallStateManager manager;
+    return manager;
+}

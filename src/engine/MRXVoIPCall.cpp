@@ -1,0 +1,38 @@
+#include "engine/MRXVoIPCall.h"
+
+#include "base/Log.h"
+#include "engine/NumericText.h"
+
+MRXVoIPCall::MRXVoIPCall(const MRXCall &call)
+    : isCallHold(call.holdState == 1)
+    , isCallMute(call.muteState == 1)
+{
+    callId = call.callId;
+    nearEndURI = call.nearEndURI;
+    nearEndDisplayName = call.nearEndDisplayName;
+    farEndURI = call.farEndURI;
+    farEndDisplayName = call.farEndDisplayName;
+    callIdString = call.callIdString;
+    state = call.state;
+    stateText = call.stateText;
+    causeStatusCode = call.causeStatusCode;
+    causeReason = call.causeReason;
+    setCallManager(call.callManager());
+    statsDatasets.reserve(2);
+}
+
+void MRXVoIPCall::updateDataSets(const MRXCallStatistics &statistics)
+{
+    callStatistics = statistics;
+    MRX_LOG(LogFlagInfo, LogContextConsole, statistics.description());
+
+    const float loss = NumericText::floatValue(statistics.sampledAveragePacketsLostDuringRx);
+    const float jitter = NumericText::floatValue(statistics.sampledAverageJitterRx);
+    if (statsDatasets.isEmpty()) {
+        statsDatasets = {{loss}, {jitter}};
+    } else {
+        statsDatasets[0].append(loss);
+        statsDatasets[1].append(jitter);
+    }
+    lastPacketLoss = static_cast<int>(NumericText::floatValue(statistics.packetsLostDuringRx));
+}

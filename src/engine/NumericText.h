@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Numbers read from the start of a text, as the statistics texts need them:
+// leading blanks are skipped, whatever follows the number ("12 ms") is ignored,
+// and a text that does not start with a number reads as 0.
+namespace NumericText {
+
+// Clamped to the 32-bit range.
+int intValue(const QString &text);
+float floatValue(const QString &text);
+
+} // namespace NumericText
