@@ -1,0 +1,91 @@
+#include "DriverProcess.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+
+DriverProcess::~DriverProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool DriverProcess::start(const QStringList &arguments)
+{
+    process_.setProgram(QStringLiteral(DRIVER_BINARY));
+    process_.setArguments(arguments);
+    process_.start();
+    if (!process_.waitForStarted(10000))
+        return false;
+    return waitFor(event("ready")).has_value();
+}
+
+void DriverProcess::send(const QString &command)
+{
+    process_.write(command.toUtf8() + '\n');
+    process_.waitForBytesWritten(5000);
+}
+
+std::optional<QJsonObject> DriverProcess::waitFor(const Match &match, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        for (qsizetype i = nextUnmatched_; i < events_.size(); ++i) {
+            if (match(events_.at(i))) {
+                nextUnmatched_ = i + 1;
+                return events_.at(i);
+            }
+        }
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+            return std::nullopt;
+        process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 200)));
+        readEvents();
+    }
+}
+
+int DriverProcess::quit(int timeoutMs)
+{
+    send(QStringLiteral("quit"));
+    if (!process_.waitForFinished(timeoutMs)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+        return -1;
+    }
+    readEvents();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+DriverProcess::Match DriverProcess::event(const QString &name)
+{
+    return [name](const QJsonObject &object) { return object.value("event").toString() == name; };
+}
+
+DriverProcess::Match DriverProcess::connection(const QString &state)
+{
+    return [state](const QJsonObject &object) {
+        return object.value("event").toString() == "connection" && object.value("state").toString() == state;
+    };
+}
+
+DriverProcess::Match DriverProcess::callState(int state)
+{
+    return [state](const QJsonObject &object) {
+        return object.value("event").toString() == "call"
+               && object.value("info").toObject().value("CallState").toInt() == state;
+    };
+}
+
+void DriverProcess::readEvents()
+{
+    stderr_ += process_.readAllStandardError();
+    pending_ += process_.readAllStandardOutput();
+    qsizetype end;
+    while ((end = pending_.indexOf('\n')) >= 0) {
+        const QByteArray line = pending_.left(end);
+        pending_.remove(0, end + 1);
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject())
+            events_ << document.object();
+    }
+}
