@@ -71,6 +71,7 @@ protected:
     {
         return SippScenario(QStringLiteral("mwi_unsolicited.xml"), 7071,
                             {{QStringLiteral("service"), QStringLiteral("alice")},
+                             {QStringLiteral("domain"), KamailioServer::defaultRealm()},
                              {QStringLiteral("voice_message"), QStringLiteral("5/9 (1/2)")}},
                             remote, transport);
     }

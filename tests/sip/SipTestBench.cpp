@@ -46,7 +46,7 @@ SipTestBench::~SipTestBench()
 
 MRXSIPLoginCredentials SipTestBench::credentials(const QString &user, const QString &password)
 {
-    return MRXSIPLoginCredentials(user, password, KamailioServer::realm(), QStringLiteral("127.0.0.1"));
+    return MRXSIPLoginCredentials(user, password, KamailioServer::defaultRealm(), QStringLiteral("127.0.0.1"));
 }
 
 void SipTestBench::registerWith(const MRXSIPLoginCredentials &credentials)

@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-KamailioServer::KamailioServer(const QMap<QString, QString> &passwords)
+KamailioServer::KamailioServer(const QMap<QString, QString> &passwords, const QString &realm)
     : passwords_(passwords)
+    , realm_(realm)
     // Kamailio takes no blanks in the paths of its configuration.
     , dir_(QDir::tempPath() + QStringLiteral("/kamailio-XXXXXX"))
 {
@@ -25,7 +26,9 @@ bool KamailioServer::writeConfiguration() const
     QFile users(dir_.filePath(QStringLiteral("users.cfg")));
     if (!templateFile.open(QIODevice::ReadOnly) || !config.open(QIODevice::WriteOnly) || !users.open(QIODevice::WriteOnly))
         return false;
-    config.write(QString::fromUtf8(templateFile.readAll()).replace(QStringLiteral("@RUN_DIR@"), dir_.path()).toUtf8());
+    config.write(QString::fromUtf8(templateFile.readAll()).replace(QStringLiteral("@RUN_DIR@"), dir_.path())
+                     .replace(QStringLiteral("@REALM@"), realm_)
+                     .toUtf8());
     QString lines = QStringLiteral("event_route[htable:mod-init] {\n");
     for (auto it = passwords_.cbegin(); it != passwords_.cend(); ++it)
         lines += QStringLiteral("\t$sht(creds=>%1) = \"%2\";\n").arg(it.key(), it.value());
@@ -63,7 +66,7 @@ QStringList KamailioServer::bindings(const QString &user) const
     QProcess kamcmd;
     kamcmd.start(QStringLiteral("kamcmd"), {QStringLiteral("-s"), QStringLiteral("unix:") + dir_.filePath(QStringLiteral("kamailio_ctl")),
                                             QStringLiteral("ul.lookup"), QStringLiteral("location"),
-                                            user + QLatin1Char('@') + realm()});
+                                            user + QLatin1Char('@') + realm_});
     if (!kamcmd.waitForFinished(5000))
         return {};
     static const QRegularExpression address(QStringLiteral("Address:\\s*(\\S+)"));

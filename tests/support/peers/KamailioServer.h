@@ -5,15 +5,18 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Kamailio as registrar and proxy on 127.0.0.1:7000 (UDP and TCP) for domain "example.test",
-// with digest users of our choosing and locations in memory; started and stopped by the test.
+// Kamailio as registrar and proxy on 127.0.0.1:7000 (UDP and TCP) for one domain ("example.test"
+// unless told), with digest users of our choosing and locations in memory; started and stopped by the test.
 class KamailioServer {
 public:
     static constexpr int kPort = 7000;
-    static QString realm() { return QStringLiteral("example.test"); }
+    static QString defaultRealm() { return QStringLiteral("example.test"); }
 
     explicit KamailioServer(const QMap<QString, QString> &passwords = {{QStringLiteral("alice"), QStringLiteral("alicepw")},
-                                                                       {QStringLiteral("bob"), QStringLiteral("bobpw")}});
+                                                                       {QStringLiteral("bob"), QStringLiteral("bobpw")}},
+                            const QString &realm = defaultRealm());
+
+    const QString &realm() const { return realm_; }
     ~KamailioServer();
 
     bool start();
@@ -27,6 +30,7 @@ private:
     bool writeConfiguration() const;
 
     QMap<QString, QString> passwords_;
+    QString realm_;
     QTemporaryDir dir_;
     QProcess process_;
 };

@@ -77,3 +77,21 @@ QString LoopbackSipCore::domain() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(port_);
 }
+
+void LoopbackSipCore::registerAs(const QString &user, const QString &password, const QString &realm)
+{
+    const auto factory = linphone::Factory::get();
+    core_->addAuthInfo(factory->createAuthInfo(user.toStdString(), "", password.toStdString(), "", "", ""));
+    const auto account = core_->getDefaultAccount();
+    auto params = account->getParams()->clone();
+    params->setIdentityAddress(factory->createAddress(QStringLiteral("sip:%1@%2").arg(user, realm).toStdString()));
+    params->enableRegister(true);
+    params->setRoutesAddresses(std::list<std::shared_ptr<linphone::Address>>{params->getServerAddress()->clone()});
+    account->setParams(params);
+}
+
+bool LoopbackSipCore::isRegistered() const
+{
+    const auto account = core_->getDefaultAccount();
+    return account && account->getState() == linphone::RegistrationState::Ok;
+}

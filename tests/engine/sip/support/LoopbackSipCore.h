@@ -21,6 +21,10 @@ public:
     QString domain() const;
     int port() const { return port_; }
 
+    // Registers as "user@realm" at the proxy with a digest password, for calls routed by a registrar.
+    void registerAs(const QString &user, const QString &password, const QString &realm);
+    bool isRegistered() const;
+
 private:
     std::shared_ptr<linphone::Core> core_;
     int port_;
