@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The registration road against Kamailio with digest authentication.
@@ -89,7 +90,7 @@ TEST_F(RegistrationTest, UnregistrationTearsDownAndReportsOnce)
     bench.sip.proceedForUnRegistration();
 
     ASSERT_TRUE(unregistered.wait(5000));
-    EXPECT_TRUE(waitUntil([&] { return kamailio.bindings(QStringLiteral("alice")).isEmpty(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(QStringLiteral("alice")).isEmpty(); }, 5000));
     EXPECT_FALSE(bench.services.endpoint().hasCore());
     EXPECT_EQ(unregistered.count(), 1);
 }
