@@ -4,7 +4,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -75,6 +78,30 @@ void sourceInfoCallback(pa_context *, const pa_source_info *info, int eol, void 
         read->failed = true;
     else if (eol == 0 && info->monitor_of_sink == PA_INVALID_INDEX)
         read->state.sources.push_back(deviceFrom(info, PulseDevice::Direction::Capture));
+}
+
+struct StreamList {
+    QByteArray processId;
+    QByteArray mediaName;
+    std::vector<quint32> indexes;
+    bool failed = false;
+};
+
+// Sink inputs and source outputs answer alike.
+template <typename Info>
+void collectOwnStream(pa_context *, const Info *info, int eol, void *userdata)
+{
+    auto *list = static_cast<StreamList *>(userdata);
+    if (eol < 0) {
+        list->failed = true;
+        return;
+    }
+    if (eol > 0)
+        return;
+    const char *process = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+    const char *media = pa_proplist_gets(info->proplist, PA_PROP_MEDIA_NAME);
+    if (process && media && list->processId == process && list->mediaName == media)
+        list->indexes.push_back(info->index);
 }
 
 void successCallback(pa_context *, int success, void *userdata)
@@ -265,7 +292,7 @@ bool PulseAudioClient::waitLocked(const std::function<bool()> &done)
     return finished;
 }
 
-bool PulseAudioClient::runLocked(std::initializer_list<pa_operation *> operations)
+bool PulseAudioClient::runLocked(const std::vector<pa_operation *> &operations)
 {
     bool issued = true;
     for (pa_operation *operation : operations) {
@@ -357,4 +384,31 @@ bool PulseAudioClient::setMute(PulseDevice::Direction direction, const QString &
             ? pa_context_set_sink_mute_by_name(context, utf8.constData(), muted, &successCallback, result)
             : pa_context_set_source_mute_by_name(context, utf8.constData(), muted, &successCallback, result);
     });
+}
+
+bool PulseAudioClient::moveOwnStreams(PulseDevice::Direction direction, const QString &mediaName, const QString &deviceName)
+{
+    if (!connected_)
+        return false;
+    const bool playback = direction == PulseDevice::Direction::Playback;
+    StreamList list{QByteArray::number(QCoreApplication::applicationPid()), mediaName.toUtf8(), {}};
+    const QByteArray device = deviceName.toUtf8();
+    pa_threaded_mainloop_lock(loop_);
+    bool done = context_
+        && runLocked({playback ? pa_context_get_sink_input_info_list(context_, &collectOwnStream<pa_sink_input_info>, &list)
+                               : pa_context_get_source_output_info_list(context_, &collectOwnStream<pa_source_output_info>,
+                                                                        &list)})
+        && !list.failed;
+    std::vector<SuccessResult> results(list.indexes.size());
+    if (done && !list.indexes.empty()) {
+        std::vector<pa_operation *> moves;
+        for (std::size_t i = 0; i < list.indexes.size(); ++i)
+            moves.push_back(playback ? pa_context_move_sink_input_by_name(context_, list.indexes[i], device.constData(),
+                                                                          &successCallback, &results[i])
+                                     : pa_context_move_source_output_by_name(context_, list.indexes[i], device.constData(),
+                                                                             &successCallback, &results[i]));
+        done = runLocked(moves);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return done && std::all_of(results.begin(), results.end(), [](const SuccessResult &r) { return r.success; });
 }

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 struct pa_context;
 struct pa_operation;
@@ -39,6 +39,9 @@ public:
     bool setDefaultDevice(PulseDevice::Direction direction, const QString &name);
     bool setVolume(PulseDevice::Direction direction, const QString &name, quint8 channels, float volume);
     bool setMute(PulseDevice::Direction direction, const QString &name, bool muted);
+    // Moves the streams of this process named mediaName (its sink inputs for playback, source
+    // outputs for capture) to the named device; true when every one moved, also when there is none.
+    bool moveOwnStreams(PulseDevice::Direction direction, const QString &mediaName, const QString &deviceName);
 
 signals:
     void serverChanged(int changes); // a combination of Change
@@ -50,7 +53,7 @@ private:
     void startContext();
     void releaseContextLocked();
     bool waitLocked(const std::function<bool()> &done);
-    bool runLocked(std::initializer_list<pa_operation *> operations);
+    bool runLocked(const std::vector<pa_operation *> &operations);
     // Issues one operation that answers success or failure, and waits for the answer.
     bool runSuccessOperation(const std::function<pa_operation *(pa_context *, void *result)> &issue);
     void onContextReady(quint64 generation);

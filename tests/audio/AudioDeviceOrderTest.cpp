@@ -1,6 +1,6 @@
 #include "engine/AudioDeviceOrder.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/AudioDeviceInformation.h"
 #include "engine/AudioTransportClassifier.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

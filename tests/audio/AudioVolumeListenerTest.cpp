@@ -1,6 +1,6 @@
 #include "engine/AudioRoutingManager.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "NotificationRecorder.h"
 #include "PrivatePulseServer.h"
 

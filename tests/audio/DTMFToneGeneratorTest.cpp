@@ -1,6 +1,6 @@
 #include "engine/DTMFToneGenerator.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "ToneDetector.h"
 
 #include <gtest/gtest.h>

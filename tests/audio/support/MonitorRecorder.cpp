@@ -1,8 +1,15 @@
 #include "MonitorRecorder.h"
 
+#include "ToneDetector.h"
+
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <cstring>
+
+namespace {
+constexpr std::size_t kRecentSamples = MonitorRecorder::kSampleRate / 10;
+}
 
 MonitorRecorder::MonitorRecorder(const QString &sink)
     : sink_(sink)
@@ -54,4 +61,30 @@ std::vector<float> MonitorRecorder::samples()
     std::vector<float> values(recorded_.size() / sizeof(float));
     std::memcpy(values.data(), recorded_.constData(), values.size() * sizeof(float));
     return values;
+}
+
+double MonitorRecorder::recentLevel()
+{
+    const auto values = samples();
+    if (values.size() < kRecentSamples)
+        return 0.0;
+    double sum = 0;
+    for (std::size_t i = values.size() - kRecentSamples; i < values.size(); ++i)
+        sum += double(values[i]) * values[i];
+    return std::sqrt(sum / kRecentSamples);
+}
+
+double MonitorRecorder::recentToneShare(double frequency)
+{
+    const auto values = samples();
+    if (values.size() < kRecentSamples)
+        return 0.0;
+    const float *recent = values.data() + values.size() - kRecentSamples;
+    double energy = 0;
+    for (std::size_t i = 0; i < kRecentSamples; ++i)
+        energy += double(recent[i]) * recent[i];
+    if (energy == 0)
+        return 0.0;
+    // A pure tone of that frequency gives a Goertzel power of N/2 times its energy.
+    return ToneDetector::goertzelPower(recent, int(kRecentSamples), frequency, kSampleRate) * 2 / (kRecentSamples * energy);
 }

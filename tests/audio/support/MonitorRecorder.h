@@ -19,6 +19,10 @@ public:
     // Waits until at least this many samples were recorded in all.
     bool waitForSamples(qint64 count);
     std::vector<float> samples();
+    // Root mean square of the last 100 ms recorded; 0 before there are that many.
+    double recentLevel();
+    // The share (0 to 1) of the last 100 ms's power that lies at that frequency.
+    double recentToneShare(double frequency);
 
 private:
     void collect();

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/SIPServiceDelegates.h"
+#include "engine/sip/AudioStreamCounters.h"
+
+// Turns a reading of the audio stream into the statistics dictionary (every value text).
+class CallStatisticsFormatter {
+public:
+    static CallStatisticsDictionary dictionary(const AudioStreamCounters &counters);
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+
+#include <linphone++/linphone.hh>
+
+#include <memory>
+
+// A started core of our factory listening on 127.0.0.1:port (UDP), iterated every few
+// milliseconds (2 unless told) on the GUI thread, with a non-registering account "user@127.0.0.1:port" whose
+// proxy is 127.0.0.1:proxyPort, and audio from and to files (silence): two of them, each the
+// other's proxy, call each other directly.
+class LoopbackSipCore {
+public:
+    LoopbackSipCore(const QString &user, int port, int proxyPort, int iterateIntervalMs = 2);
+    ~LoopbackSipCore();
+
+    const std::shared_ptr<linphone::Core> &core() const { return core_; }
+    // "127.0.0.1:port": the domain of numbers meant for this core.
+    QString domain() const;
+    int port() const { return port_; }
+
+private:
+    std::shared_ptr<linphone::Core> core_;
+    int port_;
+    QTimer iterate_;
+};
