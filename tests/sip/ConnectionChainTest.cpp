@@ -14,11 +14,10 @@
 #include "support/FakeKazooServer.h"
 #include "support/peers/KamailioServer.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The provisioned SIP user of the fake back-end's softphone device.
 const QMap<QString, QString> kProvisionedUser{{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}};
@@ -48,7 +47,7 @@ protected:
     }
     bool waitForState(MRXConnectionState state)
     {
-        return waitUntil([&] { return manager->currentConnectionState() == state; }, 10s);
+        return QTest::qWaitFor([&] { return manager->currentConnectionState() == state; }, 10000);
     }
 
     KamailioServer kamailio{kProvisionedUser};
@@ -73,7 +72,7 @@ TEST_F(ConnectionChainTest, SignInRegistersAndSignOutUnregisters)
     manager->logout();
 
     ASSERT_TRUE(waitForState(ConnectionStateSipLoggedOut));
-    EXPECT_TRUE(waitUntil([&] { return kamailio.bindings(QStringLiteral("alice_sip")).isEmpty(); }, 5s));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(QStringLiteral("alice_sip")).isEmpty(); }, 5000));
     EXPECT_FALSE(bench.services.endpoint().hasCore());
 }
 
@@ -86,7 +85,7 @@ TEST_F(ConnectionChainTest, RegistrarRefusalReachesTheConnectionManager)
     manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
                             server.officeHost(), nullptr);
 
-    ASSERT_TRUE(waitUntil([&] { return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
-                                    || manager->currentConnectionState() == ConnectionStateWaitForRetry; }, 10s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
+                                    || manager->currentConnectionState() == ConnectionStateWaitForRetry; }, 10000));
     EXPECT_TRUE(otherPassword.bindings(QStringLiteral("alice_sip")).isEmpty());
 }

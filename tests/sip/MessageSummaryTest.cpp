@@ -6,6 +6,7 @@
 #include "support/peers/SippScenario.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(MessageWaitingTest, WithoutAccountDelegateTheFacadePostsTheDictionary)
     SippScenario notify = unsolicitedNotify(QStringLiteral("127.0.0.1:7000"), QStringLiteral("u1"));
     ASSERT_TRUE(notify.start());
 
-    ASSERT_TRUE(waitUntil([&] { return posted.isValid(); }, 10s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted.isValid(); }, 10000));
     EXPECT_EQ(posted.value<MessageSummaryDictionary>().value(QStringLiteral("Messages-Waiting")), QStringLiteral("yes"));
 }
 

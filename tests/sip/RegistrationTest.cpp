@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The registration road against Kamailio with digest authentication.
@@ -56,9 +57,13 @@ TEST_F(RegistrationTest, RegistrationStartedSoonAfterAFailureKeepsItsOwnEvents)
     bench.sip.setUnregisterReportDelay(std::chrono::milliseconds(800));
     bench.registerWith(SipTestBench::credentials(QStringLiteral("alice"), QStringLiteral("wrong")));
     ASSERT_TRUE(failed.wait(10000));
+    const auto failedCore = bench.services.endpoint().core();
+    ASSERT_TRUE(bench.services.endpoint().isStopping());
 
+    // Asked for while the old core is still stopping: a new core starts once it is off.
     bench.registerWith(SipTestBench::credentials());
     ASSERT_TRUE(registered.wait(10000));
+    EXPECT_NE(bench.services.endpoint().core(), failedCore);
 
     // The stale "unregistered" step neither reports nor takes the delegates away.
     EXPECT_FALSE(unregistered.wait(1200));
@@ -89,7 +94,7 @@ TEST_F(RegistrationTest, UnregistrationTearsDownAndReportsOnce)
     bench.sip.proceedForUnRegistration();
 
     ASSERT_TRUE(unregistered.wait(5000));
-    EXPECT_TRUE(waitUntil([&] { return kamailio.bindings(QStringLiteral("alice")).isEmpty(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(QStringLiteral("alice")).isEmpty(); }, 5000));
     EXPECT_FALSE(bench.services.endpoint().hasCore());
     EXPECT_EQ(unregistered.count(), 1);
 }

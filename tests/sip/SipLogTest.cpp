@@ -7,7 +7,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 
-#include <linphone++/enums.hh>
+#include <linphone++/linphone.hh>
 
 #include <QDirIterator>
 #include <QFile>
@@ -77,6 +77,23 @@ TEST_P(SipLogGateTest, LibraryLinesFollowTheVerboseBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, SipLogGateTest, ::testing::Values(15u, 31u));
+
+TEST(SipLogLevels, ChangeWhileRegisteredAppliesAtOnce)
+{
+    SippScenario registrar(QStringLiteral("registrar_ok.xml"), 7000, {{QStringLiteral("expires"), QStringLiteral("60")}});
+    ASSERT_TRUE(registrar.start());
+    SipTestBench bench;
+    QSignalSpy registered(&bench.delegate, &RecordingConnectionDelegate::registered);
+    bench.registerWith(SipTestBench::credentials());
+    ASSERT_TRUE(registered.wait(10000));
+    EXPECT_EQ(linphone::LoggingService::get()->getLogLevelMask(), SipLogWriter::maskForLevel(4));
+
+    bench.sip.reConfigureLoggingWithLogLevel(1);
+
+    EXPECT_EQ(bench.configuration.getLogConfiguration()->logLevel, 1);
+    EXPECT_EQ(bench.services.logLevel(), 1);
+    EXPECT_EQ(linphone::LoggingService::get()->getLogLevelMask(), SipLogWriter::maskForLevel(1));
+}
 
 TEST(SipLogSecrets, PasswordNeverReachesTheLogFilesAtTheMostDetailedLevels)
 {

@@ -2,20 +2,6 @@
 
 #include "support/peers/KamailioServer.h"
 
-#include <QDeadlineTimer>
-#include <QTest>
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
-{
-    QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 bool RecordingConnectionDelegate::sipDidSuccessfulyRegister()
 {
     emit registered();

@@ -14,12 +14,7 @@
 
 #include <QObject>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
 
 // Records what the connection provider reports, as signals a test can wait on.
 class RecordingConnectionDelegate : public QObject, public MRXSipConnectionProviderDelegate {

@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(StartFailureTest, WithoutRegistrationDelegateTheFacadePostsNotifications)
 
     bench.sip.proceedForRegistration();
 
-    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() == 2; }, 5000));
     EXPECT_EQ(posted, QStringList({"RegisteraionFailedNotification", "UnregisteredNotification"}));
     EXPECT_EQ(failureObject.value<Error>(), SIPServicesManager::stillLoggingOutError());
 }

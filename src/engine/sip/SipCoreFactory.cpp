@@ -20,7 +20,8 @@ void keepOnlyOurCodecs(const std::shared_ptr<linphone::Core> &core)
 
 std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
 {
-    const std::string folder = AppPaths::dataFolder().toStdString();
+    // The library appends its file names to these folders as they stand.
+    const std::string folder = (AppPaths::dataFolder() + QLatin1Char('/')).toStdString();
     auto factory = linphone::Factory::get();
     factory->setDataDir(folder);
     factory->setConfigDir(folder);

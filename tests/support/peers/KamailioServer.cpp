@@ -1,6 +1,7 @@
 #include "support/peers/KamailioServer.h"
 
 #include "support/peers/ListeningPort.h"
+#include "support/peers/PeerProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,13 +53,7 @@ bool KamailioServer::start()
 
 void KamailioServer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished();
-    }
+    PeerProcess::stop(process_);
 }
 
 QStringList KamailioServer::bindings(const QString &user) const

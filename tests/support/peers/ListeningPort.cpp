@@ -1,6 +1,5 @@
 #include "support/peers/ListeningPort.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -23,17 +22,6 @@ bool tableHasPort(const QString &path, int port, bool tcp)
     return false;
 }
 
-bool waitFor(bool open, int port, std::chrono::milliseconds timeout, const QProcess *server = nullptr)
-{
-    QDeadlineTimer deadline(timeout);
-    while (ListeningPort::isOpen(port) != open) {
-        if (deadline.hasExpired() || (server && server->state() == QProcess::NotRunning))
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 } // namespace
 
 bool ListeningPort::isOpen(int port)
@@ -43,10 +31,6 @@ bool ListeningPort::isOpen(int port)
 
 bool ListeningPort::waitOpen(int port, std::chrono::milliseconds timeout, const QProcess *server)
 {
-    return waitFor(true, port, timeout, server);
-}
-
-bool ListeningPort::waitClosed(int port, std::chrono::milliseconds timeout)
-{
-    return waitFor(false, port, timeout);
+    QTest::qWaitFor([&] { return isOpen(port) || server->state() == QProcess::NotRunning; }, int(timeout.count()));
+    return isOpen(port);
 }

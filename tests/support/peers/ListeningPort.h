@@ -4,12 +4,11 @@
 
 class QProcess;
 
-// Waits until something in this network namespace listens on the local TCP port (or binds the
-// UDP port); reads the kernel's socket tables, so the waiting touches nothing.
+// Whether something in this network namespace listens on the local TCP port (or binds the UDP
+// port); reads the kernel's socket tables, so looking touches nothing.
 class ListeningPort {
 public:
     static bool isOpen(int port);
     // Gives up early when the server process that should open it has ended.
     static bool waitOpen(int port, std::chrono::milliseconds timeout, const QProcess *server);
-    static bool waitClosed(int port, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 };

@@ -1,8 +1,8 @@
 #include "support/peers/SippScenario.h"
 
 #include "support/peers/ListeningPort.h"
+#include "support/peers/PeerProcess.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -57,24 +57,12 @@ bool SippScenario::start()
 
 void SippScenario::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished();
-    }
+    PeerProcess::stop(process_);
 }
 
 bool SippScenario::waitForFinished(std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (process_.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, int(timeout.count()));
 }
 
 QStringList SippScenario::messages() const
@@ -104,11 +92,5 @@ QStringList SippScenario::messagesStartingWith(const QString &start) const
 
 bool SippScenario::waitForMessages(const QString &start, int count, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (messagesStartingWith(start).size() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return messagesStartingWith(start).size() >= count; }, int(timeout.count()));
 }
