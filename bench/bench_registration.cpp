@@ -3,6 +3,8 @@
 // iteration intervals, the resident memory of a registered idle engine, and the same
 // registration done by linphonec on the same Kamailio, so the ratio shows what our layers add.
 #include "base/AppPaths.h"
+#include "engine/CallManager.h"
+#include "engine/CallStatisticsManager.h"
 #include "engine/ConfigurationManager.h"
 #include "engine/MRXSIPManager.h"
 #include "engine/MRXSipConnectionProvider.h"
@@ -73,10 +75,12 @@ struct Engine {
     ConfigurationManager configuration;
     SIPServicesManager services{configuration};
     RegistrationManager registration{services, configuration, nullptr};
-    MRXSIPManager sip{configuration, registration, services};
+    CallStatisticsManager statistics{services.callOperations()};
+    CallManager calls{services.callOperations(), statistics};
+    MRXSIPManager sip{{configuration, registration, services, calls, statistics}};
     Outcome outcome;
     MRXSipConnectionProvider provider{sip, &outcome};
-    const MRXSIPLoginCredentials credentials{QStringLiteral("alice"), QStringLiteral("alicepw"), KamailioServer::realm(),
+    const MRXSIPLoginCredentials credentials{QStringLiteral("alice"), QStringLiteral("alicepw"), KamailioServer::defaultRealm(),
                                             QStringLiteral("127.0.0.1")};
 
     Engine() { sip.setUnregisterReportDelay(0ms); }

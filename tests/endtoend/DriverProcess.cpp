@@ -1,6 +1,8 @@
 #include "DriverProcess.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonDocument>
 
 DriverProcess::~DriverProcess()
@@ -39,7 +41,12 @@ std::optional<QJsonObject> DriverProcess::waitFor(const Match &match, int timeou
         }
         if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
             return std::nullopt;
-        process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 200)));
+        // Keep this process's own event loop running: the test's peers live on it.
+        QEventLoop loop;
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(qMin<qint64>(deadline.remainingTime(), 50)), &loop, &QEventLoop::quit);
+        loop.exec();
         readEvents();
     }
 }

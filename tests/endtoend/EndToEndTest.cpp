@@ -83,7 +83,8 @@ protected:
     QJsonObject expectEvent(const DriverProcess::Match &match, int timeoutMs = 20000)
     {
         const auto event = driver_.waitFor(match, timeoutMs);
-        EXPECT_TRUE(event) << describe(driver_.events()).toStdString() << driver_.standardError().toStdString();
+        EXPECT_TRUE(event) << describe(driver_.events()).toStdString() << driver_.standardError().toStdString()
+                           << kamailio_.logText().toStdString();
         return event.value_or(QJsonObject());
     }
 
@@ -135,9 +136,9 @@ protected:
 TEST_F(EndToEndTest, SignInRegistersAndSignOutUnregisters)
 {
     signIn();
-    expectEvent([](const QJsonObject &event) {
+    EXPECT_TRUE(hasEvent([](const QJsonObject &event) {
         return event.value("event") == "registration" && event.value("result") == "success";
-    });
+    }));
     EXPECT_FALSE(kamailio_.bindings(kSipUser).isEmpty());
 
     driver_.send("logout");
@@ -158,6 +159,7 @@ TEST_F(EndToEndTest, OutgoingCallIsConfirmedHeldSentDigitsAndHungUp)
     driver_.send("hold");
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->hasState(linphone::Call::State::PausedByRemote); }, 10000));
     driver_.send("unhold");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->states.last() == linphone::Call::State::StreamsRunning; }, 10000));
     driver_.send("dtmf 12#");
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->digits == "12#"; }, 10000)) << recorder->digits.toStdString();
 
