@@ -16,6 +16,17 @@ void keepOnlyOurCodecs(const std::shared_ptr<linphone::Core> &core)
         payload->enable(kEnabledAudioCodecs.contains(QString::fromStdString(payload->getMimeType())));
 }
 
+// Calls go through the office proxy on a plain network path: no STUN, ICE, TURN or UPnP.
+std::shared_ptr<linphone::NatPolicy> withoutNatTraversal(const std::shared_ptr<linphone::Core> &core)
+{
+    auto policy = core->createNatPolicy();
+    policy->enableStun(false);
+    policy->enableIce(false);
+    policy->enableTurn(false);
+    policy->enableUpnp(false);
+    return policy;
+}
+
 } // namespace
 
 std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
@@ -40,7 +51,7 @@ std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
     // Unanswered calls ring until the user acts; RTP pauses never end a call on their own.
     core->setIncTimeout(24 * 3600);
     core->setNortpTimeout(3600);
-    core->setNatPolicy(nullptr);
+    core->setNatPolicy(withoutNatTraversal(core));
     core->enableIpv6(false);
     keepOnlyOurCodecs(core);
     return core;
