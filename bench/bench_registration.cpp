@@ -14,6 +14,8 @@
 #include "signin/MRXSIPLoginCredentials.h"
 #include "support/peers/KamailioServer.h"
 
+#include "BenchProcess.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,17 +60,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 struct Engine {
@@ -178,14 +169,8 @@ void measureLinphonec(const QString &folder)
 int main(int argc, char **argv)
 {
     // Kamailio takes 7000 and we take 5060: run in a network namespace of our own.
-    if (qgetenv("SOFTPHONE_IN_NETNS") != "1") {
-        std::vector<char *> arguments{const_cast<char *>(NETNS_RUN)};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        execv(NETNS_RUN, arguments.data());
-        std::perror("netns-run");
+    if (!runInOwnNetworkNamespace(argc, argv))
         return 1;
-    }
     QCoreApplication app(argc, argv);
     // linphonec watches the network itself and only registers with a default route.
     const int routed = QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"),

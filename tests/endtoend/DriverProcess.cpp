@@ -1,9 +1,15 @@
 #include "DriverProcess.h"
 
+#include "support/FakeKazooServer.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QJsonDocument>
+
+const QString DriverProcess::kPassword = QStringLiteral("Pw-e2e-Secret-77");
 
 DriverProcess::~DriverProcess()
 {
@@ -21,6 +27,20 @@ bool DriverProcess::start(const QStringList &arguments)
     if (!process_.waitForStarted(10000))
         return false;
     return waitFor(event("ready")).has_value();
+}
+
+bool DriverProcess::startSigningIn(const FakeKazooServer &server, const QString &dataDir)
+{
+    const QString caFile = QDir(dataDir).filePath(QStringLiteral("test-ca.pem"));
+    QFile ca(caFile);
+    if (!ca.open(QIODevice::WriteOnly))
+        return false;
+    for (const QSslCertificate &certificate : server.caCertificates())
+        ca.write(certificate.toPem());
+    ca.close();
+    return start({"--office-host", server.officeHost(), "--email", "e2e@example.test", "--password", kPassword, "--account",
+                  "acme", "--data-dir", dataDir, "--ca-file", caFile, "--sip-port", "5060", "--accounts-url",
+                  server.accountsBaseURL()});
 }
 
 void DriverProcess::send(const QString &command)

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-e2e-Secret-77");
 // What the fake server provisions: the SIP user, its password, and the session token.
 const QString kSipUser = QStringLiteral("alice_sip");
 const QString kSipPassword = QStringLiteral("s3cret");
@@ -49,10 +48,6 @@ protected:
     {
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(server_.start(443));
-        QFile ca(dataDir_.filePath("test-ca.pem"));
-        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-        for (const QSslCertificate &certificate : server_.caCertificates())
-            ca.write(certificate.toPem());
     }
 
     void TearDown() override
@@ -66,10 +61,7 @@ protected:
 
     void startDriver()
     {
-        started_ = driver_.start({"--office-host", server_.officeHost(), "--email", "e2e@example.test", "--password",
-                                  kPassword, "--account", "acme", "--data-dir", dataDir_.path(), "--ca-file",
-                                  dataDir_.filePath("test-ca.pem"), "--sip-port", "5060", "--accounts-url",
-                                  server_.accountsBaseURL()});
+        started_ = driver_.startSigningIn(server_, dataDir_.path());
         ASSERT_TRUE(started_) << driver_.standardError().toStdString();
     }
 
@@ -117,7 +109,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray text = file.readAll();
             ++searched;
-            for (const QString &secret : {kPassword, kSipPassword, kAuthToken})
+            for (const QString &secret : {DriverProcess::kPassword, kSipPassword, kAuthToken})
                 EXPECT_FALSE(text.contains(secret.toUtf8())) << secret.toStdString() << " in " << file.fileName().toStdString();
         }
         if (started_)

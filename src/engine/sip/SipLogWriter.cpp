@@ -40,11 +40,10 @@ SipLogWriter &SipLogWriter::sharedWriter()
 }
 
 SipLogWriter::SipLogWriter()
-    : listener_(std::make_shared<LogLineForwarder>())
+    : service_(linphone::LoggingService::get()), listener_(std::make_shared<LogLineForwarder>())
 {
-    auto service = linphone::LoggingService::get();
-    service->setDomain("liblinphone");
-    service->addListener(listener_);
+    service_->setDomain("liblinphone");
+    service_->addListener(listener_);
     applyLevel(4);
 }
 
@@ -59,7 +58,7 @@ void SipLogWriter::applyLevel(int level)
     // mediastreamer, oRTP) follow the default mask.
     const unsigned mask = maskForLevel(level);
     bctbx_set_log_level_mask(nullptr, int(mask));
-    linphone::LoggingService::get()->setLogLevelMask(mask);
+    service_->setLogLevelMask(mask);
 }
 
 void SipLogWriter::libraryLog(int level, const QString &text)

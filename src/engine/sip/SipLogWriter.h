@@ -5,6 +5,7 @@
 #include <memory>
 
 namespace linphone {
+class LoggingService;
 class LoggingServiceListener;
 }
 
@@ -25,5 +26,8 @@ public:
 private:
     SipLogWriter();
 
+    // Held for the life of the process: when the last holder of the library's wrapper lets it go
+    // while another thread logs, that thread's log callback throws std::bad_weak_ptr.
+    std::shared_ptr<linphone::LoggingService> service_;
     std::shared_ptr<linphone::LoggingServiceListener> listener_;
 };

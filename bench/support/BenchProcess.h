@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
+double residentMegabytes(qint64 pid);
+
+// For benchmarks on fixed ports: unless already there, runs this program again in a network
+// namespace of its own with only loopback up (tests/support/netns-run) and does not return.
+// False when that could not start.
+bool runInOwnNetworkNamespace(int argc, char **argv);
