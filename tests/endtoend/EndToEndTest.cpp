@@ -86,6 +86,23 @@ protected:
         return std::any_of(events.begin(), events.end(), match);
     }
 
+    static DriverProcess::Match reconnectionScheduled()
+    {
+        return [](const QJsonObject &event) {
+            return event.value("event") == "toast" && event.value("reconnectDuration").toInt() > 0;
+        };
+    }
+
+    // The retry decision is taken in the same step as the move to WAIT-FOR-RETRY, so once that
+    // state is out and the driver has quit, every event of the decision has been read.
+    void expectNoReconnectionScheduled()
+    {
+        expectEvent(DriverProcess::connection("WAIT-FOR-RETRY"));
+        ASSERT_EQ(driver_.quit(), 0);
+        started_ = false;
+        EXPECT_FALSE(hasEvent(reconnectionScheduled())) << describe(driver_.events()).toStdString();
+    }
+
     std::unique_ptr<LoopbackSipCore> registeredPeer(const std::shared_ptr<PeerCallRecorder> &recorder)
     {
         auto peer = std::make_unique<LoopbackSipCore>(kPeerNumber, 5070, KamailioServer::kPort);
@@ -200,7 +217,7 @@ TEST_F(EndToEndTest, WrongPasswordShowsTheTextAndDoesNotRetry)
     startDriver();
     const QJsonObject error = expectEvent(DriverProcess::event("error"));
     EXPECT_EQ(error.value("description").toString(), StringTable::text("invalid_username_or_password"));
-    EXPECT_FALSE(hasEvent(DriverProcess::connection("WAIT-FOR-RETRY"))) << describe(driver_.events()).toStdString();
+    expectNoReconnectionScheduled();
     EXPECT_EQ(server_.requestsTo("/v1/user_auth").size(), 1);
 }
 
@@ -261,10 +278,10 @@ TEST_P(RegistrarAnswerTest, RetriesOnlyWhatMayPass)
     });
     EXPECT_EQ(failure.value("code").toInt(), QByteArray(answer.status).toInt());
     if (answer.retried) {
-        expectEvent(DriverProcess::connection("WAIT-FOR-RETRY"));
+        EXPECT_EQ(expectEvent(reconnectionScheduled()).value("reconnectDuration").toInt(), 10);
     } else {
         expectEvent(DriverProcess::event("error"));
-        EXPECT_FALSE(hasEvent(DriverProcess::connection("WAIT-FOR-RETRY"))) << describe(driver_.events()).toStdString();
+        expectNoReconnectionScheduled();
     }
 }
 

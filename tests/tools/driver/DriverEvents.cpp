@@ -48,6 +48,11 @@ void DriverEvents::error(const QString &title, const QString &description, qint6
     write("error", {{"title", title}, {"description", description}, {"code", code}});
 }
 
+void DriverEvents::toast(const QString &message, int reconnectDuration)
+{
+    write("toast", {{"message", message}, {"reconnectDuration", reconnectDuration}});
+}
+
 void DriverEvents::write(const QString &event, QJsonObject fields)
 {
     fields.insert("t", clock_.elapsed());

@@ -20,6 +20,7 @@ public:
     void transfer(bool success, int code);
     void voicemail(const std::optional<QString> &count);
     void error(const QString &title, const QString &description, qint64 code);
+    void toast(const QString &message, int reconnectDuration);
 
 private:
     void write(const QString &event, QJsonObject fields);

@@ -38,6 +38,7 @@ DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
     MRXMWIProvider::sharedInstance();
     MRXSIPManager::sharedManager().setCallDelegate(&callStateManager_);
     callStateManager_.setCallCoordinator(this);
+    AppRootScreen::set(this);
 
     connect(&connection_, &MRXSettingsManager::connectionStateChanged, this,
             [this](MRXConnectionState state) { events_.connection(stringForConnectionState(state)); });
@@ -52,6 +53,7 @@ DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
 DriverSession::~DriverSession()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    AppRootScreen::release(this);
     MRXSIPManager::sharedManager().setCallDelegate(nullptr);
     SIPServicesManager::sharedManager().setServicesCallDelegate(&CallManager::sharedManager());
 }
@@ -140,6 +142,22 @@ void DriverSession::setCallFlag(qint64 MRXCall::*flag, bool wanted, void (MRXCal
     if (call && ((*call).*flag == 1) == wanted)
         return;
     (callActions_.*toggle)();
+}
+
+bool DriverSession::showToastWithMessage(const QString &message, bool, int, int reconnectDuration)
+{
+    events_.toast(message, reconnectDuration);
+    return true;
+}
+
+bool DriverSession::removeToastView()
+{
+    return true;
+}
+
+bool DriverSession::showVoicemailButton(bool)
+{
+    return true;
 }
 
 bool DriverSession::userDidSignout()

@@ -12,6 +12,7 @@
 #include "engine/MRXCallActionManager.h"
 #include "engine/MRXCallStateManager.h"
 #include "engine/MRXVoIPCallManager.h"
+#include "services/MRXRootScreen.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
@@ -22,8 +23,8 @@
 #include <memory>
 
 // The sign-in road and call control of the program without its windows: the real managers,
-// with this object in the places of the login screen and the call coordinator.
-class DriverSession : public QObject, public MRXLoginManagerDelegates, public CallCoordinating {
+// with this object in the places of the root screen, the login screen and the call coordinator.
+class DriverSession : public QObject, public MRXRootScreen, public MRXLoginManagerDelegates, public CallCoordinating {
     Q_OBJECT
 public:
     DriverSession(const DriverOptions &options, DriverEvents &events);
@@ -31,6 +32,12 @@ public:
 
     void signIn();
     void run(const DriverCommand &command);
+
+    // Root-screen side: toasts are printed, so a test sees when a reconnection is scheduled.
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                              int reconnectDuration) override;
+    bool removeToastView() override;
+    bool showVoicemailButton(bool show) override;
 
     // Login-screen side.
     bool userDidSignout() override;
