@@ -164,6 +164,8 @@ TEST_F(EndToEndTest, OutgoingCallIsConfirmedHeldSentDigitsAndHungUp)
 
     driver_.send("call " + kPeerNumber);
     expectEvent(DriverProcess::callState(5));
+    const QJsonObject stats = expectEvent(DriverProcess::event("statistics")).value("stats").toObject();
+    EXPECT_EQ(stats.value("CodecName").toString(), "PCMU");
 
     driver_.send("hold");
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->hasState(linphone::Call::State::PausedByRemote); }, 10000));
