@@ -82,12 +82,7 @@ void MRXSettingsManager::loginWithEmail(const QString &email, const QString &pas
                                         const QString &proxy, MRXSettingsManagerDelegate *delegate)
 {
     APP_LOG_INFO(QStringLiteral("Sign in for %1 on account %2 at %3").arg(email, account, proxy));
-    email_ = email;
-    password_ = password;
-    account_ = account;
-    proxy_ = proxy;
-    settingsDelegate_ = delegate;
-    signInMode_ = ReconnectionPolicy::SignInModeEmail;
+    rememberEmailSignIn(email, password, account, proxy, delegate);
     if (email.isEmpty() || password.isEmpty() || account.isEmpty()) {
         APP_LOG_ERROR(QStringLiteral("Invalid username/password/account"));
         return;
@@ -101,6 +96,12 @@ void MRXSettingsManager::updateUserEmail(const QString &email, const QString &pa
                                          const QString &proxy, MRXSettingsManagerDelegate *delegate)
 {
     APP_LOG_INFO(QStringLiteral("Stored sign-in of %1 on account %2 at %3").arg(email, account, proxy));
+    rememberEmailSignIn(email, password, account, proxy, delegate);
+}
+
+void MRXSettingsManager::rememberEmailSignIn(const QString &email, const QString &password, const QString &account,
+                                             const QString &proxy, MRXSettingsManagerDelegate *delegate)
+{
     email_ = email;
     password_ = password;
     account_ = account;

@@ -82,6 +82,9 @@ signals:
     void connectionStateChanged(MRXConnectionState state);
 
 private:
+    // What a reconnection signs in with, and who hears of it.
+    void rememberEmailSignIn(const QString &email, const QString &password, const QString &account,
+                             const QString &proxy, MRXSettingsManagerDelegate *delegate);
     void carryOut(ConnectionTransitionTable::Action action, MRXConnectionState source);
     void requestLater(std::initializer_list<MRXConnectionState> targets);
     // Queues a provisioning result; it is dropped when its provider was replaced or dropped meanwhile.
