@@ -151,6 +151,12 @@ TEST_F(CallStackTest, StatisticsOfATwelveSecondCallCloseAWindowEveryFiveSeconds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.callTimes.contains(QLatin1String("00:12")); }, 20000))
         << reports.callTimes.join(QLatin1Char(' ')).toStdString();
 
+    // One tick a second reads each call time once: none repeated, none skipped.
+    QStringList expectedTimes;
+    for (int second = 1; second <= 12; ++second)
+        expectedTimes.append(MRXCallStatistics::timeFormatted(second));
+    EXPECT_EQ(reports.callTimes.mid(reports.callTimes.indexOf(QLatin1String("00:01"))), expectedTimes);
+
     QStringList closedAt;
     for (const auto &record : reports.records.mid(1))
         closedAt.append(record.callTime);

@@ -39,6 +39,5 @@ std::optional<AudioStreamCounters> CallStatisticsReader::read(const std::shared_
         if (const auto payload = params->getUsedAudioPayloadType())
             counters.codecName = QString::fromStdString(payload->getMimeType());
     }
-    counters.callTimeSeconds = call->getDuration();
     return counters;
 }

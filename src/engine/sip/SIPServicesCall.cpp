@@ -50,10 +50,16 @@ std::optional<CallStateMapper::State> SIPServicesCall::stateToReport(linphone::C
         if (wasConnected_)
             return std::nullopt;
         wasConnected_ = true;
+        sinceConfirmed_.start();
     }
     lastReported_ = mapped;
     lastReportedFrom_ = state;
     return mapped;
+}
+
+qint64 SIPServicesCall::secondsSinceConfirmed() const
+{
+    return sinceConfirmed_.isValid() ? sinceConfirmed_.elapsed() / 1000 : 0;
 }
 
 CallInfoDictionary SIPServicesCall::info(CallStateMapper::State state) const

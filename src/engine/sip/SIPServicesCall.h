@@ -3,6 +3,7 @@
 #include "engine/SIPServiceDelegates.h"
 #include "engine/sip/CallStateMapper.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <linphone++/linphone.hh>
@@ -34,6 +35,9 @@ public:
     std::optional<CallStateMapper::State> stateToReport(linphone::Call::State state);
     bool endReported() const { return lastReported_ == CallStateMapper::Disconnected; }
     CallInfoDictionary info(CallStateMapper::State state) const;
+    // Whole seconds since the call was first confirmed, on a monotonic clock: the library's own
+    // duration subtracts wall-clock seconds, so a 1 s poll would see some seconds twice.
+    qint64 secondsSinceConfirmed() const;
 
     // Sends the request now when no in-dialog request is pending, else when the pending one ends
     // (then the answer is true: the request is accepted).
@@ -57,6 +61,7 @@ private:
     bool onHold_ = false;
     bool referPending_ = false;
     bool wasConnected_ = false;
+    QElapsedTimer sinceConfirmed_;
     std::optional<CallStateMapper::State> lastReported_;
     linphone::Call::State lastReportedFrom_ = linphone::Call::State::Idle;
     std::deque<std::function<bool()>> pending_;

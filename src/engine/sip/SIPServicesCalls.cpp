@@ -248,8 +248,11 @@ std::optional<CallStatisticsDictionary> SIPServicesCalls::getCallStatisticsForCa
     const auto record = find(callId);
     if (!record)
         return std::nullopt;
-    const auto counters = CallStatisticsReader::read(record->call());
-    return counters ? CallStatisticsFormatter::dictionary(*counters) : CallStatisticsDictionary{};
+    auto counters = CallStatisticsReader::read(record->call());
+    if (!counters)
+        return CallStatisticsDictionary{};
+    counters->callTimeSeconds = record->secondsSinceConfirmed();
+    return CallStatisticsFormatter::dictionary(*counters);
 }
 
 void SIPServicesCalls::stopTransmittingMediaForCall(int callId)
