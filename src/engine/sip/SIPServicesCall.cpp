@@ -47,9 +47,8 @@ std::optional<CallStateMapper::State> SIPServicesCall::stateToReport(linphone::C
     if (!mapped || endReported() || mapped == lastReported_)
         return std::nullopt;
     if (*mapped == CallStateMapper::Confirmed) {
-        if (wasConnected_)
+        if (wasConfirmed())
             return std::nullopt;
-        wasConnected_ = true;
         sinceConfirmed_.start();
     }
     lastReported_ = mapped;
@@ -59,7 +58,7 @@ std::optional<CallStateMapper::State> SIPServicesCall::stateToReport(linphone::C
 
 qint64 SIPServicesCall::secondsSinceConfirmed() const
 {
-    return sinceConfirmed_.isValid() ? sinceConfirmed_.elapsed() / 1000 : 0;
+    return wasConfirmed() ? sinceConfirmed_.elapsed() / 1000 : 0;
 }
 
 CallInfoDictionary SIPServicesCall::info(CallStateMapper::State state) const
@@ -111,7 +110,7 @@ void SIPServicesCall::statusOfEnd(int *code, QString *reason) const
     const auto errorInfo = call_->getErrorInfo();
     const linphone::Reason why = errorInfo ? errorInfo->getReason() : call_->getReason();
     // A caller that gives up before we answer or decline cancels the call.
-    if (call_->getDir() == linphone::Call::Dir::Incoming && !wasConnected_ && why != linphone::Reason::Declined) {
+    if (call_->getDir() == linphone::Call::Dir::Incoming && !wasConfirmed() && why != linphone::Reason::Declined) {
         *code = 487;
         *reason = QStringLiteral("Request Terminated");
         return;

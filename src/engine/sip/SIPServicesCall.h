@@ -52,6 +52,7 @@ public:
     void clearPendingDtmf() { pendingDtmf_.clear(); }
 
 private:
+    bool wasConfirmed() const { return sinceConfirmed_.isValid(); }
     bool inDialogRequestPending() const;
     void statusOfEnd(int *code, QString *reason) const;
 
@@ -60,8 +61,7 @@ private:
     bool muted_ = false;
     bool onHold_ = false;
     bool referPending_ = false;
-    bool wasConnected_ = false;
-    QElapsedTimer sinceConfirmed_;
+    QElapsedTimer sinceConfirmed_; // started once, when the call is first confirmed
     std::optional<CallStateMapper::State> lastReported_;
     linphone::Call::State lastReportedFrom_ = linphone::Call::State::Idle;
     std::deque<std::function<bool()>> pending_;
