@@ -39,10 +39,7 @@ void NotificationCenter::removeObserver(QObject *context, const QString &name)
 void NotificationCenter::post(const QString &name, const QVariant &object, const QVariantMap &userInfo)
 {
     Notification notification{name, object, userInfo};
-    if (MainThread::isCurrent())
-        deliver(notification);
-    else
-        MainThread::dispatch([this, notification] { deliver(notification); });
+    MainThread::runOrDispatch([this, notification] { deliver(notification); });
 }
 
 void NotificationCenter::deliver(const Notification &notification)

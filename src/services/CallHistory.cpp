@@ -66,7 +66,6 @@ void CallHistory::clear()
 
 void CallHistory::store()
 {
-    UserDefaults::remove(kCallHistoryKey);
     UserDefaults::setValue(kCallHistoryKey, UserArchive::archive(entries_));
     UserDefaults::sync();
 }

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr auto kApplicationLogLevelKey = "ApplicationLogLevel";
+constexpr QLatin1StringView kBaseLogFolderName("Telvo-Dizoze");
 
 QString folderIn(const QString &parent, const QString &name)
 {
@@ -121,7 +122,7 @@ QString MRXLogManager::getUserLibraryPath()
 
 QString MRXLogManager::getBaseLogDirectory()
 {
-    return folderIn(getUserLibraryPath(), QStringLiteral("Telvo-Dizoze"));
+    return folderIn(getUserLibraryPath(), kBaseLogFolderName);
 }
 
 QString MRXLogManager::getApplicationLogDirectory()
@@ -198,7 +199,7 @@ void MRXLogManager::cleanupOldCrashes()
 
 bool MRXLogManager::zipLogs()
 {
-    const QString base = QDir(getUserLibraryPath()).filePath(QStringLiteral("Telvo-Dizoze"));
+    const QString base = QDir(getUserLibraryPath()).filePath(kBaseLogFolderName);
     if (!QDir(base).exists())
         return false;
     const QString archive = getZipFileDirectory();

@@ -89,7 +89,7 @@ bool parseLine(const QString &text, ContentLine *line)
             value = value.trimmed();
             if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
                 value = value.mid(1, value.size() - 2);
-            line->parameters[key] << splitOutsideQuotes(value, u',');
+            line->parameters[key] << value;
         }
     }
     line->value = text.mid(colon + 1);

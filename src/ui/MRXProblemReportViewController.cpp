@@ -42,10 +42,7 @@ void MRXProblemReportViewController::reportProblem()
 
 void MRXProblemReportViewController::downloadLog()
 {
-    const QString destination = chooseSaveLocation_(this);
-    if (destination.isEmpty())
-        return;
-    ProblemReport(ProblemReport::defaultMail(supportAddress_)).downloadLog(destination);
+    ProblemReport(ProblemReport::defaultMail(supportAddress_)).downloadLog(chooseSaveLocation_(this));
 }
 
 QString MRXProblemReportViewController::askForSaveLocation(QWidget *parent)
