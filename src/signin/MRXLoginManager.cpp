@@ -90,7 +90,6 @@ QString MRXLoginManager::getAccountNameForDetails(const QString &accountText)
 void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &password, const QString &accountText,
                                           bool staySignedIn, MRXLoginManagerDelegates *delegate)
 {
-    APP_LOG_INFO(QStringLiteral("Sign in for %1 with account %2").arg(email, accountText));
     const QString proxy = getServerProxyAddressForEnteredAccountDetails(accountText);
     delegate_ = delegate;
     staySignedIn_ = staySignedIn;
@@ -109,7 +108,6 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
 
 void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &proxy, MRXLoginManagerDelegates *delegate)
 {
-    APP_LOG_INFO(QStringLiteral("Sign in with a token at %1").arg(proxy));
     signInState_ = SignInStateSigningIn;
     delegate_ = delegate;
     signInMode_ = 2;

@@ -13,6 +13,7 @@
 #include "signin/StringUtilities.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
+#include "signin/kazoo/RestError.h"
 
 #include <QJsonObject>
 
@@ -155,17 +156,12 @@ void MRXSettingsManager::setNetworkStatus(bool reachable)
     setCurrentConnectionState(reachable ? ConnectionStateIdle : ConnectionStateNetworkUnavailable);
 }
 
-void MRXSettingsManager::startReconnectionNow()
+void MRXSettingsManager::startReconnection()
 {
     reconnectTimer_.stop();
     reconnectDuration_ = 0;
     setCurrentConnectionState(ConnectionStateInitiateLogin);
     setCurrentConnectionState(ConnectionStateQueryHttp);
-}
-
-void MRXSettingsManager::startReconnection()
-{
-    startReconnectionNow();
 }
 
 void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
@@ -179,7 +175,7 @@ void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
     else if (verdict.note == Note::IdleFromAny)
         APP_LOG_INFO(QStringLiteral("State transistion from : %1  to : %2 ")
                          .arg(stringForConnectionState(source), stringForConnectionState(target)));
-    carryOut(verdict.action, source);
+    carryOut(verdict.action);
     if (!verdict.allowed)
         return;
     APP_LOG_INFO(QStringLiteral("STATE ALLOW : from : %1  to : %2 ")
@@ -188,9 +184,8 @@ void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
     emit connectionStateChanged(target);
 }
 
-void MRXSettingsManager::carryOut(Action action, MRXConnectionState source)
+void MRXSettingsManager::carryOut(Action action)
 {
-    Q_UNUSED(source);
     switch (action) {
     case Action::None:
         return;
@@ -233,14 +228,6 @@ void MRXSettingsManager::carryOut(Action action, MRXConnectionState source)
     }
 }
 
-void MRXSettingsManager::requestLater(std::initializer_list<MRXConnectionState> targets)
-{
-    MainThread::dispatch([this, states = QList<MRXConnectionState>(targets)] {
-        for (const auto state : states)
-            setCurrentConnectionState(state);
-    });
-}
-
 void MRXSettingsManager::handleProvisioningResult(std::function<void()> handle)
 {
     MainThread::dispatch([this, generation = providerGeneration_, handle = std::move(handle)] {
@@ -281,7 +268,7 @@ bool MRXSettingsManager::didReceiveSIPCredentials(const MRXSIPUser &sipUser, con
         }
         // A fresh error, so a stale one is never shown again, and the back-off applies.
         APP_LOG_INFO(QStringLiteral("Sip credentials and users not properly fetched. Going for Retry"));
-        httpError_ = Error{QStringLiteral("com.telvooffice.rest"), 0, QStringLiteral("Incomplete SIP credentials"), {}};
+        httpError_ = Error{RestError::kRestDomain, 0, QStringLiteral("Incomplete SIP credentials"), {}};
         setCurrentConnectionState(ConnectionStateQueryHttpFailed);
         setCurrentConnectionState(ConnectionStateWaitForRetry);
     });
@@ -389,9 +376,10 @@ void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &
 void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
 {
     const qint64 code = error ? error->code : 0;
-    if (error && isNetworkReachable())
+    const bool reachable = isNetworkReachable();
+    if (error && reachable)
         APP_LOG_INFO(QStringLiteral(" error code : %1").arg(code));
-    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, isNetworkReachable(), signInMode_))
+    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, reachable, signInMode_))
         startReconnectionProcess();
 }
 

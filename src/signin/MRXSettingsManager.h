@@ -52,7 +52,6 @@ public:
     void handleAfterSystemSleep();
     void handleAfterSystemWakeUp();
     void setNetworkStatus(bool reachable);
-    void startReconnectionNow();
     void startReconnection();
 
     void setCurrentConnectionState(MRXConnectionState target);
@@ -85,8 +84,7 @@ private:
     // What a reconnection signs in with, and who hears of it.
     void rememberEmailSignIn(const QString &email, const QString &password, const QString &account,
                              const QString &proxy, MRXSettingsManagerDelegate *delegate);
-    void carryOut(ConnectionTransitionTable::Action action, MRXConnectionState source);
-    void requestLater(std::initializer_list<MRXConnectionState> targets);
+    void carryOut(ConnectionTransitionTable::Action action);
     // Queues a provisioning result; it is dropped when its provider was replaced or dropped meanwhile.
     void handleProvisioningResult(std::function<void()> handle);
 

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtDebug>
 
 namespace StringUtilities {
@@ -19,18 +20,8 @@ QString md5(const QString &text)
 
 QString urlEncode(const QString &text)
 {
-    QString out;
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == ' ')
-            out += QLatin1Char('+');
-        else if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-                 || byte == '-' || byte == '.' || byte == '_' || byte == '~')
-            out += QLatin1Char(c);
-        else
-            out += QString::asprintf("%%%02X", byte);
-    }
-    return out;
+    // "%20" can only come from a blank: "%" itself is encoded.
+    return QString::fromLatin1(QUrl::toPercentEncoding(text)).replace(QLatin1String("%20"), QLatin1String("+"));
 }
 
 QString initialLetters(const QString &text)

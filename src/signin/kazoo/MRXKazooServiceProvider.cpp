@@ -250,7 +250,7 @@ void MRXKazooServiceProvider::handleDevices(const QJsonObject &answer, const QSt
                                             const QString &accountId, const QString &ownerId)
 {
     const QString function = QStringLiteral("initiateDeviceRequest(_:accountId:ownerId:)");
-    if (MRXRegisteredDeviceObject::from(answer).status == QLatin1String("error")) {
+    if (isErrorStatus(answer)) {
         reportServerError(ReportPath::sipCredentials, answer, KazooErrorModuleType::sipDeviceIdRequest, false);
         return;
     }
