@@ -341,7 +341,11 @@ void AudioRoutingManager::stopListeningToSystemDeviceChanges()
 
 void AudioRoutingManager::reapplyToSipLibrary()
 {
-    setCaptureDevice(getActiveCaptureDev(), getActivePlaybackDev());
+    // One server read holds both defaults.
+    const auto state = pulse_.readServerState();
+    if (!state)
+        APP_LOG_ERROR(QStringLiteral("Failed : AudioObjectGetPropertyData error"));
+    reapplyPair(state ? state->defaultSourceName : QString(), state ? state->defaultSinkName : QString());
 }
 
 void AudioRoutingManager::onConnectionChanged(bool connected)

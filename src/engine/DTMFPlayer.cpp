@@ -64,7 +64,7 @@ void DTMFPlayer::initAudio()
 DTMFPlayer::DTMFPlayer()
 {
     format_.setSampleFormat(QAudioFormat::Float);
-    format_.setSampleRate(int(sampleRate_));
+    format_.setSampleRate(DTMFToneGenerator::kSampleRate);
     format_.setChannelCount(1);
 }
 
@@ -106,6 +106,5 @@ void DTMFPlayer::play(const QString &key)
     print(QStringLiteral("DTMFPlayer play"));
     if (!canPlay_)
         return;
-    lastUse_ = QDateTime::currentDateTime();
     tones_.append(DTMFToneGenerator::samplesForKey(key));
 }

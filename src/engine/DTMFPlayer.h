@@ -3,7 +3,6 @@
 #include "engine/ToneQueueDevice.h"
 
 #include <QAudioFormat>
-#include <QDateTime>
 #include <QObject>
 
 #include <atomic>
@@ -36,9 +35,7 @@ private:
     std::atomic<bool> initialized_{false};
     std::atomic<bool> canPlay_{false}; // written by the set-up, read by play
     std::atomic<bool> setUpFinished_{false};
-    float sampleRate_ = 8000.0f;
     QAudioFormat format_;
     std::unique_ptr<QAudioSink> sink_;
     ToneQueueDevice tones_;
-    QDateTime lastUse_ = QDateTime::currentDateTime();
 };

@@ -4,20 +4,12 @@
 #include "engine/NumericText.h"
 
 MRXVoIPCall::MRXVoIPCall(const MRXCall &call)
-    : isCallHold(call.holdState == 1)
+    : MRXCall(call)
+    , isCallHold(call.holdState == 1)
     , isCallMute(call.muteState == 1)
 {
-    callId = call.callId;
-    nearEndURI = call.nearEndURI;
-    nearEndDisplayName = call.nearEndDisplayName;
-    farEndURI = call.farEndURI;
-    farEndDisplayName = call.farEndDisplayName;
-    callIdString = call.callIdString;
-    state = call.state;
-    stateText = call.stateText;
-    causeStatusCode = call.causeStatusCode;
-    causeReason = call.causeReason;
-    setCallManager(call.callManager());
+    holdState = 0;
+    muteState = 0;
     statsDatasets.reserve(2);
 }
 

@@ -25,8 +25,6 @@ public:
 
     bool muted() const { return muted_; }
     void setMuted(bool muted) { muted_ = muted; }
-    bool onHold() const { return onHold_; }
-    void setOnHold(bool onHold) { onHold_ = onHold; }
 
     // Whether the call's audio stream runs (negotiated and not yet ended).
     bool hasAudioMedia() const;
@@ -59,7 +57,6 @@ private:
     int callId_;
     std::shared_ptr<linphone::Call> call_;
     bool muted_ = false;
-    bool onHold_ = false;
     bool referPending_ = false;
     QElapsedTimer sinceConfirmed_; // started once, when the call is first confirmed
     std::optional<CallStateMapper::State> lastReported_;

@@ -152,14 +152,11 @@ bool SIPServicesCalls::setOnHold(int callId, bool onHold)
     const auto record = find(callId);
     if (!record)
         return false;
-    SIPServicesCall *target = record.get();
-    return record->runInDialog([target, onHold] {
-        const auto &call = target->call();
+    return record->runInDialog([call = record->call(), onHold] {
         if ((onHold ? call->pause() : call->resume()) != 0) {
             SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(onHold ? QStringLiteral("hold") : QStringLiteral("unhold"), stateName(call)));
             return false;
         }
-        target->setOnHold(onHold);
         return true;
     });
 }

@@ -20,9 +20,8 @@ private:
     SipAccount *owner_;
 };
 
-SipAccount::SipAccount(const std::shared_ptr<linphone::Core> &core, const Settings &settings)
+SipAccount::SipAccount(const std::shared_ptr<linphone::Core> &core)
     : core_(core)
-    , settings_(settings)
     , listener_(std::make_shared<Listener>(this))
 {
 }
@@ -64,7 +63,7 @@ std::unique_ptr<SipAccount> SipAccount::create(const std::shared_ptr<linphone::C
     params->setRoutesAddresses({proxy});
     params->enableRegister(true);
 
-    std::unique_ptr<SipAccount> account(new SipAccount(core, settings));
+    std::unique_ptr<SipAccount> account(new SipAccount(core));
     // An empty realm answers every realm's challenge.
     account->authInfo_ = factory->createAuthInfo(settings.userName.toStdString(), "", settings.password.toStdString(), "",
                                                  "", "");

@@ -42,7 +42,6 @@ public:
     bool isRegistrationCleared() const;
 
     std::shared_ptr<const linphone::Address> identity() const;
-    const Settings &settings() const { return settings_; }
 
 signals:
     void registered();
@@ -51,11 +50,10 @@ signals:
 private:
     class Listener;
 
-    SipAccount(const std::shared_ptr<linphone::Core> &core, const Settings &settings);
+    explicit SipAccount(const std::shared_ptr<linphone::Core> &core);
     void onRegistrationState(int state, const QString &message);
 
     std::shared_ptr<linphone::Core> core_;
-    Settings settings_;
     std::shared_ptr<linphone::Account> account_;
     std::shared_ptr<linphone::AuthInfo> authInfo_;
     std::shared_ptr<Listener> listener_;
