@@ -14,6 +14,9 @@ using CallStatisticsDictionary = QVariantMap;
 // Fields of a message-summary body, by header name.
 using MessageSummaryDictionary = QMap<QString, QString>;
 
+// The domain of every error the SIP layer reports.
+inline const QString kSipErrorDomain = QStringLiteral("com.telvooffice.sip");
+
 // Each method answers whether the delegate handled the event; the default bodies do not.
 class SIPServiceRegistrationDelegate {
 public:

@@ -38,7 +38,7 @@ void SIPServicesAccount::onRegistered()
 void SIPServicesAccount::onRegistrationFailed(int statusCode, const QString &statusText)
 {
     SipLogWriter::libraryLog(5, QStringLiteral("Failed to Register : %1").arg(statusText));
-    const Error error{QStringLiteral("com.telvooffice.sip"), statusCode, statusText, {}};
+    const Error error{kSipErrorDomain, statusCode, statusText, {}};
     MainThread::dispatch([manager = manager_, error] {
         if (manager)
             manager->didFailToRegisterWithError(error);

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kErrorDomain = QStringLiteral("com.telvooffice.sip");
 // The calls' audio is played and captured 1.5 times louder.
 const float kGainDb = static_cast<float>(20.0 * std::log10(1.5));
 // How soon digits waiting behind a DTMF sequence try again; the library sends a digit every 200 ms.
@@ -373,7 +372,7 @@ void SIPServicesCalls::runPendingRequestsLater(int callId)
 
 void SIPServicesCalls::reportTransferFailure(int code, const QString &description)
 {
-    const Error error{kErrorDomain, code, description, {}};
+    const Error error{kSipErrorDomain, code, description, {}};
     deliver([error](SIPServiceCallDelegate &delegate) { delegate.didFailToTransferCallWithError(error); });
 }
 

@@ -121,7 +121,7 @@ MessageSummaryDictionary SIPServicesManager::mapSIPFieldsToDictionary(const QStr
 
 Error SIPServicesManager::stillLoggingOutError()
 {
-    return Error{QStringLiteral("com.telvooffice.sip"), 0, QStringLiteral("Still Logging out"), {}};
+    return Error{kSipErrorDomain, 0, QStringLiteral("Still Logging out"), {}};
 }
 
 void SIPServicesManager::prepareForRegistration()
