@@ -122,3 +122,9 @@ QString PrivatePulseServer::defaultSink() const
     pactl({"get-default-sink"}, &name);
     return name;
 }
+
+void PrivatePulseServer::restartSource(const QString &name) const
+{
+    pactl({"suspend-source", name, "1"});
+    pactl({"suspend-source", name, "0"});
+}
