@@ -2,8 +2,7 @@
 // the set-up time from makeCall (the INVITE) to the CONFIRMED event, the CPU time per minute of
 // an established G.711 call and the resident memory during it; then the same call made by
 // linphonec, side by side. An established call is measured for 10 s and scaled to a minute.
-// Uses UDP 5071, 5080, 5090 and RTP 6000 on loopback: run it in a network namespace of its own
-// (tests/support/isolated-run --netns -- build/bench/bench_call_setup).
+// Uses UDP 5071, 5080, 5090 and RTP 6000 on loopback, so it runs in a network namespace of its own.
 #include "base/Log.h"
 #include "engine/sip/SIPServicesCalls.h"
 
@@ -208,6 +207,9 @@ BENCHMARK(BM_LinphonecSameCall)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
+    // Fixed ports for us, sipp and linphonec: run in a network namespace of our own.
+    if (!runInOwnNetworkNamespace(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     Log::setMask(0);
     benchmark::Initialize(&argc, argv);

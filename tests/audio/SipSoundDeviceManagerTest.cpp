@@ -44,16 +44,6 @@ QString name(const std::shared_ptr<const linphone::AudioDevice> &device)
     return device ? QString::fromStdString(device->getDeviceName()) : QString();
 }
 
-bool waitForTone(MonitorRecorder &recorder)
-{
-    return QTest::qWaitFor([&] { return recorder.recentLevel() > 0.01; }, 5000);
-}
-
-bool waitForSilence(MonitorRecorder &recorder)
-{
-    return QTest::qWaitFor([&] { return recorder.recentLevel() < 0.001; }, 5000);
-}
-
 // Collects the SIP library's own log lines, message level and up, while it lives.
 class LibraryLog {
 public:
@@ -203,9 +193,7 @@ protected:
         if (!QTest::qWaitFor([&] { return running(outgoing) && running(callee->getCurrentCall()); }, 5000))
             return nullptr;
         outgoing->setSpeakerMuted(true);
-        // An idle source delivers in long blocks; a suspend and resume restarts it at the calls' low latency.
-        server.pactl({"suspend-source", "tone", "1"});
-        server.pactl({"suspend-source", "tone", "0"});
+        server.restartSource("tone");
         return callee->getCurrentCall();
     }
 
@@ -322,12 +310,12 @@ TEST_F(SipSoundDeviceManagerTest, SwitchingTheOutputMovesTheRunningCallsAudio)
     ASSERT_TRUE(speakerOne.start() && speakerTwo.start());
     const auto call = callCallee();
     ASSERT_TRUE(call);
-    ASSERT_TRUE(waitForTone(speakerOne)) << "the call plays on the default sink first";
+    ASSERT_TRUE(speakerOne.waitForSound()) << "the call plays on the default sink first";
 
     EXPECT_TRUE(sip.useSoundDevices({}, kSpeakerTwo));
 
-    EXPECT_TRUE(waitForTone(speakerTwo));
-    EXPECT_TRUE(waitForSilence(speakerOne)) << "nothing left on the old sink";
+    EXPECT_TRUE(speakerTwo.waitForSound());
+    EXPECT_TRUE(speakerOne.waitForSilence()) << "nothing left on the old sink";
     EXPECT_EQ(name(call->getOutputAudioDevice()), "Speaker_Two");
     EXPECT_EQ(call->getState(), linphone::Call::State::StreamsRunning) << "moved without a re-INVITE";
 }
@@ -370,7 +358,7 @@ TEST_F(SipSoundDeviceManagerTest, AVanishingDeviceLeavesTheCallOnTheNewDefault)
     ASSERT_TRUE(call);
     routing.setActivePlaybackDev(*routing.getDeviceFromAudioDeviceUID("spk2"));
     ASSERT_EQ(name(cores.front()->getDefaultOutputAudioDevice()), "Speaker_Two");
-    ASSERT_TRUE(waitForSilence(speakerOne));
+    ASSERT_TRUE(speakerOne.waitForSilence());
     NotificationRecorder plugged({kPlugged});
 
     QString modules;
@@ -380,7 +368,7 @@ TEST_F(SipSoundDeviceManagerTest, AVanishingDeviceLeavesTheCallOnTheNewDefault)
 
     ASSERT_TRUE(plugged.waitFor(kPlugged));
     EXPECT_EQ(name(cores.front()->getDefaultOutputAudioDevice()), "Speaker_One");
-    EXPECT_TRUE(waitForTone(speakerOne));
+    EXPECT_TRUE(speakerOne.waitForSound());
     EXPECT_EQ(call->getState(), linphone::Call::State::StreamsRunning);
 }
 

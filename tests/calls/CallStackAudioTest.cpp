@@ -52,16 +52,6 @@ bool useSoundCard(linphone::Core &core, const std::string &microphone, const std
     return input && output;
 }
 
-bool hears(MonitorRecorder &speaker, double frequency)
-{
-    return QTest::qWaitFor([&] { return speaker.recentLevel() > 0.01 && speaker.recentToneShare(frequency) > 0.5; }, 5000);
-}
-
-bool hearsSilence(MonitorRecorder &speaker)
-{
-    return QTest::qWaitFor([&] { return speaker.recentLevel() < 0.001; }, 5000);
-}
-
 class CallStackAudioTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,11 +75,8 @@ protected:
         };
         if (!call || !QTest::qWaitFor([&] { return running(ours_->core()->getCurrentCall()) && running(peer_->lastCall); }, 10000))
             return nullptr;
-        // An idle source delivers in long blocks; a suspend and resume restarts it at the calls' low latency.
-        for (const char *source : {"ourtone", "fartone"}) {
-            server_.pactl({"suspend-source", source, "1"});
-            server_.pactl({"suspend-source", source, "0"});
-        }
+        for (const char *source : {"ourtone", "fartone"})
+            server_.restartSource(source);
         return call;
     }
 
@@ -107,17 +94,17 @@ TEST_F(CallStackAudioTest, AudioFlowsBothWaysAndMuteIsHeardAsSilence)
 {
     const MRXCallPtr call = placeRunningCall();
     ASSERT_TRUE(call);
-    EXPECT_TRUE(hears(farSpeaker_, kOurTone)) << "our microphone at the far end";
-    EXPECT_TRUE(hears(ourSpeaker_, kFarTone)) << "the far end's microphone here";
+    EXPECT_TRUE(farSpeaker_.waitForTone(kOurTone)) << "our microphone at the far end";
+    EXPECT_TRUE(ourSpeaker_.waitForTone(kFarTone)) << "the far end's microphone here";
 
     ASSERT_TRUE(call->toggleMute());
     EXPECT_EQ(call->muteState, 1);
-    EXPECT_TRUE(hearsSilence(farSpeaker_));
-    EXPECT_TRUE(hears(ourSpeaker_, kFarTone)) << "muting our microphone leaves our speaker alone";
+    EXPECT_TRUE(farSpeaker_.waitForSilence());
+    EXPECT_TRUE(ourSpeaker_.waitForTone(kFarTone)) << "muting our microphone leaves our speaker alone";
 
     ASSERT_TRUE(call->toggleMute());
     EXPECT_EQ(call->muteState, 0);
-    EXPECT_TRUE(hears(farSpeaker_, kOurTone));
+    EXPECT_TRUE(farSpeaker_.waitForTone(kOurTone));
 }
 
 } // namespace

@@ -1,17 +1,11 @@
 #include "SipTestBench.h"
 
-#include "FakeReachabilitySource.h"
+#include "KazooServerTest.h"
 #include "SignInFakes.h"
 
-#include "base/UserDefaults.h"
 #include "services/MRXContactsManager.h"
-#include "signin/AccountsServiceSettings.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/SipConnectionService.h"
-#include "signin/kazoo/MRXNetworkGlobalConstants.h"
-#include "signin/kazoo/MRXNetworkWrapper.h"
-#include "signin/kazoo/NetworkGlobalVariables.h"
-#include "support/FakeKazooServer.h"
 #include "support/peers/KamailioServer.h"
 
 #include <QTest>
@@ -26,25 +20,23 @@ const QMap<QString, QString> kProvisionedUser{{QStringLiteral("alice_sip"), QStr
 
 // The connection manager drives the real SIP side: an e-mail sign-in against the fake
 // back-end on 127.0.0.1:443 registers with Kamailio, and a sign-out un-registers.
-class ConnectionChainTest : public ::testing::Test {
+class ConnectionChainTest : public KazooServerTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
-        ASSERT_TRUE(server.start(443));
-        NetworkGlobalVariables::resetCaches();
-        MRXNetworkGlobalConstants::baseURL(server.officeHost());
-        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), server.accountsBaseURL());
-        wrapper.restClient().addCaCertificates(server.caCertificates());
+        ASSERT_NO_FATAL_FAILURE(KazooServerTest::SetUp());
         AppRootScreen::set(&screen);
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &service, &contacts, &wrapper, [] { return true; }, std::chrono::milliseconds(1)});
+            &service, &contacts, &wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
     }
     void TearDown() override
     {
         AppRootScreen::release(&screen);
-        NetworkGlobalVariables::resetCaches();
+        KazooServerTest::TearDown();
     }
+    // The account's office host names no port: the fake back-end takes the default one.
+    quint16 serverPort() const override { return 443; }
     bool waitForState(MRXConnectionState state)
     {
         return QTest::qWaitFor([&] { return manager->currentConnectionState() == state; }, 10000);
@@ -52,9 +44,6 @@ protected:
 
     KamailioServer kamailio{kProvisionedUser};
     SipTestBench bench;
-    FakeReachabilitySource reachability;
-    FakeKazooServer server;
-    MRXNetworkWrapper wrapper;
     RecordingRootScreen screen;
     MRXContactsManager contacts;
     SipConnectionService service{bench.sip};
@@ -64,7 +53,7 @@ protected:
 TEST_F(ConnectionChainTest, SignInRegistersAndSignOutUnregisters)
 {
     manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
-                            server.officeHost(), nullptr);
+                            server_.officeHost(), nullptr);
 
     ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn)) << kamailio.logText().toStdString();
     EXPECT_EQ(kamailio.bindings(QStringLiteral("alice_sip")).size(), 1);
@@ -83,7 +72,7 @@ TEST_F(ConnectionChainTest, RegistrarRefusalReachesTheConnectionManager)
     ASSERT_TRUE(otherPassword.start());
 
     manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
-                            server.officeHost(), nullptr);
+                            server_.officeHost(), nullptr);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
                                     || manager->currentConnectionState() == ConnectionStateWaitForRetry; }, 10000));

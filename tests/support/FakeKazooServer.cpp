@@ -1,6 +1,7 @@
 #include "support/FakeKazooServer.h"
 
 #include "base/AtomicFile.h"
+#include "support/peers/PeerProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -49,13 +50,7 @@ bool FakeKazooServer::start(quint16 port)
 
 void FakeKazooServer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    PeerProcess::stop(process_, std::chrono::seconds(3), std::chrono::seconds(3));
 }
 
 QString FakeKazooServer::officeHost() const

@@ -9,6 +9,9 @@
 
 namespace {
 constexpr std::size_t kRecentSamples = MonitorRecorder::kSampleRate / 10;
+constexpr double kSoundLevel = 0.01;
+constexpr double kSilenceLevel = 0.001;
+constexpr int kLevelTimeoutMs = 5000;
 }
 
 MonitorRecorder::MonitorRecorder(const QString &sink)
@@ -87,4 +90,19 @@ double MonitorRecorder::recentToneShare(double frequency)
         return 0.0;
     // A pure tone of that frequency gives a Goertzel power of N/2 times its energy.
     return ToneDetector::goertzelPower(recent, int(kRecentSamples), frequency, kSampleRate) * 2 / (kRecentSamples * energy);
+}
+
+bool MonitorRecorder::waitForSound()
+{
+    return QTest::qWaitFor([&] { return recentLevel() > kSoundLevel; }, kLevelTimeoutMs);
+}
+
+bool MonitorRecorder::waitForTone(double frequency)
+{
+    return QTest::qWaitFor([&] { return recentLevel() > kSoundLevel && recentToneShare(frequency) > 0.5; }, kLevelTimeoutMs);
+}
+
+bool MonitorRecorder::waitForSilence()
+{
+    return QTest::qWaitFor([&] { return recentLevel() < kSilenceLevel; }, kLevelTimeoutMs);
 }

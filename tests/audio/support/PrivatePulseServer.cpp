@@ -1,5 +1,7 @@
 #include "PrivatePulseServer.h"
 
+#include "support/peers/PeerProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -88,11 +90,7 @@ void PrivatePulseServer::stop()
     if (daemon_.state() == QProcess::NotRunning)
         return;
     resume();
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(3000)) {
-        daemon_.kill();
-        daemon_.waitForFinished(1000);
-    }
+    PeerProcess::stop(daemon_, std::chrono::seconds(3), std::chrono::seconds(1));
 }
 
 void PrivatePulseServer::pause()
@@ -123,4 +121,10 @@ QString PrivatePulseServer::defaultSink() const
     QString name;
     pactl({"get-default-sink"}, &name);
     return name;
+}
+
+void PrivatePulseServer::restartSource(const QString &name) const
+{
+    pactl({"suspend-source", name, "1"});
+    pactl({"suspend-source", name, "0"});
 }

@@ -26,6 +26,9 @@ public:
     // Runs pactl against this server; the output is trimmed.
     bool pactl(const QStringList &arguments, QString *output = nullptr) const;
     QString defaultSink() const;
+    // An idle source delivers in long blocks; a suspend and resume restarts its clock at the
+    // low latency of the streams reading it.
+    void restartSource(const QString &name) const;
 
     QString path() const { return dir_.path(); }
 

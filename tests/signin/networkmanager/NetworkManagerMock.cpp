@@ -1,5 +1,7 @@
 #include "networkmanager/NetworkManagerMock.h"
 
+#include "support/peers/PeerProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -13,22 +15,12 @@ const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000))
-        process.kill();
-    process.waitForFinished(3000);
-}
-
 } // namespace
 
 NetworkManagerMock::~NetworkManagerMock()
 {
-    stopProcess(mock_);
-    stopProcess(bus_);
+    PeerProcess::stop(mock_, std::chrono::seconds(3), std::chrono::seconds(3));
+    PeerProcess::stop(bus_, std::chrono::seconds(3), std::chrono::seconds(3));
 }
 
 bool NetworkManagerMock::start()

@@ -2,13 +2,13 @@
 
 #include <QProcess>
 
-void PeerProcess::stop(QProcess &process)
+void PeerProcess::stop(QProcess &process, std::chrono::milliseconds grace, std::chrono::milliseconds killWait)
 {
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(int(grace.count()))) {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(int(killWait.count()));
     }
 }

@@ -1,13 +1,13 @@
 #include "SippProcess.h"
 
+#include "support/peers/ListeningPort.h"
+#include "support/peers/PeerProcess.h"
+
 #include <QTest>
 
 SippProcess::~SippProcess()
 {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    PeerProcess::stop(process_);
 }
 
 bool SippProcess::start(const QString &scenario, int port, const QStringList &extraArguments, int calls)
@@ -21,13 +21,7 @@ bool SippProcess::start(const QString &scenario, int port, const QStringList &ex
                        + extraArguments);
     if (!process_.waitForStarted(5000))
         return false;
-    const auto listening = [port] {
-        QProcess ss;
-        ss.start(QStringLiteral("ss"), {QStringLiteral("-Hlun"), QStringLiteral("sport = :%1").arg(port)});
-        ss.waitForFinished(2000);
-        return !ss.readAllStandardOutput().trimmed().isEmpty();
-    };
-    return QTest::qWaitFor([&] { return process_.state() == QProcess::Running && listening(); }, 5000);
+    return ListeningPort::waitOpen(port, std::chrono::seconds(5), &process_) && process_.state() == QProcess::Running;
 }
 
 int SippProcess::waitForExit(int timeoutMs)
