@@ -3,7 +3,7 @@
 // arrive as a notification.
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "engine/AudioRoutingManager.h"
+#include "engine/audio/AudioRoutingManager.h"
 
 #include "PrivatePulseServer.h"
 

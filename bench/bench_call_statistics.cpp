@@ -1,10 +1,10 @@
 // The once-a-second work of a call: one statistics poll (record update, window
 // close every fifth call time, reports) and the state events of one whole call
 // through the call manager. Both run on the GUI thread next to the SIP core.
-#include "engine/CallManager.h"
-#include "engine/CallStatisticsManager.h"
-#include "engine/CallStatisticsProtocol.h"
-#include "engine/SipCallOperations.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallStatisticsManager.h"
+#include "engine/calls/CallStatisticsProtocol.h"
+#include "engine/sip/SipCallOperations.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

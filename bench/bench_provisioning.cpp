@@ -5,7 +5,7 @@
 #include "signin/AccountsServiceSettings.h"
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
-#include "signin/MRXLoginUser.h"
+#include "services/MRXLoginUser.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"

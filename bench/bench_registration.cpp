@@ -3,15 +3,16 @@
 // iteration intervals, the resident memory of a registered idle engine, and the same
 // registration done by linphonec on the same Kamailio, so the ratio shows what our layers add.
 #include "base/AppPaths.h"
-#include "engine/CallManager.h"
-#include "engine/CallStatisticsManager.h"
-#include "engine/ConfigurationManager.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallStatisticsManager.h"
+#include "engine/sip/ConfigurationManager.h"
 #include "engine/MRXSIPManager.h"
-#include "engine/MRXSipConnectionProvider.h"
-#include "engine/MRXSipConnectionProviderDelegate.h"
-#include "engine/RegistrationManager.h"
+#include "engine/registration/MRXSipConnectionProvider.h"
+#include "engine/registration/MRXSipConnectionProviderDelegate.h"
+#include "engine/registration/RegistrationManager.h"
 #include "engine/sip/SIPServicesManager.h"
-#include "signin/MRXSIPLoginCredentials.h"
+#include "engine/sip/SipEndpoint.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"

@@ -2,13 +2,13 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "engine/CallManager.h"
-#include "engine/CallStatisticsManager.h"
-#include "engine/ConfigurationManager.h"
-#include "engine/MRXCallDelegate.h"
-#include "engine/MRXAccountDelegate.h"
-#include "engine/MRXRegistrationDelegate.h"
-#include "engine/RegistrationManager.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallStatisticsManager.h"
+#include "engine/sip/ConfigurationManager.h"
+#include "engine/calls/MRXCallDelegate.h"
+#include "engine/registration/MRXAccountDelegate.h"
+#include "engine/registration/MRXRegistrationDelegate.h"
+#include "engine/registration/RegistrationManager.h"
 #include "engine/sip/SIPServicesManager.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/AccountConfiguration.h"
-#include "engine/CallManagerProtocol.h"
-#include "engine/CallStatisticsProtocol.h"
-#include "engine/EndpointConfiguration.h"
-#include "engine/LogConfiguration.h"
-#include "engine/RegistrationManagerProtocol.h"
-#include "engine/SIPServiceDelegates.h"
+#include "engine/sip/AccountConfiguration.h"
+#include "engine/calls/CallManagerProtocol.h"
+#include "engine/calls/CallStatisticsProtocol.h"
+#include "engine/sip/EndpointConfiguration.h"
+#include "engine/sip/LogConfiguration.h"
+#include "engine/registration/RegistrationManagerProtocol.h"
+#include "engine/sip/SIPServiceDelegates.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "services/ContactFactory.h"
 
 #include "base/StringTable.h"
-#include "signin/MRXLoginUser.h"
-#include "signin/StringUtilities.h"
+#include "services/MRXLoginUser.h"
+#include "base/StringUtilities.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -8,7 +8,7 @@
 #include "services/AddressBookReader.h"
 #include "services/AppManager.h"
 #include "services/ContactFactory.h"
-#include "signin/MRXLoginUser.h"
+#include "services/MRXLoginUser.h"
 
 #include <QtConcurrent/QtConcurrent>
 

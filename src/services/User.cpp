@@ -2,7 +2,7 @@
 
 #include "services/Colors.h"
 #include "services/InitialsAvatar.h"
-#include "signin/StringUtilities.h"
+#include "base/StringUtilities.h"
 
 #include <QBuffer>
 #include <QCborArray>

@@ -8,7 +8,7 @@
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"
-#include "signin/PQKeychain.h"
+#include "platform/PQKeychain.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 
 namespace {

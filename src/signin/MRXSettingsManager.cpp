@@ -10,7 +10,7 @@
 #include "signin/MRXSIPUser.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 #include "signin/ReconnectionPolicy.h"
-#include "signin/StringUtilities.h"
+#include "base/StringUtilities.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 #include "signin/kazoo/RestError.h"

@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "signin/ConnectionTransitionTable.h"
 #include "signin/MRXConnectionState.h"
-#include "signin/MRXSIPLoginCredentials.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/SipRegistrationService.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/MRXSipConnectionProvider.h"
-#include "engine/MRXSipConnectionProviderDelegate.h"
+#include "engine/registration/MRXSipConnectionProvider.h"
+#include "engine/registration/MRXSipConnectionProviderDelegate.h"
 #include "signin/SipRegistrationService.h"
 
 class MRXSIPManager;

@@ -1,4 +1,4 @@
-#include "engine/AudioDeviceOrder.h"
+#include "engine/audio/AudioDeviceOrder.h"
 
 #include "support/CaseName.h"
 

@@ -1,4 +1,4 @@
-#include "engine/AudioRoutingManager.h"
+#include "engine/audio/AudioRoutingManager.h"
 
 #include "NotificationRecorder.h"
 #include "PrivatePulseServer.h"

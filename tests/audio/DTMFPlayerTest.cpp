@@ -1,5 +1,5 @@
-#include "engine/DTMFPlayer.h"
-#include "engine/DTMFPlayerWrapper.h"
+#include "engine/audio/DTMFPlayer.h"
+#include "engine/audio/DTMFPlayerWrapper.h"
 
 #include "MonitorRecorder.h"
 #include "PrivatePulseServer.h"

@@ -1,4 +1,4 @@
-#include "engine/DTMFToneGenerator.h"
+#include "engine/audio/DTMFToneGenerator.h"
 
 #include "support/CaseName.h"
 #include "ToneDetector.h"

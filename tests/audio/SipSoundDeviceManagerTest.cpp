@@ -1,4 +1,4 @@
-#include "engine/AudioRoutingManager.h"
+#include "engine/audio/AudioRoutingManager.h"
 #include "engine/sip/SipCoreFactory.h"
 #include "engine/sip/SipSoundDeviceManager.h"
 

@@ -1,9 +1,9 @@
 #include "FakeSipCallOperations.h"
 
 #include "base/StringTable.h"
-#include "engine/CallManager.h"
-#include "engine/CallManagerProtocol.h"
-#include "engine/CallStatisticsManager.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallManagerProtocol.h"
+#include "engine/calls/CallStatisticsManager.h"
 #include "support/LogCapture.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "FakeSipCallOperations.h"
 
 #include "base/StringTable.h"
-#include "engine/CallManager.h"
-#include "engine/CallStatisticsManager.h"
-#include "engine/MRXVoIPCall.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallStatisticsManager.h"
+#include "engine/calls/MRXVoIPCall.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

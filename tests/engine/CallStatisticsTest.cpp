@@ -1,10 +1,10 @@
 #include "FakeSipCallOperations.h"
 
-#include "engine/ByteCountFormatter.h"
-#include "engine/CallStatisticsManager.h"
-#include "engine/CallStatisticsProtocol.h"
-#include "engine/MRXCallStatistics.h"
-#include "engine/NumericText.h"
+#include "base/ByteCountFormatter.h"
+#include "engine/calls/CallStatisticsManager.h"
+#include "engine/calls/CallStatisticsProtocol.h"
+#include "engine/calls/MRXCallStatistics.h"
+#include "base/NumericText.h"
 #include "support/LogCapture.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "engine/ConfigurationManager.h"
-#include "engine/SipCoreConfigurable.h"
+#include "engine/sip/ConfigurationManager.h"
+#include "engine/sip/SipCoreConfigurable.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

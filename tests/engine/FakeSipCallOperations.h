@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SipCallOperations.h"
+#include "engine/sip/SipCallOperations.h"
 
 #include <QStringList>
 

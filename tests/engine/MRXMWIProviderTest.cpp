@@ -1,4 +1,4 @@
-#include "engine/MRXMWIProvider.h"
+#include "engine/registration/MRXMWIProvider.h"
 
 #include "base/NotificationCenter.h"
 #include "support/CaseName.h"

@@ -1,4 +1,4 @@
-#include "signin/PQKeychain.h"
+#include "platform/PQKeychain.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

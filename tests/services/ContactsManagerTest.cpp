@@ -6,7 +6,7 @@
 #include "base/UserDefaults.h"
 #include "services/AppManager.h"
 #include "services/UserArchive.h"
-#include "signin/MRXLoginUser.h"
+#include "services/MRXLoginUser.h"
 
 #include "support/TempDataFolder.h"
 

@@ -1,5 +1,5 @@
-#include "signin/MRXLoginUser.h"
-#include "signin/MRXSIPLoginCredentials.h"
+#include "services/MRXLoginUser.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/MRXSIPUser.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/MRXLoginUser.h"
+#include "services/MRXLoginUser.h"
 #include "signin/MRXSIPUser.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 

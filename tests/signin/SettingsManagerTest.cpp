@@ -4,9 +4,9 @@
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
-#include "signin/MRXLoginUser.h"
+#include "services/MRXLoginUser.h"
 #include "signin/MRXSIPUser.h"
-#include "signin/StringUtilities.h"
+#include "base/StringUtilities.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/MRXRootScreen.h"
-#include "signin/MRXSIPLoginCredentials.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/SipRegistrationService.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "base/StringTable.h"
-#include "signin/StringUtilities.h"
+#include "base/StringUtilities.h"
 
 #include <gtest/gtest.h>
 

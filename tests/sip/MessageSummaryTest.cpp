@@ -1,7 +1,7 @@
 #include "SipTestBench.h"
 
 #include "base/NotificationCenter.h"
-#include "engine/MRXAccountDelegate.h"
+#include "engine/registration/MRXAccountDelegate.h"
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 

@@ -1,8 +1,9 @@
 #include "engine/sip/CallStateMapper.h"
 
-std::optional<CallStateMapper::State> CallStateMapper::stateFor(linphone::Call::State state)
+std::optional<SipCallState::State> CallStateMapper::stateFor(linphone::Call::State state)
 {
     using S = linphone::Call::State;
+    using namespace SipCallState;
     switch (state) {
     case S::OutgoingInit:
     case S::OutgoingProgress:
@@ -21,25 +22,4 @@ std::optional<CallStateMapper::State> CallStateMapper::stateFor(linphone::Call::
     default:
         return std::nullopt;
     }
-}
-
-QString CallStateMapper::stateText(State state)
-{
-    switch (state) {
-    case Null:
-        return QStringLiteral("NULL");
-    case Calling:
-        return QStringLiteral("CALLING");
-    case Incoming:
-        return QStringLiteral("INCOMING");
-    case Early:
-        return QStringLiteral("EARLY");
-    case Connecting:
-        return QStringLiteral("CONNECTING");
-    case Confirmed:
-        return QStringLiteral("CONFIRMED");
-    case Disconnected:
-        return QStringLiteral("DISCONNCTD");
-    }
-    return {};
 }

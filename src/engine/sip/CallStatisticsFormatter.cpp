@@ -1,6 +1,6 @@
 #include "engine/sip/CallStatisticsFormatter.h"
 
-#include "engine/ByteCountFormatter.h"
+#include "base/ByteCountFormatter.h"
 
 CallStatisticsDictionary CallStatisticsFormatter::dictionary(const AudioStreamCounters &counters)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SIPServiceDelegates.h"
+#include "engine/sip/SIPServiceDelegates.h"
 #include "engine/sip/AudioStreamCounters.h"
 
 // Turns a reading of the audio stream into the statistics dictionary (every value text).

@@ -41,12 +41,12 @@ bool SIPServicesCall::hasAudioMedia() const
     }
 }
 
-std::optional<CallStateMapper::State> SIPServicesCall::stateToReport(linphone::Call::State state)
+std::optional<SipCallState::State> SIPServicesCall::stateToReport(linphone::Call::State state)
 {
     const auto mapped = CallStateMapper::stateFor(state);
     if (!mapped || endReported() || mapped == lastReported_)
         return std::nullopt;
-    if (*mapped == CallStateMapper::Confirmed) {
+    if (*mapped == SipCallState::Confirmed) {
         if (wasConfirmed())
             return std::nullopt;
         sinceConfirmed_.start();
@@ -61,7 +61,7 @@ qint64 SIPServicesCall::secondsSinceConfirmed() const
     return wasConfirmed() ? sinceConfirmed_.elapsed() / 1000 : 0;
 }
 
-CallInfoDictionary SIPServicesCall::info(CallStateMapper::State state) const
+CallInfoDictionary SIPServicesCall::info(SipCallState::State state) const
 {
     const auto log = call_->getCallLog();
     const bool outgoing = call_->getDir() == linphone::Call::Dir::Outgoing;
@@ -76,15 +76,15 @@ CallInfoDictionary SIPServicesCall::info(CallStateMapper::State state) const
     int code = 0;
     QString reason;
     switch (state) {
-    case CallStateMapper::Early:
+    case SipCallState::Early:
         code = lastReportedFrom_ == linphone::Call::State::OutgoingRinging ? 180 : 183;
         reason = code == 180 ? QStringLiteral("Ringing") : QStringLiteral("Session Progress");
         break;
-    case CallStateMapper::Confirmed:
+    case SipCallState::Confirmed:
         code = 200;
         reason = QStringLiteral("OK");
         break;
-    case CallStateMapper::Disconnected:
+    case SipCallState::Disconnected:
         statusOfEnd(&code, &reason);
         break;
     default:
@@ -92,16 +92,16 @@ CallInfoDictionary SIPServicesCall::info(CallStateMapper::State state) const
     }
 
     return CallInfoDictionary{
-        {QStringLiteral("CallId"), callId_},
-        {QStringLiteral("LocalURI"), addressText(localAddress)},
-        {QStringLiteral("LocalContact"), localContact},
-        {QStringLiteral("RemoteURI"), addressText(call_->getRemoteAddress())},
-        {QStringLiteral("RemoteContact"), text(call_->getRemoteContact())},
-        {QStringLiteral("CallIdString"), log ? text(log->getCallId()) : QString()},
-        {QStringLiteral("StateText"), CallStateMapper::stateText(state)},
-        {QStringLiteral("CallState"), static_cast<int>(state)},
-        {QStringLiteral("LastStatusCode"), code},
-        {QStringLiteral("LastReason"), reason},
+        {CallInfoKey::CallId, callId_},
+        {CallInfoKey::LocalUri, addressText(localAddress)},
+        {CallInfoKey::LocalContact, localContact},
+        {CallInfoKey::RemoteUri, addressText(call_->getRemoteAddress())},
+        {CallInfoKey::RemoteContact, text(call_->getRemoteContact())},
+        {CallInfoKey::CallIdString, log ? text(log->getCallId()) : QString()},
+        {CallInfoKey::StateText, SipCallState::text(state)},
+        {CallInfoKey::State, static_cast<int>(state)},
+        {CallInfoKey::LastStatusCode, code},
+        {CallInfoKey::LastReason, reason},
     };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SIPServiceDelegates.h"
+#include "engine/sip/SIPServiceDelegates.h"
 #include "engine/sip/CallStateMapper.h"
 
 #include <QElapsedTimer>
@@ -30,9 +30,9 @@ public:
     bool hasAudioMedia() const;
 
     // The state to report for a library state: each state once, in order, nothing after the end.
-    std::optional<CallStateMapper::State> stateToReport(linphone::Call::State state);
-    bool endReported() const { return lastReported_ == CallStateMapper::Disconnected; }
-    CallInfoDictionary info(CallStateMapper::State state) const;
+    std::optional<SipCallState::State> stateToReport(linphone::Call::State state);
+    bool endReported() const { return lastReported_ == SipCallState::Disconnected; }
+    CallInfoDictionary info(SipCallState::State state) const;
     // Whole seconds since the call was first confirmed, on a monotonic clock: the library's own
     // duration subtracts wall-clock seconds, so a 1 s poll would see some seconds twice.
     qint64 secondsSinceConfirmed() const;
@@ -59,7 +59,7 @@ private:
     bool muted_ = false;
     bool referPending_ = false;
     QElapsedTimer sinceConfirmed_; // started once, when the call is first confirmed
-    std::optional<CallStateMapper::State> lastReported_;
+    std::optional<SipCallState::State> lastReported_;
     linphone::Call::State lastReportedFrom_ = linphone::Call::State::Idle;
     std::deque<std::function<bool()>> pending_;
     QString pendingDtmf_;

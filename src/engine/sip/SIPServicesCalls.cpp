@@ -74,7 +74,7 @@ void SIPServicesCalls::sipCoreStopping()
     // The calls go with the core: whoever still holds one hears that it ended.
     for (const auto &[callId, record] : calls_) {
         if (!record->endReported()) {
-            const auto info = record->info(CallStateMapper::Disconnected);
+            const auto info = record->info(SipCallState::Disconnected);
             deliver([info](SIPServiceCallDelegate &delegate) { delegate.callStateChangedForCall(info); });
         }
     }
@@ -102,12 +102,12 @@ std::optional<CallInfoDictionary> SIPServicesCalls::makeCall(const QString &numb
     placingCallId_.reset();
     const auto record = find(callId);
     const auto state = call ? CallStateMapper::stateFor(call->getState()) : std::nullopt;
-    if (!record || !call || state == CallStateMapper::Disconnected) {
+    if (!record || !call || state == SipCallState::Disconnected) {
         SIP_LOG_VERBOSE(QStringLiteral("Failed to make call : the call could not be started"));
         calls_.erase(callId);
         return std::nullopt;
     }
-    return record->info(state.value_or(CallStateMapper::Calling));
+    return record->info(state.value_or(SipCallState::Calling));
 }
 
 void SIPServicesCalls::answerCall(int callId)
@@ -321,7 +321,7 @@ void SIPServicesCalls::callStateChanged(const std::shared_ptr<linphone::Call> &c
     }
     if (const auto reported = record->stateToReport(state)) {
         const auto info = record->info(*reported);
-        if (*reported == CallStateMapper::Incoming)
+        if (*reported == SipCallState::Incoming)
             deliver([info](SIPServiceCallDelegate &delegate) { delegate.didRecieveIncomingCall(info); });
         else
             deliver([info](SIPServiceCallDelegate &delegate) { delegate.callStateChangedForCall(info); });

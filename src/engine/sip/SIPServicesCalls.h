@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/SIPServiceDelegates.h"
-#include "engine/SipCallOperations.h"
+#include "engine/sip/SIPServiceDelegates.h"
+#include "engine/sip/SipCallOperations.h"
 #include "engine/sip/SipCoreObserver.h"
 
 #include <QObject>

@@ -1,9 +1,11 @@
 #include "engine/sip/SIPServicesManager.h"
 
 #include "base/MainThread.h"
-#include "engine/ConfigurationManager.h"
+#include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/MessageSummarySubscription.h"
 #include "engine/sip/SIPServicesAccount.h"
+#include "engine/sip/SIPServicesCalls.h"
+#include "engine/sip/SipEndpoint.h"
 #include "engine/sip/SipAccount.h"
 #include "engine/sip/SipLogWriter.h"
 
@@ -30,17 +32,34 @@ SIPServicesManager &SIPServicesManager::sharedManager()
 SIPServicesManager::SIPServicesManager(ConfigurationManager &configuration, QObject *parent)
     : QObject(parent)
     , configuration_(configuration)
+    , endpoint_(std::make_unique<SipEndpoint>())
+    , calls_(std::make_unique<SIPServicesCalls>())
 {
     SipLogWriter::sharedWriter();
     configuration_.setCore(this);
-    calls_.setDelegate(this);
-    endpoint_.addObserver(&calls_);
-    connect(&endpoint_, &SipEndpoint::stopped, this, &SIPServicesManager::onEndpointStopped);
+    calls_->setDelegate(this);
+    endpoint_->addObserver(calls_.get());
+    connect(endpoint_.get(), &SipEndpoint::stopped, this, &SIPServicesManager::onEndpointStopped);
+}
+
+SipCallOperations &SIPServicesManager::callOperations()
+{
+    return *calls_;
+}
+
+void SIPServicesManager::addCoreObserver(SipCoreObserver *observer)
+{
+    endpoint_->addObserver(observer);
+}
+
+void SIPServicesManager::removeCoreObserver(SipCoreObserver *observer)
+{
+    endpoint_->removeObserver(observer);
 }
 
 SIPServicesManager::~SIPServicesManager()
 {
-    endpoint_.removeObserver(&calls_);
+    endpoint_->removeObserver(calls_.get());
     configuration_.setCore(nullptr);
     account_.reset();
 }
@@ -67,7 +86,7 @@ void SIPServicesManager::configureAccount()
     if (!config)
         return;
     domain_ = config->domain;
-    calls_.setDomain(domain_);
+    calls_->setDomain(domain_);
     userName_ = config->userName;
     password_ = config->password;
     outboundProxy_ = resolveHostName(config->outboundProxy);
@@ -82,15 +101,15 @@ void SIPServicesManager::configureLogger()
 
 void SIPServicesManager::reConfigureLogging()
 {
-    if (endpoint_.hasCore())
+    if (endpoint_->hasCore())
         SipLogWriter::sharedWriter().applyLevel(logLevel_);
 }
 
 void SIPServicesManager::setCodecPriority(int priority, const QString &codecName)
 {
     codecPriorities_.set(codecName, priority);
-    if (endpoint_.isRunning())
-        codecPriorities_.apply(endpoint_.core());
+    if (endpoint_->isRunning())
+        codecPriorities_.apply(endpoint_->core());
 }
 
 QString SIPServicesManager::resolveHostName(const QString &name)
@@ -126,11 +145,11 @@ Error SIPServicesManager::stillLoggingOutError()
 
 void SIPServicesManager::prepareForRegistration()
 {
-    if (endpoint_.isStopping()) {
+    if (endpoint_->isStopping()) {
         startWhenStopped_ = true;
         return;
     }
-    if (!endpoint_.hasCore()) {
+    if (!endpoint_->hasCore()) {
         proceedForRegistration();
         return;
     }
@@ -145,7 +164,7 @@ void SIPServicesManager::proceedForRegistration()
 {
     SipLogWriter::sharedWriter().applyLevel(logLevel_);
     const SipEndpoint::Settings settings{transportType_, port_, userAgent_};
-    const auto failure = endpoint_.start(settings);
+    const auto failure = endpoint_->start(settings);
     // Creating a core resets the library's log level.
     SipLogWriter::sharedWriter().applyLevel(logLevel_);
     if (failure) {
@@ -155,12 +174,12 @@ void SIPServicesManager::proceedForRegistration()
     const SipAccount::Settings accountSettings{userName_, domain_, password_, outboundProxy_,
                                                SipEndpoint::transportName(transportType_)};
     QString error;
-    auto account = SipAccount::create(endpoint_.core(), accountSettings, &error);
+    auto account = SipAccount::create(endpoint_->core(), accountSettings, &error);
     if (!account) {
         reportStartFailure(error);
         return;
     }
-    auto messageSummary = std::make_unique<MessageSummarySubscription>(endpoint_.core(), outboundProxy_);
+    auto messageSummary = std::make_unique<MessageSummarySubscription>(endpoint_->core(), outboundProxy_);
     account_ = std::make_unique<SIPServicesAccount>(std::move(account), std::move(messageSummary), this);
 }
 
@@ -177,10 +196,10 @@ void SIPServicesManager::reportStartFailure(const QString &message)
 void SIPServicesManager::prepareForUnregistration()
 {
     startWhenStopped_ = false;
-    if (!endpoint_.hasCore())
+    if (!endpoint_->hasCore())
         return;
     account_.reset();
-    endpoint_.stop();
+    endpoint_->stop();
 }
 
 void SIPServicesManager::onEndpointStopped()
@@ -191,13 +210,13 @@ void SIPServicesManager::onEndpointStopped()
 
 void SIPServicesManager::cleanUpCallsAndSendUnregister(std::chrono::milliseconds deadline)
 {
-    if (!endpoint_.isRunning())
+    if (!endpoint_->isRunning())
         return;
-    const auto core = endpoint_.core();
+    const auto core = endpoint_->core();
     core->terminateAllCalls();
     if (account_)
         account_->account().disableRegistration();
-    endpoint_.iterateUntil(
+    endpoint_->iterateUntil(
         [this, core] { return core->getCallsNb() == 0 && (!account_ || account_->account().isRegistrationCleared()); },
         deadline);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "base/Error.h"
-#include "engine/SIPServiceDelegates.h"
-#include "engine/SipCoreConfigurable.h"
-#include "engine/sip/SIPServicesCalls.h"
+#include "engine/sip/SIPServiceDelegates.h"
+#include "engine/sip/SipCoreConfigurable.h"
+#include "engine/sip/SipCallOperations.h"
 #include "engine/sip/SipCodecPriorities.h"
-#include "engine/sip/SipEndpoint.h"
 
 #include <QObject>
 #include <QString>
@@ -15,6 +14,9 @@
 
 class ConfigurationManager;
 class SIPServicesAccount;
+class SIPServicesCalls;
+class SipCoreObserver;
+class SipEndpoint;
 
 // The SIP library's life cycle and the one account: start and register, re-register, tear
 // down, un-register at exit. Configuration is stored here and takes effect at the next start;
@@ -27,9 +29,12 @@ public:
     explicit SIPServicesManager(ConfigurationManager &configuration, QObject *parent = nullptr);
     ~SIPServicesManager() override;
 
-    SipEndpoint &endpoint() { return endpoint_; }
+    SipEndpoint &endpoint() { return *endpoint_; }
     // The call side; its events reach the call delegate set here.
-    SipCallOperations &callOperations() { return calls_; }
+    SipCallOperations &callOperations();
+    // Told when the library's core starts and before it goes away.
+    void addCoreObserver(SipCoreObserver *observer);
+    void removeCoreObserver(SipCoreObserver *observer);
 
     void configureEndpoint() override;
     void configureAccount() override;
@@ -74,8 +79,9 @@ private:
     void onEndpointStopped();
 
     ConfigurationManager &configuration_;
-    SipEndpoint endpoint_;
-    SIPServicesCalls calls_;
+    // Apart, so the library's headers stay out of this one.
+    std::unique_ptr<SipEndpoint> endpoint_;
+    std::unique_ptr<SIPServicesCalls> calls_;
     std::unique_ptr<SIPServicesAccount> account_;
     SipCodecPriorities codecPriorities_;
     bool startWhenStopped_ = false;

@@ -1,6 +1,6 @@
 #include "engine/sip/SipCallAddress.h"
 
-#include "signin/StringUtilities.h"
+#include "base/StringUtilities.h"
 
 std::shared_ptr<linphone::Address> SipCallAddress::forNumber(const QString &number, const QString &domain)
 {

@@ -1,7 +1,7 @@
 #include "engine/sip/SipSoundDeviceManager.h"
 
 #include "base/Log.h"
-#include "engine/AudioRoutingManager.h"
+#include "engine/audio/AudioRoutingManager.h"
 #include "engine/sip/SIPServicesManager.h"
 #include "platform/PulseAudioClient.h"
 
@@ -28,7 +28,7 @@ SipSoundDeviceManager &SipSoundDeviceManager::sharedManager()
     static SipSoundDeviceManager &manager = []() -> SipSoundDeviceManager & {
         AudioRoutingManager &routing = AudioRoutingManager::sharedManager();
         static SipSoundDeviceManager instance(routing.pulseClient());
-        SIPServicesManager::sharedManager().endpoint().addObserver(&instance);
+        SIPServicesManager::sharedManager().addCoreObserver(&instance);
         routing.setSipSoundDevices(&instance);
         return instance;
     }();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SipSoundDevices.h"
+#include "engine/sip/SipSoundDevices.h"
 #include "engine/sip/SipCoreObserver.h"
 #include "engine/sip/SoundDeviceMatcher.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SoundDeviceIdentity.h"
+#include "engine/sip/SoundDeviceIdentity.h"
 #include "platform/PulseDevice.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "signin/kazoo/MRXAuthAPI.h"
 
-#include "signin/StringUtilities.h"
+#include "base/StringUtilities.h"
 #include "signin/kazoo/URLEnum.h"
 
 MRXAuthAPI::MRXAuthAPI(const QString &userName, const QString &passWord, const QString &accountName)

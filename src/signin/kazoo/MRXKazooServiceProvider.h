@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 #include "signin/ErrorSourceTypes.h"
-#include "signin/MRXLoginUser.h"
+#include "services/MRXLoginUser.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SipSoundDevices.h"
+#include "engine/sip/SipSoundDevices.h"
 
 #include <vector>
 

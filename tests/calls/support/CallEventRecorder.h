@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CallManagerProtocol.h"
+#include "engine/calls/CallManagerProtocol.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "CallEventRecorder.h"
 #include "StatisticsRecorder.h"
 
-#include "engine/CallManager.h"
-#include "engine/CallStatisticsManager.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallStatisticsManager.h"
 #include "engine/sip/SIPServicesCalls.h"
 
 #include <linphone++/linphone.hh>

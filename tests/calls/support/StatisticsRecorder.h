@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CallStatisticsProtocol.h"
+#include "engine/calls/CallStatisticsProtocol.h"
 
 #include <QList>
 #include <QStringList>

@@ -9,7 +9,7 @@ using S = linphone::Call::State;
 
 struct StateCase {
     S library;
-    std::optional<CallStateMapper::State> reported;
+    std::optional<SipCallState::State> reported;
     const char *text;
 };
 
@@ -20,20 +20,20 @@ TEST_P(CallStateMapping, FoldsLibraryStatesIntoTheSevenCallStates)
     const auto reported = CallStateMapper::stateFor(GetParam().library);
     EXPECT_EQ(reported, GetParam().reported);
     if (reported)
-        EXPECT_EQ(CallStateMapper::stateText(*reported), QLatin1String(GetParam().text));
+        EXPECT_EQ(SipCallState::text(*reported), QLatin1String(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CallStateMapping,
-    ::testing::Values(StateCase{S::OutgoingInit, CallStateMapper::Calling, "CALLING"},
-                      StateCase{S::OutgoingProgress, CallStateMapper::Calling, "CALLING"},
-                      StateCase{S::IncomingReceived, CallStateMapper::Incoming, "INCOMING"},
-                      StateCase{S::OutgoingRinging, CallStateMapper::Early, "EARLY"},
-                      StateCase{S::OutgoingEarlyMedia, CallStateMapper::Early, "EARLY"},
-                      StateCase{S::IncomingEarlyMedia, CallStateMapper::Early, "EARLY"},
-                      StateCase{S::Connected, CallStateMapper::Confirmed, "CONFIRMED"},
-                      StateCase{S::End, CallStateMapper::Disconnected, "DISCONNCTD"},
-                      StateCase{S::Error, CallStateMapper::Disconnected, "DISCONNCTD"},
+    ::testing::Values(StateCase{S::OutgoingInit, SipCallState::Calling, "CALLING"},
+                      StateCase{S::OutgoingProgress, SipCallState::Calling, "CALLING"},
+                      StateCase{S::IncomingReceived, SipCallState::Incoming, "INCOMING"},
+                      StateCase{S::OutgoingRinging, SipCallState::Early, "EARLY"},
+                      StateCase{S::OutgoingEarlyMedia, SipCallState::Early, "EARLY"},
+                      StateCase{S::IncomingEarlyMedia, SipCallState::Early, "EARLY"},
+                      StateCase{S::Connected, SipCallState::Confirmed, "CONFIRMED"},
+                      StateCase{S::End, SipCallState::Disconnected, "DISCONNCTD"},
+                      StateCase{S::Error, SipCallState::Disconnected, "DISCONNCTD"},
                       StateCase{S::StreamsRunning, std::nullopt, ""}, StateCase{S::Pausing, std::nullopt, ""},
                       StateCase{S::Paused, std::nullopt, ""}, StateCase{S::Resuming, std::nullopt, ""},
                       StateCase{S::Updating, std::nullopt, ""}, StateCase{S::UpdatedByRemote, std::nullopt, ""},
@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CallStateMapper, NamesTheStatesNoLibraryStateGives)
 {
-    EXPECT_EQ(CallStateMapper::stateText(CallStateMapper::Null), QLatin1String("NULL"));
-    EXPECT_EQ(CallStateMapper::stateText(CallStateMapper::Connecting), QLatin1String("CONNECTING"));
+    EXPECT_EQ(SipCallState::text(SipCallState::Null), QLatin1String("NULL"));
+    EXPECT_EQ(SipCallState::text(SipCallState::Connecting), QLatin1String("CONNECTING"));
 }
 
 struct AddressCase {

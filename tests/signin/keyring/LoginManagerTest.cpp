@@ -8,7 +8,7 @@
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
-#include "signin/PQKeychain.h"
+#include "platform/PQKeychain.h"
 
 #include <QtTest/QTest>
 

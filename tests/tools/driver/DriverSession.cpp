@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "engine/CallManager.h"
-#include "engine/MRXMWIProvider.h"
+#include "engine/calls/CallManager.h"
+#include "engine/registration/MRXMWIProvider.h"
 #include "engine/MRXSIPManager.h"
 #include "engine/sip/SIPServicesManager.h"
 #include "engine/sip/SipSoundDeviceManager.h"

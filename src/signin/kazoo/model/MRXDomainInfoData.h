@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 
 // The account: name, SIP realm and reseller.
 struct MRXDomainInfoData {

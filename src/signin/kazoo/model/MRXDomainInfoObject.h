@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 #include "signin/kazoo/model/MRXDomainInfoData.h"
 
 // The account answer, which carries the realm.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 
 // One device of the device list.
 struct MRXRegisteredDeviceData {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 #include "signin/kazoo/model/MRXRegisteredDeviceData.h"
 
 // The device-list answer; its "data" is an array, so only "status" is read.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 #include "signin/kazoo/model/SIPUserObject.h"
 
 // The "data" object of the device answer: its SIP credentials.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 
 // The "data" object of the user-auth, token-information and user-record answers.
 struct MRXUserAuthData {

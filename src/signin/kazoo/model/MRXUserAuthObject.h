@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 #include "signin/kazoo/model/MRXUserAuthData.h"
 
 // The user-auth answer.

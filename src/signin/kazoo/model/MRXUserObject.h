@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 
 // The users-list answer; "data" stays an empty array unless the answer holds an array.
 struct MRXUserObject {

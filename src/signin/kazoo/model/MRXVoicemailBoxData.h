@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/kazoo/model/ModelMapping.h"
+#include "base/ModelMapping.h"
 
 // One voicemail box of the voicemail-box list.
 struct MRXVoicemailBoxData {

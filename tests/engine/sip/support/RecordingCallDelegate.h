@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SIPServiceDelegates.h"
+#include "engine/sip/SIPServiceDelegates.h"
 
 #include <QList>
 #include <QString>
