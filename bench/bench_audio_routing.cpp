@@ -5,7 +5,7 @@
 #include "base/NotificationCenter.h"
 #include "engine/audio/AudioRoutingManager.h"
 
-#include "PrivatePulseServer.h"
+#include "support/audio/PrivatePulseServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

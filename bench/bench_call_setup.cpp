@@ -6,9 +6,9 @@
 #include "base/Log.h"
 #include "engine/sip/SIPServicesCalls.h"
 
-#include "support/LoopbackSipCore.h"
-#include "support/RecordingCallDelegate.h"
-#include "support/SippProcess.h"
+#include "support/sipcalls/LoopbackSipCore.h"
+#include "support/sipcalls/RecordingCallDelegate.h"
+#include "support/sipcalls/SippProcess.h"
 
 #include "BenchProcess.h"
 

@@ -3,12 +3,12 @@
 // SIP-LOGGEDIN, by the driver's own event times and by the wall clock from process start; the
 // resident memory of the signed-in idle driver, and after calls to a second user agent that
 // answers, as a leak check.
-#include "DriverProcess.h"
+#include "support/driver/DriverProcess.h"
 
 #include "engine/sip/SipLogWriter.h"
 #include "support/FakeKazooServer.h"
-#include "support/LoopbackSipCore.h"
-#include "support/PeerCallRecorder.h"
+#include "support/sipcalls/LoopbackSipCore.h"
+#include "support/sipcalls/PeerCallRecorder.h"
 #include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"

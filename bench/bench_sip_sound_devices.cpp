@@ -7,7 +7,7 @@
 #include "engine/sip/SipSoundDeviceManager.h"
 #include "platform/PulseAudioClient.h"
 
-#include "PrivatePulseServer.h"
+#include "support/audio/PrivatePulseServer.h"
 
 #include <linphone++/linphone.hh>
 

@@ -1,8 +1,8 @@
 #include "engine/sip/SIPServicesCalls.h"
 
-#include "support/LoopbackSipCore.h"
-#include "support/PeerCallRecorder.h"
-#include "support/RecordingCallDelegate.h"
+#include "support/sipcalls/LoopbackSipCore.h"
+#include "support/sipcalls/PeerCallRecorder.h"
+#include "support/sipcalls/RecordingCallDelegate.h"
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
 

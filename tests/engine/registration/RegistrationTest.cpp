@@ -1,0 +1,100 @@
+#include "support/sipbench/SipTestBench.h"
+
+#include "support/peers/KamailioServer.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The registration road against Kamailio with digest authentication.
+class RegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString(); }
+
+    KamailioServer kamailio;
+    SipTestBench bench;
+    QSignalSpy registered{&bench.delegate, &RecordingConnectionDelegate::registered};
+    QSignalSpy unregistered{&bench.delegate, &RecordingConnectionDelegate::unregistered};
+    QSignalSpy failed{&bench.delegate, &RecordingConnectionDelegate::failed};
+};
+
+TEST_F(RegistrationTest, SucceedsAndLeavesOneBindingOverTcp)
+{
+    bench.registerWith(SipTestBench::credentials());
+
+    ASSERT_TRUE(registered.wait(10000)) << kamailio.logText().toStdString();
+    EXPECT_EQ(failed.count(), 0);
+    const QStringList bindings = kamailio.bindings(QStringLiteral("alice"));
+    ASSERT_EQ(bindings.size(), 1);
+    EXPECT_TRUE(bindings.first().startsWith(QLatin1String("sip:alice@127.0.0.1:"))) << bindings.first().toStdString();
+    EXPECT_TRUE(bindings.first().contains(QLatin1String("transport=tcp"))) << bindings.first().toStdString();
+    EXPECT_EQ(bench.soundDevices.reapplied, 1);
+}
+
+TEST_F(RegistrationTest, WrongPasswordFailsOnceTearsDownAndReportsUnregisteredAfterTheDelay)
+{
+    bench.registerWith(SipTestBench::credentials(QStringLiteral("alice"), QStringLiteral("wrong")));
+
+    ASSERT_TRUE(failed.wait(10000));
+    const auto error = failed.first().first().value<Error>();
+    EXPECT_EQ(error.domain, QStringLiteral("com.telvooffice.sip"));
+    EXPECT_EQ(error.code, 403);
+    EXPECT_EQ(error.description, QStringLiteral("Forbidden"));
+    QElapsedTimer sinceFailure;
+    sinceFailure.start();
+
+    ASSERT_TRUE(unregistered.wait(5000));
+    EXPECT_GE(sinceFailure.elapsed(), bench.sip.unregisterReportDelay().count() - 20);
+    EXPECT_FALSE(bench.services.endpoint().hasCore());
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(registered.count(), 0);
+    EXPECT_TRUE(kamailio.bindings(QStringLiteral("alice")).isEmpty());
+}
+
+TEST_F(RegistrationTest, RegistrationStartedSoonAfterAFailureKeepsItsOwnEvents)
+{
+    bench.sip.setUnregisterReportDelay(std::chrono::milliseconds(800));
+    bench.registerWith(SipTestBench::credentials(QStringLiteral("alice"), QStringLiteral("wrong")));
+    ASSERT_TRUE(failed.wait(10000));
+    const auto failedCore = bench.services.endpoint().core();
+    ASSERT_TRUE(bench.services.endpoint().isStopping());
+
+    // Asked for while the old core is still stopping: a new core starts once it is off.
+    bench.registerWith(SipTestBench::credentials());
+    ASSERT_TRUE(registered.wait(10000));
+    EXPECT_NE(bench.services.endpoint().core(), failedCore);
+
+    // The stale "unregistered" step neither reports nor takes the delegates away.
+    EXPECT_FALSE(unregistered.wait(1200));
+    bench.registerWith(SipTestBench::credentials());
+    EXPECT_TRUE(registered.wait(10000));
+    EXPECT_EQ(failed.count(), 1);
+}
+
+TEST_F(RegistrationTest, SecondRegistrationRefreshesTheRunningAccount)
+{
+    bench.registerWith(SipTestBench::credentials());
+    ASSERT_TRUE(registered.wait(10000));
+    const auto core = bench.services.endpoint().core();
+
+    bench.registerWith(SipTestBench::credentials());
+
+    ASSERT_TRUE(registered.wait(10000));
+    EXPECT_EQ(bench.services.endpoint().core(), core);
+    EXPECT_EQ(kamailio.bindings(QStringLiteral("alice")).size(), 1);
+    EXPECT_EQ(bench.soundDevices.reapplied, 2);
+}
+
+TEST_F(RegistrationTest, UnregistrationTearsDownAndReportsOnce)
+{
+    bench.registerWith(SipTestBench::credentials());
+    ASSERT_TRUE(registered.wait(10000));
+
+    bench.sip.proceedForUnRegistration();
+
+    ASSERT_TRUE(unregistered.wait(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(QStringLiteral("alice")).isEmpty(); }, 5000));
+    EXPECT_FALSE(bench.services.endpoint().hasCore());
+    EXPECT_EQ(unregistered.count(), 1);
+}
