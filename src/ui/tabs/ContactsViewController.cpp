@@ -186,7 +186,7 @@ void ContactsViewController::resetRows()
 void ContactsViewController::collapseExpandedRow()
 {
     rowAnimation_->stop();
-    delete expandedCell_;
+    removeExpandedCell();
     rows_->setTallRow(-1, ContactListModel::kCollapsedHeight);
     rowDelegate_->rowHeightChanged(rows_->index(0));
 }
@@ -225,7 +225,7 @@ void ContactsViewController::didSelectRow(int row)
 {
     selectedRow_ = row;
     if (rows_->isValidRow(lastSelectedRow_)) {
-        delete expandedCell_;
+        removeExpandedCell();
         animateRowHeight(lastSelectedRow_, ContactListModel::kCollapsedHeight);
         if (lastSelectedRow_ == selectedRow_) {
             resetRows();
@@ -268,8 +268,17 @@ void ContactsViewController::showExpandedCell(int row)
             &ContactsViewController::didInitiateCallToNumber);
     connect(cell, &MRXCustomContactTableViewCell::didChangeFavoriteStateTo, this,
             &ContactsViewController::didChangeFavoriteState);
-    listView_->setIndexWidget(rows_->index(row), cell);
+    expandedIndex_ = rows_->index(row);
+    listView_->setIndexWidget(expandedIndex_, cell);
     expandedCell_ = cell;
+}
+
+void ContactsViewController::removeExpandedCell()
+{
+    if (expandedCell_ && expandedIndex_.isValid())
+        listView_->setIndexWidget(expandedIndex_, nullptr);
+    expandedCell_ = nullptr;
+    expandedIndex_ = QPersistentModelIndex();
 }
 
 void ContactsViewController::animateRowHeight(int row, int targetHeight)

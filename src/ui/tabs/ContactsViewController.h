@@ -2,6 +2,7 @@
 
 #include "ui/tabs/TabEnvironment.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
@@ -51,6 +52,7 @@ private:
     void collapseExpandedRow();
     void expandRow(int row);
     void showExpandedCell(int row);
+    void removeExpandedCell();
     void animateRowHeight(int row, int targetHeight);
     void rowClicked(const QModelIndex &index);
     void callFirstNumberOfRow(int row);
@@ -67,6 +69,7 @@ private:
     QLabel *noContactsSubTitleLabel_;
     QVariantAnimation *rowAnimation_;
     QPointer<MRXCustomContactTableViewCell> expandedCell_;
+    QPersistentModelIndex expandedIndex_;
     QList<UserPtr> typeContacts_; // the whole current list, the search narrows it
     int contactTypeSelected_ = 0;
     int selectedRow_ = -1;
