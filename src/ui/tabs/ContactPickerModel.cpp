@@ -85,6 +85,8 @@ QVariant ContactPickerModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return user->displayName + QStringLiteral(", ") + shownNumber(index.row());
     case Qt::DecorationRole:
+        if (user->avatarImage.isNull())
+            return {};
         return user->avatarImage.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     case Qt::SizeHintRole:
         return QSize(0, kRowHeight);
