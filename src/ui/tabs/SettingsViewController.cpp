@@ -156,9 +156,9 @@ void SettingsViewController::doLogin()
         break;
     case SignInStateSigningIn:
         showBanner(QStringLiteral("Aborting ..."), true);
+        loginButton_->setEnabled(false); // the abort's result enables it again
         takeDelegateRole();
         environment_.loginManager->abortConnection();
-        loginButton_->setEnabled(false);
         break;
     default:
         environment_.appManager->setAppLogoutType(eAppLogoutTypeUserSignOut);

@@ -17,6 +17,31 @@
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+// Shows the widget at the size of the main window's tab area.
+inline void showAtTabSize(QWidget &widget)
+{
+    widget.resize(364, 560);
+    widget.show();
+    QCoreApplication::processEvents();
+}
+
+// Every control a keyboard can reach carries a name for screen readers.
+inline void expectNamedControls(QWidget &screen)
+{
+    for (QWidget *control : screen.findChildren<QWidget *>()) {
+        if (control->isVisible() && control->focusPolicy() != Qt::NoFocus && !control->inherits("QScrollBar")) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+        }
+    }
+}
+
+// Writes the widget as it shows now to build/screenshots/NAME.png.
+inline void screenshot(QWidget &widget, const QString &name)
+{
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(widget.grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+}
 
 // A root screen that records the banners the tabs show.
 class BannerRecorder : public MRXRootScreen {
@@ -90,31 +115,6 @@ protected:
         environment.expansionDelay = std::chrono::milliseconds(0);
         environment.retryAfterSignOut = std::chrono::milliseconds(0);
         return environment;
-    }
-
-    // Shows the widget at the main window's tab size and writes it to build/screenshots/.
-    static void showAtTabSize(QWidget &widget)
-    {
-        widget.resize(364, 560);
-        widget.show();
-        QCoreApplication::processEvents();
-    }
-
-    // Every control a keyboard can reach carries a name for screen readers.
-    static void expectNamedControls(QWidget &screen)
-    {
-        for (QWidget *control : screen.findChildren<QWidget *>()) {
-            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus && !control->inherits("QScrollBar")) {
-                EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
-            }
-        }
-    }
-
-    static void screenshot(QWidget &widget, const QString &name)
-    {
-        QCoreApplication::processEvents();
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        EXPECT_TRUE(widget.grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
     }
 
     TempDataFolder data_;
