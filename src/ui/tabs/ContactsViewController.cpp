@@ -114,6 +114,11 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
     updateContactsListForDisplay();
 }
 
+MRXCustomContactTableViewCell *ContactsViewController::expandedCell() const
+{
+    return expandedCell_;
+}
+
 void ContactsViewController::updateContactsListForDisplay()
 {
     rows_->setContacts({});

@@ -37,7 +37,7 @@ public:
     ContactListModel *rows() const { return rows_; }
     QLabel *emptyListLabel() const { return noContactsSubTitleLabel_; }
     QPushButton *filterButton(int type) const { return filterButtons_.at(type); }
-    MRXCustomContactTableViewCell *expandedCell() const { return expandedCell_; }
+    MRXCustomContactTableViewCell *expandedCell() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
