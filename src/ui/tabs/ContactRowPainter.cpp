@@ -40,4 +40,17 @@ void drawAvatar(QPainter &painter, const QRect &rect, const User &user)
     painter.restore();
 }
 
+QPixmap roundPixmap(const QImage &image, int diameter)
+{
+    QPixmap round(diameter, diameter);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, diameter, diameter));
+    painter.setClipPath(circle);
+    painter.drawImage(QRect(0, 0, diameter, diameter), image);
+    return round;
+}
+
 } // namespace ContactRowPainter

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 
 class QPainter;
@@ -20,5 +21,7 @@ QColor nameColor(bool expanded);
 QColor secondaryTextColor();
 // The avatar, or the contact's initials when it has none, clipped to a circle.
 void drawAvatar(QPainter &painter, const QRect &rect, const User &user);
+// The image scaled into a circle of that diameter.
+QPixmap roundPixmap(const QImage &image, int diameter);
 
 } // namespace ContactRowPainter

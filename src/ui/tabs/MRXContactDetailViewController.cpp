@@ -4,6 +4,7 @@
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "services/PhoneLabels.h"
+#include "ui/tabs/ContactRowPainter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,9 +40,8 @@ MRXContactDetailViewController::MRXContactDetailViewController(const UserPtr &co
     lastName_->setFont(nameFont);
 
     auto *avatar = new QLabel;
-    avatar->setPixmap(QPixmap::fromImage(user.contactSourceType == User::SourceAddressBook ? user.avatarImage
-                                                                                           : user.getBiggerAvatarImageForCall())
-                          .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    avatar->setPixmap(ContactRowPainter::roundPixmap(
+        user.contactSourceType == User::SourceAddressBook ? user.avatarImage : user.getBiggerAvatarImageForCall(), 64));
     avatar->setAccessibleName(StringTable::text(QStringLiteral("accessible_user_picture")));
 
     auto *header = new QHBoxLayout;
