@@ -258,6 +258,18 @@ TEST_F(ContactsViewControllerTest, ReloadsAndCollapsesWhenTheStoreChanges)
     EXPECT_EQ(tab.expandedCell(), nullptr);
 }
 
+TEST_F(ContactsViewControllerTest, TheDirectoryArrivingAfterSignInFillsTheShownList)
+{
+    contacts_->clearContacts();
+    ContactsViewController tab(environment());
+    showAtTabSize(tab);
+    QTest::mouseClick(tab.filterButton(MRXContactsManager::ServerContacts), Qt::LeftButton);
+    ASSERT_TRUE(tab.emptyListLabel()->isVisible());
+    loadDirectory();
+    EXPECT_EQ(shownNames(tab), (QStringList{"Alice Archer", "bob Baker", "Cher ", "Zed Star"}));
+    EXPECT_TRUE(tab.listView()->isVisible());
+}
+
 TEST_F(ContactsViewControllerTest, KeyboardMovesExpandsAndCalls)
 {
     ContactsViewController tab(environment());
