@@ -30,9 +30,10 @@ QString accountsURL(const QString &path)
     return AccountsServiceSettings::baseURL() + path;
 }
 
-RestClient::Headers authorization(const QString &token)
+// A GET of the accounts service on behalf of the signed-in user.
+RestClient::Request userRequest(const QString &path, const QString &token)
 {
-    return {{QByteArrayLiteral("Authorization"), "jwt " + token.toUtf8()}};
+    return {.url = accountsURL(path), .headers = {{QByteArrayLiteral("Authorization"), "jwt " + token.toUtf8()}}};
 }
 
 // "host" of "https://host/path"; the whole text when it has no scheme.
@@ -149,10 +150,8 @@ void SSOAuthorizationFlow::proceedWithNewAccessToken(TOSSOUserInfo record)
 {
     if (cancelled_)
         return;
-    const RestClient::Request request{.url = accountsURL(QStringLiteral("/api/1.0/users/self/")),
-                                      .headers = authorization(record.accessToken)};
     client_.request(
-        request, this,
+        userRequest(QStringLiteral("/api/1.0/users/self/"), record.accessToken), this,
         [this, record](const QJsonObject &answer) mutable {
             const QString userName = answer.value(QLatin1String("username")).toString();
             if (userName.isEmpty())
@@ -169,8 +168,6 @@ void SSOAuthorizationFlow::proceedWithUserInfoFetched(TOSSOUserInfo record)
 {
     if (cancelled_)
         return;
-    const RestClient::Request request{.url = accountsURL(QStringLiteral("/api/1.0/users/self/telvooffice")),
-                                      .headers = authorization(record.accessToken)};
     // A failed zone request counts as an answer without zones.
     const auto finish = [this, record](const QJsonObject &answer) {
         TOSSOUserInfo zoned = record;
@@ -186,7 +183,8 @@ void SSOAuthorizationFlow::proceedWithUserInfoFetched(TOSSOUserInfo record)
         zoned.save();
         ready(zoned);
     };
-    client_.request(request, this, finish, [finish](const Error &) { finish(QJsonObject()); });
+    client_.request(userRequest(QStringLiteral("/api/1.0/users/self/telvooffice"), record.accessToken), this, finish,
+                    [finish](const Error &) { finish(QJsonObject()); });
 }
 
 void SSOAuthorizationFlow::ready(const TOSSOUserInfo &record)
