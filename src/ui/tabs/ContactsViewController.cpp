@@ -302,11 +302,10 @@ void ContactsViewController::animateRowHeight(int row, int targetHeight)
     rowAnimation_->setDuration(static_cast<int>(environment_.rowAnimation.count()));
     rowAnimation_->setStartValue(start);
     rowAnimation_->setEndValue(targetHeight);
-    connect(rowAnimation_, &QVariantAnimation::valueChanged, this,
-            [this, row, apply](const QVariant &value) {
-                rows_->setTallRow(row, value.toInt());
-                rowDelegate_->rowHeightChanged(rows_->index(row));
-            });
+    connect(rowAnimation_, &QVariantAnimation::valueChanged, this, [this, row](const QVariant &value) {
+        rows_->setTallRow(row, value.toInt());
+        rowDelegate_->rowHeightChanged(rows_->index(row));
+    });
     connect(rowAnimation_, &QVariantAnimation::finished, this, [apply, targetHeight] { apply(targetHeight); });
     rowAnimation_->start();
 }

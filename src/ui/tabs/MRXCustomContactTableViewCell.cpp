@@ -34,7 +34,6 @@ QPushButton *makeLinkButton()
     auto *button = new QPushButton;
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
     return button;
 }
 
@@ -71,6 +70,7 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     }
     auto *emailLabel = new QLabel(PhoneLabels::displayWord(PhoneLabels::kEmail));
     emailButton_->installEventFilter(this);
+    setLinkColor(emailButton_, false);
     connect(emailButton_, &QPushButton::clicked, this, &MRXCustomContactTableViewCell::emailButtonPressed);
     numbers->addWidget(emailLabel, kNumberSlots, 0);
     numbers->addWidget(emailButton_, kNumberSlots, 1);
@@ -168,10 +168,8 @@ void MRXCustomContactTableViewCell::emailButtonPressed()
 
 void MRXCustomContactTableViewCell::setLinkColor(QPushButton *button, bool hovered)
 {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, hovered ? ContactRowPainter::kLinkHoverColor : QColor(0, 0, 0, 178));
-    button->setPalette(palette);
-    button->update();
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; }")
+                              .arg(hovered ? ContactRowPainter::kLinkHoverColor.name() : QStringLiteral("rgba(0, 0, 0, 178)")));
 }
 
 bool MRXCustomContactTableViewCell::eventFilter(QObject *watched, QEvent *event)

@@ -63,8 +63,6 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
         form->addRow(field);
         connect(field, &QLineEdit::returnPressed, this, &SettingsViewController::doLogin);
     }
-    userExtensionField_->setText(MRXLoginManager::getUserEmailAddress());
-    accountField_->setText(MRXLoginManager::getUserAccountName());
     autoLoginButton_->setAccessibleName(autoLoginButton_->text());
     autoLoginButton_->setChecked(UserDefaults::value(kAutologin, false).toBool());
     connect(autoLoginButton_, &QCheckBox::clicked, this, &SettingsViewController::autoLoginButtonAction);

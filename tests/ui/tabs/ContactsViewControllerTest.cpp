@@ -203,6 +203,12 @@ TEST_F(ContactsViewControllerTest, NumberButtonsCallAndTheMailButtonOpensAMail)
     tab.didSelectRow(rowOf(tab, "Tam Nguyen"));
     MRXCustomContactTableViewCell *cell = tab.expandedCell();
     ASSERT_NE(cell, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(cell->numberButton(1), &enter);
+    EXPECT_TRUE(cell->numberButton(1)->styleSheet().contains("#0066ff")) << "the number under the mouse is blue";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(cell->numberButton(1), &leave);
+    EXPECT_FALSE(cell->numberButton(1)->styleSheet().contains("#0066ff"));
     QTest::mouseClick(cell->numberButton(1), Qt::LeftButton);
     EXPECT_EQ(calls_, QStringList{"+1 555 0202 -> Tam Nguyen"});
     QTest::mouseClick(cell->emailButton(), Qt::LeftButton);
