@@ -195,7 +195,7 @@ void SettingsViewController::performLogin()
     environment_.appManager->setAppLogoutType(eAppLogoutTypeNone);
     errorMessageField_->clear();
     const bool reachable = environment_.networkReachable();
-    if (!isLoginInProgress() && !environment_.appManager->isLoggedIn() && reachable) {
+    if (environment_.loginManager->signInState() == SignInStateIdle && reachable) {
         // The sign-in manager stores the new e-mail and account at once; compare against the old ones later.
         storedEmailBeforeSignIn_ = MRXLoginManager::getUserEmailAddress();
         storedAccountBeforeSignIn_ = MRXLoginManager::getUserAccountName();
@@ -237,15 +237,17 @@ void SettingsViewController::updateGreetings()
 void SettingsViewController::didChangeNetworkStatus()
 {
     updateGreetings();
+    // The app-wide flag: the sign-in manager may already have dropped its state for this same notice.
+    const bool signedIn = environment_.appManager->isLoggedIn();
     if (environment_.networkReachable()) {
-        if (!environment_.appManager->isLoggedIn()) {
+        if (!signedIn) {
             loginButton_->setEnabled(true);
             errorMessageField_->clear();
             removeBanner();
         }
     } else {
         showBanner(kNoInternet, true);
-        if (environment_.appManager->isLoggedIn())
+        if (signedIn)
             environment_.appManager->setAppLogoutType(eAppLogoutTypeNetworkLost);
         loginButton_->setEnabled(false);
     }
