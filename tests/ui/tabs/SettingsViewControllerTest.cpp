@@ -157,6 +157,23 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     EXPECT_EQ(login_->signInState(), SignInStateIdle);
 }
 
+TEST_F(SettingsViewControllerTest, FollowsASignInMadeElsewhereAndSignsItOut)
+{
+    login_->signInWithUserEmail("alice@example.test", "pw", account(), false, &mainScreen_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+    tab_->hide();
+    tab_->show();
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
+
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 3000));
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
+}
+
 TEST_F(SettingsViewControllerTest, CancelDuringSignInAborts)
 {
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
