@@ -1,0 +1,56 @@
+#include "stats/webpage/WebChartPage.h"
+
+#include <QJsonDocument>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+WebChartPage::WebChartPage(QWidget *parent)
+    : profile_(new QWebEngineProfile(this))
+    , view_(new QWebEngineView(parent))
+{
+    profile_->setUrlRequestInterceptor(&interceptor_);
+    QWebEngineSettings *settings = profile_->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+
+    page_ = new QWebEnginePage(profile_, view_);
+    page_->setBackgroundColor(Qt::transparent);
+    view_->setPage(page_);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (loadHandler_)
+            std::exchange(loadHandler_, {})(ok);
+    });
+    page_->load(QUrl(QStringLiteral("qrc:/cw.html")));
+}
+
+WebChartPage::~WebChartPage()
+{
+    // The page must go before its profile.
+    delete view_.data();
+}
+
+QWidget *WebChartPage::view() const
+{
+    return view_;
+}
+
+void WebChartPage::setLoadHandler(LoadHandler handler)
+{
+    loadHandler_ = std::move(handler);
+}
+
+void WebChartPage::runFunction(const QString &function, const QJsonArray &arguments, ResultHandler done)
+{
+    // The name and the arguments travel as one JSON literal: nothing of theirs becomes script.
+    const QByteArray call = QJsonDocument(QJsonArray{function, arguments}).toJson(QJsonDocument::Compact);
+    page_->runJavaScript(QStringLiteral("cwCall.apply(null, %1)").arg(QString::fromUtf8(call)),
+                         [done = std::move(done)](const QVariant &result) {
+                             if (done)
+                                 done(result);
+                         });
+}
