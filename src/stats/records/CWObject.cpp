@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 QJsonValue CWObject::asJSONObject() const
 {
     QJsonObject object;
@@ -58,7 +60,9 @@ QString CWObject::toJSONString(const QJsonValue &value)
 QString CWObject::colorText(const QColor &color)
 {
     const QColor rgb = color.toRgb();
+    // QColor keeps 16 bits a channel: rounded to four decimals, an alpha given with up to four comes back as given.
+    const double alpha = std::round(rgb.alphaF() * 10000.0) / 10000.0;
     // QString::asprintf always formats in the C locale, so the alpha never takes a decimal comma.
     return QString::asprintf("rgba(%d,%d,%d,%f)", static_cast<int>(rgb.redF() * 255.0),
-                             static_cast<int>(rgb.greenF() * 255.0), static_cast<int>(rgb.blueF() * 255.0), rgb.alphaF());
+                             static_cast<int>(rgb.greenF() * 255.0), static_cast<int>(rgb.blueF() * 255.0), alpha);
 }
