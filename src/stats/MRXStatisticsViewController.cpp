@@ -89,8 +89,11 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     layout->addLayout(fields);
     layout->addWidget(graphContainerView_, 0, Qt::AlignHCenter);
 
-    for (QTimer *timer : {&chartTimer_, &firstSampleTimer_, &sampleTimer_})
+    for (QTimer *timer : {&chartTimer_, &firstSampleTimer_, &sampleTimer_}) {
         timer->setSingleShot(true);
+        // A coarse timer may fire 5 % early; samples are meant 5 s apart.
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     chartTimer_.setInterval(timing_.chartDelay);
     firstSampleTimer_.setInterval(timing_.firstSampleDelay);
     sampleTimer_.setInterval(timing_.sampleInterval);

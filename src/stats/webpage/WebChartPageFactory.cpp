@@ -2,7 +2,30 @@
 
 #include "stats/webpage/WebChartPage.h"
 
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QtGui/private/qopenglcontext_p.h>
+
+namespace {
+
+// The web engine draws through a GL context shared with Qt's. A program that links it has Qt
+// make one at start-up (AA_ShareOpenGLContexts), which costs its memory from the start; this
+// module makes it only when the first chart page is wanted. Without it the engine crashes.
+void ensureSharedGLContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create())
+        qWarning("No GL context to share with the web engine: the chart page may not be drawn");
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
+
 std::unique_ptr<ChartPage> WebChartPageFactory::createChartPage(QWidget *parent)
 {
+    ensureSharedGLContext();
     return std::make_unique<WebChartPage>(parent);
 }

@@ -19,9 +19,13 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -84,7 +88,17 @@ protected:
         return ChartPageProbe::call(*bridge_, function, arguments);
     }
 
-    QVariant evaluate(const QString &script) { return ChartPageProbe::evaluate(page_->view(), script); }
+    // Plain script in the page, for what the chart functions do not show.
+    QVariant evaluate(const QString &script)
+    {
+        auto *view = qobject_cast<QWebEngineView *>(page_->view());
+        if (!view)
+            return {};
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->page()->runJavaScript(script, [answer](const QVariant &result) { *answer = result; });
+        QTest::qWaitFor([&] { return answer->has_value(); }, 10000);
+        return answer->value_or(QVariant());
+    }
 
     CWLineChart twoLines(const QString &name, std::shared_ptr<CWLineChartOptions> options = nullptr)
     {

@@ -3,8 +3,6 @@
 #include "stats/charts/ChartScriptBridge.h"
 
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -18,12 +16,6 @@ struct Answer {
     QVariant value;
 };
 
-QVariant waitFor(const std::shared_ptr<Answer> &answer)
-{
-    QTest::qWaitFor([&] { return answer->arrived; }, kTimeoutMs);
-    return answer->value;
-}
-
 } // namespace
 
 namespace ChartPageProbe {
@@ -35,7 +27,8 @@ QVariant call(ChartScriptBridge &bridge, const QString &function, const QJsonArr
         answer->value = result;
         answer->arrived = true;
     });
-    return waitFor(answer);
+    QTest::qWaitFor([&] { return answer->arrived; }, kTimeoutMs);
+    return answer->value;
 }
 
 QVariantMap chartState(ChartScriptBridge &bridge, const QString &name)
@@ -54,19 +47,6 @@ bool waitForPoints(ChartScriptBridge &bridge, const QString &name, int points)
                 return false;
         return true;
     }, kTimeoutMs);
-}
-
-QVariant evaluate(QWidget *view, const QString &script)
-{
-    auto *webView = qobject_cast<QWebEngineView *>(view);
-    if (!webView)
-        return {};
-    auto answer = std::make_shared<Answer>();
-    webView->page()->runJavaScript(script, [answer](const QVariant &result) {
-        answer->value = result;
-        answer->arrived = true;
-    });
-    return waitFor(answer);
 }
 
 } // namespace ChartPageProbe

@@ -5,10 +5,9 @@
 #include <QVariant>
 
 class ChartScriptBridge;
-class QWebEngineView;
-class QWidget;
 
-// Reads the chart page back for tests: runs its functions and plain script, waiting for the answers.
+// Reads the chart page back for tests through the bridge, waiting for the answers. It does not
+// link the web engine, so a test using it loads the engine as the program does: with the module.
 namespace ChartPageProbe {
 
 // The function's answer through the bridge; an invalid value when none came in time.
@@ -17,7 +16,5 @@ QVariant call(ChartScriptBridge &bridge, const QString &function, const QJsonArr
 QVariantMap chartState(ChartScriptBridge &bridge, const QString &name);
 // Waits until the chart shows that many points in each line.
 bool waitForPoints(ChartScriptBridge &bridge, const QString &name, int points);
-// Plain script in the page of the view (a web view of the chart page module).
-QVariant evaluate(QWidget *view, const QString &script);
 
 } // namespace ChartPageProbe
