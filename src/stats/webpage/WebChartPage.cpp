@@ -2,22 +2,12 @@
 
 #include <QJsonDocument>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
-WebChartPage::WebChartPage(QWidget *parent)
-    : profile_(new QWebEngineProfile(this))
-    , view_(new QWebEngineView(parent))
+WebChartPage::WebChartPage(QWebEngineProfile *profile, QWidget *parent)
+    : view_(new QWebEngineView(parent))
 {
-    profile_->setUrlRequestInterceptor(&interceptor_);
-    QWebEngineSettings *settings = profile_->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-
-    page_ = new QWebEnginePage(profile_, view_);
+    page_ = new QWebEnginePage(profile, view_);
     page_->setBackgroundColor(Qt::transparent);
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -30,7 +20,6 @@ WebChartPage::WebChartPage(QWidget *parent)
 
 WebChartPage::~WebChartPage()
 {
-    // The page must go before its profile.
     delete view_.data();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "stats/charts/ChartPage.h"
-#include "stats/webpage/LocalOnlyRequestInterceptor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,11 +9,12 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
-// The chart page in a web view of its own, in a private profile that keeps nothing on disk.
+// The chart page in a web view of its own.
 class WebChartPage : public QObject, public ChartPage {
     Q_OBJECT
 public:
-    explicit WebChartPage(QWidget *parent);
+    // The profile outlives the page.
+    WebChartPage(QWebEngineProfile *profile, QWidget *parent);
     ~WebChartPage() override;
 
     QWidget *view() const override;
@@ -22,8 +22,6 @@ public:
     void runFunction(const QString &function, const QJsonArray &arguments, ResultHandler done) override;
 
 private:
-    LocalOnlyRequestInterceptor interceptor_;
-    QWebEngineProfile *profile_;
     QPointer<QWebEngineView> view_;
     QWebEnginePage *page_;
     LoadHandler loadHandler_;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QOpenGLContext>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QtGui/private/qopenglcontext_p.h>
 
 namespace {
@@ -27,5 +29,19 @@ void ensureSharedGLContext()
 std::unique_ptr<ChartPage> WebChartPageFactory::createChartPage(QWidget *parent)
 {
     ensureSharedGLContext();
-    return std::make_unique<WebChartPage>(parent);
+    return std::make_unique<WebChartPage>(profile(), parent);
+}
+
+QWebEngineProfile *WebChartPageFactory::profile()
+{
+    if (profile_)
+        return profile_;
+    profile_ = new QWebEngineProfile(this);
+    profile_->setUrlRequestInterceptor(&interceptor_);
+    QWebEngineSettings *settings = profile_->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    return profile_;
 }
