@@ -1,4 +1,7 @@
-#include "services/MRXLogManager.h"
+#include "assembly/CoreAssembly.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "stats/MRXStatisticsWindowFactory.h"
+#include "stats/charts/ChartPageModule.h"
 
 #include <QApplication>
 
@@ -8,6 +11,10 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Telvo"));
     QApplication::setApplicationName(QStringLiteral("Telvo Office"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-    MRXLogManager::sharedManager();
-    return 0;
+    CoreAssembly core;
+    // The statistics window's web engine loads with its module when the window first opens.
+    ChartPageModule chartPages;
+    MRXStatisticsWindowFactory statisticsWindows(core.voipCalls(), chartPages);
+    core.callActions().setStatisticsWindowFactory(&statisticsWindows);
+    return app.exec();
 }

@@ -96,8 +96,9 @@ protected:
             return {};
         auto answer = std::make_shared<std::optional<QVariant>>();
         view->page()->runJavaScript(script, [answer](const QVariant &result) { *answer = result; });
-        QTest::qWaitFor([&] { return answer->has_value(); }, 10000);
-        return answer->value_or(QVariant());
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+            return {};
+        return **answer;
     }
 
     CWLineChart twoLines(const QString &name, std::shared_ptr<CWLineChartOptions> options = nullptr)

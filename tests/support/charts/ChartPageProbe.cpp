@@ -27,7 +27,8 @@ QVariant call(ChartScriptBridge &bridge, const QString &function, const QJsonArr
         answer->value = result;
         answer->arrived = true;
     });
-    QTest::qWaitFor([&] { return answer->arrived; }, kTimeoutMs);
+    if (!QTest::qWaitFor([&] { return answer->arrived; }, kTimeoutMs))
+        return {};
     return answer->value;
 }
 
