@@ -6,6 +6,7 @@
 #include "BenchProcess.h"
 
 #include "support/charts/ChartPageProbe.h"
+#include "support/charts/ShownStatisticsWindow.h"
 
 #include "base/AppPaths.h"
 #include "engine/calls/CallStateManager.h"
@@ -51,21 +52,13 @@ struct Program {
     }
     ~Program() { core->stop(); }
 
-    static MRXStatisticsViewController *window()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<MRXStatisticsViewController *>(widget); found && found->isVisible())
-                return found;
-        return nullptr;
-    }
-
     // From the button to the page loaded and to the chart's first pixels; nothing when it did not come.
     std::optional<std::pair<double, double>> openAndWaitForChart()
     {
         QElapsedTimer clock;
         clock.start();
         actions.startGatheringStatisticsAndShowWindow(true);
-        MRXStatisticsViewController *shown = window();
+        MRXStatisticsViewController *shown = shownStatisticsWindow();
         if (!shown || !shown->chartBridge())
             return std::nullopt;
         if (!QTest::qWaitFor([&] { return shown->chartBridge()->isPageLoaded(); }, 20000))
@@ -82,7 +75,7 @@ struct Program {
 
     void close() const
     {
-        if (MRXStatisticsViewController *shown = window())
+        if (MRXStatisticsViewController *shown = shownStatisticsWindow())
             shown->close();
         QTest::qWait(kSettleMs);
     }

@@ -2,6 +2,7 @@
 #include "support/callstack/CallStack.h"
 #include "support/charts/ChartPageProbe.h"
 #include "support/charts/Screenshot.h"
+#include "support/charts/ShownStatisticsWindow.h"
 #include "support/peers/KamailioServer.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
@@ -133,14 +134,6 @@ protected:
         }
     }
 
-    static MRXStatisticsViewController *openWindow()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<MRXStatisticsViewController *>(widget); window && window->isVisible())
-                return window;
-        return nullptr;
-    }
-
     TempDataFolder data_;
     KamailioServer kamailio_;
     std::optional<LoopbackSipCore> ours_;
@@ -172,7 +165,7 @@ TEST_F(StatisticsWindowCallTest, SamplesAt2sThenEvery5sShowTheCallsFiguresAndLos
     QElapsedTimer sinceButton;
     sinceButton.start();
     actions_.startGatheringStatisticsAndShowWindow(true);
-    MRXStatisticsViewController *window = openWindow();
+    MRXStatisticsViewController *window = shownStatisticsWindow();
     ASSERT_TRUE(window);
     QList<qint64> sampledAtMs;
     QObject::connect(window, &MRXStatisticsViewController::samplePlotted, window,

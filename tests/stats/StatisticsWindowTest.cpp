@@ -2,6 +2,7 @@
 #include "support/TempDataFolder.h"
 #include "support/charts/ChartPageProbe.h"
 #include "support/charts/Screenshot.h"
+#include "support/charts/ShownStatisticsWindow.h"
 
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
@@ -65,19 +66,11 @@ protected:
         return call;
     }
 
+    // As the mid-call screen's statistics button does.
     MRXStatisticsViewController *openWindow()
     {
         actions_.startGatheringStatisticsAndShowWindow(true);
-        auto *window = QApplication::topLevelWidgets().isEmpty() ? nullptr : findWindow();
-        return window;
-    }
-
-    static MRXStatisticsViewController *findWindow()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<MRXStatisticsViewController *>(widget); window && window->isVisible())
-                return window;
-        return nullptr;
+        return shownStatisticsWindow();
     }
 
     TempDataFolder data_;
@@ -159,6 +152,7 @@ TEST_F(StatisticsWindowTest, TheChartShowsTheLast25SamplesWhileTheSamplesKeepEve
     EXPECT_EQ(loss.last().toInt(), 25);
     EXPECT_EQ(sets[1].toMap().value("data").toList().last().toInt(), 125);
     EXPECT_EQ(window->viewManager()->lossSamples().size(), 26);
+    EXPECT_EQ(window->viewManager()->jitterSamples().last(), 125);
 }
 
 TEST_F(StatisticsWindowTest, TheButtonAgainRaisesTheOpenWindowWithoutStartingAgain)
@@ -171,7 +165,7 @@ TEST_F(StatisticsWindowTest, TheButtonAgainRaisesTheOpenWindowWithoutStartingAga
     ASSERT_TRUE(samples.wait(5000));
 
     actions_.startGatheringStatisticsAndShowWindow(true);
-    EXPECT_EQ(findWindow(), window);
+    EXPECT_EQ(shownStatisticsWindow(), window);
     EXPECT_EQ(window->chartBridge(), bridge) << "same page, same chart";
     EXPECT_EQ(window->viewManager()->lossSamples().size(), samples.size());
 }

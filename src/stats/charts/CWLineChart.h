@@ -13,7 +13,6 @@ public:
                 std::shared_ptr<CWLineChartData> data, std::shared_ptr<CWLineChartOptions> options);
 
     const std::shared_ptr<CWLabelledData> &data() const { return data_; }
-    const std::shared_ptr<CWGlobalOptions> &options() const { return options_; }
 
     void addChart() override;
     // Stores the value in the chart's own data first, so a later addChart sends it too;

@@ -15,9 +15,6 @@ public:
     CWPolarAreaChart(ChartScriptBridge *bridge, const QString &name, qint64 width, qint64 height,
                      const QList<CWSegmentDataPtr> &segments, std::shared_ptr<CWPolarAreaChartOptions> options);
 
-    const QList<CWSegmentDataPtr> &data() const { return segments_; }
-    const std::shared_ptr<CWGlobalOptions> &options() const { return options_; }
-
     void addChart() override;
     // Sets that segment's value, so a later addChart sends it too; an unknown segment is
     // refused with a warning line and does not reach the page.

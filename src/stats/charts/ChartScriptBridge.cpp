@@ -29,12 +29,10 @@ void ChartScriptBridge::pageFinishedLoading(bool ok)
     if (!ok) {
         APP_LOG_ERROR(QStringLiteral("The chart page did not load; %1 chart calls dropped").arg(pending_.size()));
         pending_.clear();
-        emit pageLoaded(false);
         return;
     }
     loaded_ = true;
     const QList<PendingCall> waiting = std::exchange(pending_, {});
     for (const PendingCall &pendingCall : waiting)
         page_.runFunction(pendingCall.function, pendingCall.arguments, pendingCall.done);
-    emit pageLoaded(true);
 }

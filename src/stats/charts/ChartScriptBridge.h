@@ -16,9 +16,6 @@ public:
     void call(const QString &function, const QJsonArray &arguments, ChartPage::ResultHandler done = {});
     bool isPageLoaded() const { return loaded_; }
 
-signals:
-    void pageLoaded(bool ok);
-
 private:
     struct PendingCall {
         QString function;

@@ -9,7 +9,6 @@
 #include "stats/records/CWPointDataSet.h"
 
 #include <QJsonDocument>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -209,7 +208,6 @@ TEST(ChartBridge, HoldsCallsUntilThePageHasLoadedThenRunsThemInOrder)
 {
     RecordingPage page;
     ChartScriptBridge bridge(page);
-    QSignalSpy loaded(&bridge, &ChartScriptBridge::pageLoaded);
     bridge.call(QStringLiteral("first"), {1});
     bridge.call(QStringLiteral("second"), {2});
     EXPECT_TRUE(page.calls.isEmpty());
@@ -220,8 +218,7 @@ TEST(ChartBridge, HoldsCallsUntilThePageHasLoadedThenRunsThemInOrder)
     EXPECT_EQ(page.calls[0].function, QLatin1String("first"));
     EXPECT_EQ(page.calls[1].function, QLatin1String("second"));
     EXPECT_EQ(page.calls[2].function, QLatin1String("third"));
-    ASSERT_EQ(loaded.size(), 1);
-    EXPECT_TRUE(loaded[0][0].toBool());
+    EXPECT_TRUE(bridge.isPageLoaded());
 }
 
 TEST(ChartBridge, APageThatFailedToLoadDropsTheWaitingCallsWithAnErrorLine)
