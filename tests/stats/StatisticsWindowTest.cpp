@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -73,6 +75,16 @@ protected:
         return shownStatisticsWindow();
     }
 
+    // Opens the window and waits for its first sample; samples_ counts them from the opening on.
+    MRXStatisticsViewController *openWindowAndWaitForASample()
+    {
+        MRXStatisticsViewController *window = openWindow();
+        if (!window)
+            return nullptr;
+        samples_.emplace(window, &MRXStatisticsViewController::samplePlotted);
+        return samples_->wait(5000) ? window : nullptr;
+    }
+
     TempDataFolder data_;
     MRXVoIPCallManager calls_{[](const QString &) { return nullptr; }, [] { return 2u; }};
     CallStateManager callState_;
@@ -80,6 +92,7 @@ protected:
     MRXCallActionManager actions_{calls_, callState_, contacts_};
     ChartPageModule module_;
     MRXStatisticsWindowFactory factory_{calls_, module_, kQuick};
+    std::optional<QSignalSpy> samples_;
 };
 
 TEST_F(StatisticsWindowTest, WithNoCallTheTableShowsDashesAndNoSampleIsTaken)
@@ -100,11 +113,9 @@ TEST_F(StatisticsWindowTest, WithNoCallTheTableShowsDashesAndNoSampleIsTaken)
 TEST_F(StatisticsWindowTest, ASampleFillsTheFieldsAndTableAndPlotsTruncatedValues)
 {
     const MRXVoIPCallPtr call = callWithSamples(3.75f, 12.5f);
-    MRXStatisticsViewController *window = openWindow();
+    MRXStatisticsViewController *window = openWindowAndWaitForASample();
     ASSERT_TRUE(window);
     // One sample only: without statistics the next one ends the sampling.
-    QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
-    ASSERT_TRUE(samples.wait(5000));
     call->statsDatasets.clear();
     ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", 1));
 
@@ -158,25 +169,22 @@ TEST_F(StatisticsWindowTest, TheChartShowsTheLast25SamplesWhileTheSamplesKeepEve
 TEST_F(StatisticsWindowTest, TheButtonAgainRaisesTheOpenWindowWithoutStartingAgain)
 {
     callWithSamples(1, 2);
-    MRXStatisticsViewController *window = openWindow();
+    MRXStatisticsViewController *window = openWindowAndWaitForASample();
     ASSERT_TRUE(window);
     const ChartScriptBridge *bridge = window->chartBridge();
-    QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
-    ASSERT_TRUE(samples.wait(5000));
 
     actions_.startGatheringStatisticsAndShowWindow(true);
     EXPECT_EQ(shownStatisticsWindow(), window);
     EXPECT_EQ(window->chartBridge(), bridge) << "same page, same chart";
-    EXPECT_EQ(window->viewManager()->lossSamples().size(), samples.size());
+    EXPECT_EQ(window->viewManager()->lossSamples().size(), samples_->size());
 }
 
 TEST_F(StatisticsWindowTest, ClosingStopsTheSamplingAndReopeningStartsOneFreshChain)
 {
     const MRXVoIPCallPtr call = callWithSamples(1, 2);
-    MRXStatisticsViewController *window = openWindow();
+    MRXStatisticsViewController *window = openWindowAndWaitForASample();
     ASSERT_TRUE(window);
-    QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
-    ASSERT_TRUE(samples.wait(5000));
+    QSignalSpy &samples = *samples_;
     window->close();
     EXPECT_FALSE(window->isSampling());
     EXPECT_FALSE(window->chartBridge());
