@@ -492,6 +492,7 @@
             state.resolved.gridColor = resolved.scales.y.grid.color;
             state.resolved.yMin = chart.scales.y.min;
             state.resolved.yMax = chart.scales.y.max;
+            state.resolved.yTicks = chart.scales.y.ticks.map(tick => String(tick.label));
         }
         if (entry.kind === 'pie' || entry.kind === 'doughnut') state.resolved.cutout = resolved.cutout;
         return state;

@@ -193,6 +193,150 @@ TEST_F(ChartPageTest, EveryStylingChoiceOfALineChartShows)
     EXPECT_EQ(resolved.value("gridColor").toString(), QLatin1String("rgba(255,255,255,1.000000)"));
 }
 
+// One option set on a chart of its kind, and where the page put it in the Chart.js 4 options.
+struct StylingCase {
+    const char *kind; // "line", "bar", "radar", "polarArea" or "pie"
+    const char *option;
+    QVariant value; // a bool, a number, a text, a QColor or a QStringList
+    const char *path; // dotted, into the chart's options
+    QVariant expected;
+};
+
+std::shared_ptr<CWGlobalOptions> optionsOfKind(const QString &kind)
+{
+    if (kind == "bar")
+        return std::make_shared<CWBarChartOptions>();
+    if (kind == "radar")
+        return std::make_shared<CWRadarChartOptions>();
+    if (kind == "polarArea")
+        return std::make_shared<CWPolarAreaChartOptions>();
+    if (kind == "pie")
+        return std::make_shared<CWPieChartOptions>();
+    return std::make_shared<CWLineChartOptions>();
+}
+
+bool setOption(CWGlobalOptions &options, const QString &name, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return options.setBoolean(name, value.toBool());
+    case QMetaType::Int:
+    case QMetaType::Double: return options.setNumber(name, value.toDouble());
+    case QMetaType::QString: return options.setText(name, value.toString());
+    case QMetaType::QColor: return options.setColor(name, value.value<QColor>());
+    case QMetaType::QStringList: return options.setTexts(name, value.toStringList());
+    default: return false;
+    }
+}
+
+QVariant atPath(const QVariantMap &map, const QString &path)
+{
+    QVariant value = map;
+    for (const QString &key : path.split('.'))
+        value = value.toMap().value(key);
+    return value;
+}
+
+TEST_F(ChartPageTest, EveryOptionOfTheRecordsShowsInTheChartJsOptions)
+{
+    const QColor colour(26, 188, 156);
+    const QString colourText = QStringLiteral("rgba(26,188,156,1.000000)");
+    const StylingCase cases[] = {
+        {"line", "showScale", false, "scales.x.display", false},
+        {"line", "scaleShowGridLines", false, "scales.x.grid.display", false},
+        {"line", "scaleShowHorizontalLines", false, "scales.y.grid.display", false},
+        {"line", "scaleShowVerticalLines", false, "scales.x.grid.display", false},
+        {"line", "scaleGridLineWidth", 2, "scales.y.grid.lineWidth", 2},
+        {"line", "scaleLineColor", colour, "scales.y.border.color", colourText},
+        {"line", "scaleLineWidth", 3, "scales.x.border.width", 3},
+        {"line", "scaleShowLabels", false, "scales.y.ticks.display", false},
+        {"line", "scaleBeginAtZero", true, "scales.y.beginAtZero", true},
+        {"line", "scaleFontFamily", "Roboto", "scales.y.ticks.font.family", "Roboto"},
+        {"line", "scaleFontSize", 15, "scales.y.ticks.font.size", 15},
+        {"line", "scaleFontStyle", "bold", "scales.y.ticks.font.weight", "bold"},
+        {"line", "scaleFontColor", colour, "scales.x.ticks.color", colourText},
+        {"line", "animationSteps", 30, "animation.duration", 500},
+        {"line", "animationEasing", "easeInQuad", "animation.easing", "easeInQuad"},
+        {"line", "showTooltips", false, "plugins.tooltip.enabled", false},
+        {"line", "tooltipEvents", QStringList{"click"}, "events", QStringList{"click"}},
+        {"line", "tooltipFillColor", colour, "plugins.tooltip.backgroundColor", colourText},
+        {"line", "tooltipFontFamily", "Roboto", "plugins.tooltip.bodyFont.family", "Roboto"},
+        {"line", "tooltipFontSize", 11, "plugins.tooltip.bodyFont.size", 11},
+        {"line", "tooltipFontStyle", "italic", "plugins.tooltip.bodyFont.style", "italic"},
+        {"line", "tooltipFontColor", colour, "plugins.tooltip.bodyColor", colourText},
+        {"line", "tooltipTitleFontFamily", "Roboto", "plugins.tooltip.titleFont.family", "Roboto"},
+        {"line", "tooltipTitleFontSize", 13, "plugins.tooltip.titleFont.size", 13},
+        {"line", "tooltipTitleFontStyle", "bold", "plugins.tooltip.titleFont.weight", "bold"},
+        {"line", "tooltipTitleFontColor", colour, "plugins.tooltip.titleColor", colourText},
+        {"line", "tooltipXPadding", 9, "plugins.tooltip.padding.x", 9},
+        {"line", "tooltipYPadding", 8, "plugins.tooltip.padding.y", 8},
+        {"line", "tooltipCaretSize", 3, "plugins.tooltip.caretSize", 3},
+        {"line", "tooltipCornerRadius", 2, "plugins.tooltip.cornerRadius", 2},
+        {"line", "tooltipXOffset", 4, "plugins.tooltip.caretPadding", 4},
+        {"line", "bezierCurveTension", 0.2, "elements.line.tension", 0.2},
+        {"line", "pointDotRadius", 6, "elements.point.radius", 6},
+        {"line", "pointDotStrokeWidth", 3, "elements.point.borderWidth", 3},
+        {"line", "pointHitDetectionRadius", 5, "elements.point.hitRadius", 5},
+        {"line", "datasetStroke", false, "elements.line.borderWidth", 0},
+        {"line", "datasetFill", false, "elements.line.fill", false},
+        {"bar", "barStrokeWidth", 4, "elements.bar.borderWidth", 4},
+        {"bar", "barValueSpacing", 10, "categoryPercentage", 0.8},
+        {"bar", "barDatasetSpacing", 5, "barPercentage", 0.8},
+        {"bar", "scaleBeginAtZero", false, "scales.y.beginAtZero", false},
+        {"radar", "scaleShowLine", false, "scales.r.grid.display", false},
+        {"radar", "angleShowLineOut", false, "scales.r.angleLines.display", false},
+        {"radar", "angleLineColor", colour, "scales.r.angleLines.color", colourText},
+        {"radar", "angleLineWidth", 2, "scales.r.angleLines.lineWidth", 2},
+        {"radar", "pointLabelFontFamily", "Roboto", "scales.r.pointLabels.font.family", "Roboto"},
+        {"radar", "pointLabelFontStyle", "bold", "scales.r.pointLabels.font.weight", "bold"},
+        {"radar", "pointLabelFontSize", 14, "scales.r.pointLabels.font.size", 14},
+        {"radar", "pointLabelFontColor", colour, "scales.r.pointLabels.color", colourText},
+        {"radar", "pointDot", false, "elements.point.radius", 0},
+        {"polarArea", "scaleShowLabelBackdrop", false, "scales.r.ticks.showLabelBackdrop", false},
+        {"polarArea", "scaleBackdropColor", colour, "scales.r.ticks.backdropColor", colourText},
+        {"polarArea", "scaleBackdropPaddingX", 7, "scales.r.ticks.backdropPadding.x", 7},
+        {"polarArea", "scaleBackdropPaddingY", 6, "scales.r.ticks.backdropPadding.y", 6},
+        {"polarArea", "segmentShowStroke", false, "elements.arc.borderWidth", 0},
+        {"polarArea", "segmentStrokeColor", colour, "elements.arc.borderColor", colourText},
+        {"polarArea", "segmentStrokeWidth", 3, "elements.arc.borderWidth", 3},
+        {"polarArea", "animateRotate", false, "animation.animateRotate", false},
+        {"pie", "animateScale", true, "animation.animateScale", true},
+        {"pie", "percentageInnerCutout", 40, "cutout", "40%"},
+    };
+    int number = 0;
+    for (const StylingCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.kind, c.option).toStdString());
+        const auto options = optionsOfKind(c.kind);
+        ASSERT_TRUE(setOption(*options, c.option, c.value));
+        const QString name = QStringLiteral("C%1").arg(++number);
+        const QString kind = QString::fromLatin1(c.kind);
+        const QString add = QStringLiteral("add%1%2Chart").arg(kind.left(1).toUpper(), kind.mid(1));
+        const bool segmented = kind == "polarArea" || kind == "pie";
+        const QString data = segmented ? QStringLiteral(R"j([{"value":1,"label":"a"}])j")
+                                       : QStringLiteral(R"j({"labels":["a"],"datasets":[{"data":[1]}]})j");
+        ASSERT_EQ(call(add, {name, 100, 100, data, options->JSON()}), QVariant(true));
+        const QVariant shown = atPath(chartState(*bridge_, name).value("options").toMap(), c.path);
+        if (c.expected.typeId() == QMetaType::QStringList)
+            EXPECT_EQ(shown.toStringList(), c.expected.toStringList());
+        else if (c.expected.typeId() == QMetaType::QString)
+            EXPECT_EQ(shown.toString(), c.expected.toString());
+        else if (c.expected.typeId() == QMetaType::Bool)
+            EXPECT_EQ(shown, c.expected);
+        else
+            EXPECT_DOUBLE_EQ(shown.toDouble(), c.expected.toDouble());
+    }
+}
+
+TEST_F(ChartPageTest, TemplatesFillInOnlyTheValue)
+{
+    auto options = std::make_shared<CWLineChartOptions>();
+    options->setText("scaleLabel", "<%=value%> ms <%= alert(1) %>");
+    twoLines("Templated", options).addChart();
+    const QStringList ticks = chartState(*bridge_, "Templated").value("resolved").toMap().value("yTicks").toStringList();
+    ASSERT_FALSE(ticks.isEmpty());
+    for (const QString &tick : ticks)
+        EXPECT_TRUE(tick.endsWith(" ms <%= alert(1) %>")) << tick.toStdString();
+}
+
 TEST_F(ChartPageTest, TheAdapterKnowsEveryOptionNameOfTheRecords)
 {
     const QVariantMap names = call("chartOptionNames", {}).toMap();
