@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QWebEnginePage>
@@ -492,6 +493,28 @@ TEST_F(ChartPageTest, ThePageReachesNothingOutsideTheProgram)
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("window.probe").toString() == "blocked"; }, 5000));
     evaluate("window.location.href = 'http://127.0.0.1:9/elsewhere';");
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains("Chart page request blocked: http://127.0.0.1:9/elsewhere"); }, 5000));
+}
+
+// The libraries an executable or module names to be loaded with it.
+QStringList neededLibraries(const QString &file)
+{
+    QProcess objdump;
+    objdump.start(QStringLiteral("objdump"), {QStringLiteral("-p"), file});
+    if (!objdump.waitForFinished(10000))
+        return {};
+    QStringList needed;
+    for (const QString &line : QString::fromUtf8(objdump.readAllStandardOutput()).split('\n'))
+        if (line.trimmed().startsWith(QLatin1String("NEEDED")))
+            needed << line.trimmed().section(' ', -1);
+    return needed;
+}
+
+TEST(ChartPageModuleTest, OnlyTheModuleBringsTheWebEngine)
+{
+    const QStringList program = neededLibraries(QStringLiteral(PROGRAM_FILE));
+    ASSERT_FALSE(program.isEmpty());
+    EXPECT_TRUE(program.filter("WebEngine").isEmpty()) << program.join(' ').toStdString();
+    EXPECT_FALSE(neededLibraries(QStringLiteral(CHART_PAGE_MODULE_FILE)).filter("WebEngine").isEmpty());
 }
 
 TEST(ChartPageModuleTest, AMissingModuleGivesNoPageAndSaysWhere)
