@@ -27,6 +27,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -221,6 +223,21 @@ TEST_F(StatisticsWindowTest, EveryControlIsNamedForScreenReaders)
                              static_cast<QWidget *>(window->rxJitterTF()), window->graphContainerView()})
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
     EXPECT_NE(window->rxPacketLossTF()->focusPolicy(), Qt::NoFocus) << "the figures can be reached by keyboard";
+}
+
+TEST_F(StatisticsWindowTest, AsRootWithTheEnginesSandboxOnTheWindowShowsNoChartInsteadOfEnding)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root meets the web engine's refusal";
+    LogCapture log;
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    callWithSamples(4, 5);
+    MRXStatisticsViewController *window = openWindowAndWaitForASample();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->chartBridge());
+    EXPECT_EQ(window->rxPacketLossTF()->text(), QLatin1String("4.00"));
+    EXPECT_TRUE(log.contains("The chart page module made no page"));
 }
 
 TEST(StatisticsWindowWithoutModule, ShowsTheFiguresAndSaysTheChartCannotBeShown)

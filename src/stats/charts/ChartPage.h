@@ -31,6 +31,7 @@ public:
 class ChartPageFactory {
 public:
     virtual ~ChartPageFactory() = default;
+    // Null when the web engine cannot run here.
     virtual std::unique_ptr<ChartPage> createChartPage(QWidget *parent) = 0;
 };
 

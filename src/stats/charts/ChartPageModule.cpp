@@ -23,7 +23,12 @@ QStringList ChartPageModule::defaultFolders()
 std::unique_ptr<ChartPage> ChartPageModule::createChartPage(QWidget *parent)
 {
     ChartPageFactory *factory = load();
-    return factory ? factory->createChartPage(parent) : nullptr;
+    if (!factory)
+        return nullptr;
+    std::unique_ptr<ChartPage> page = factory->createChartPage(parent);
+    if (!page)
+        APP_LOG_ERROR(QStringLiteral("The chart page module made no page"));
+    return page;
 }
 
 ChartPageFactory *ChartPageModule::load()

@@ -12,7 +12,7 @@ public:
     // Looked for in these folders, in order.
     explicit ChartPageModule(QStringList folders = defaultFolders());
 
-    // Null, with an error line, when the module cannot be loaded.
+    // Null, with an error line, when the module cannot be loaded or the web engine cannot run here.
     std::unique_ptr<ChartPage> createChartPage(QWidget *parent);
     bool isLoaded() const { return factory_ != nullptr; }
 

@@ -8,6 +8,8 @@
 #include <QWebEngineSettings>
 #include <QtGui/private/qopenglcontext_p.h>
 
+#include <unistd.h>
+
 namespace {
 
 // The web engine draws through a GL context shared with Qt's. A program that links it has Qt
@@ -24,10 +26,23 @@ void ensureSharedGLContext()
     qt_gl_set_global_share_context(context);
 }
 
+// The web engine ends the whole process when it starts as root with its sandbox on. The program
+// never turns the sandbox off itself; as root without it turned off, it shows no chart instead.
+bool engineWouldRefuseToStart()
+{
+    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    return !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+}
+
 } // namespace
 
 std::unique_ptr<ChartPage> WebChartPageFactory::createChartPage(QWidget *parent)
 {
+    if (engineWouldRefuseToStart()) {
+        qWarning("The web engine does not run as root with its sandbox on: no chart page");
+        return nullptr;
+    }
     ensureSharedGLContext();
     return std::make_unique<WebChartPage>(profile(), parent);
 }
