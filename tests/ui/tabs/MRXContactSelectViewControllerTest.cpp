@@ -106,6 +106,19 @@ TEST_F(ContactPickerTest, TheDetailScreenListsLabelledNumbersAndPostsTheChoice)
     }
 }
 
+TEST_F(ContactPickerTest, ArrowsAndEnterOpenTheDetailScreen)
+{
+    MRXContactSelectViewController picker(contacts_.get());
+    showAtTabSize(picker);
+    expectNamedControls(picker);
+    picker.listView()->setFocus();
+    picker.listView()->setCurrentIndex(picker.rows()->index(0));
+    QTest::keyClick(picker.listView(), Qt::Key_Down);
+    QTest::keyClick(picker.listView(), Qt::Key_Return);
+    ASSERT_NE(picker.detail(), nullptr);
+    EXPECT_EQ(picker.detail()->currentUser(), picker.rows()->contact(1));
+}
+
 TEST_F(ContactPickerTest, TheDetailScreenSplitsFirstAndLastName)
 {
     auto both = std::make_shared<User>();
