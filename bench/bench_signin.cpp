@@ -15,10 +15,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -45,9 +48,64 @@ Spread spread(std::vector<double> values)
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
+// Where a sign-in spends its time, from the driver's own log lines (wall clock, milliseconds).
+struct Stage {
+    const char *name;
+    const char *file;   // under the driver's Telvo-Dizoze folder
+    const char *marker; // the first line containing it ends the stage
+};
+const Stage kStages[] = {
+    {"sign-in call to first REST request", "Logs/telvo-office.log", "RestClient::request"},
+    {"REST chain to the SIP credentials", "Logs/telvo-office.log", "didReceiveSIPCredentials"},
+    {"credentials to the SIP layer's start", "Logs/telvo-office.log", "MRXSipConnectionProvider::initiateSIPRegistration"},
+    {"core created and started, REGISTER issued", "SIP/sip.log", "waiting channel to be ready"},
+    {"TCP connection to the proxy, REGISTER sent", "SIP/sip.log", "[REGISTER] transaction"},
+    {"REGISTER, challenge and 200 reported", "Logs/telvo-office.log", "MRXSIPManager::didSuccessfulyRegister"},
+    {"report to SIP-LOGGEDIN", "Logs/telvo-office.log", "handleTransitionToConnectionStateSipLoggedIn"},
+};
+constexpr const char *kSignInStart = "MRXSettingsManager::loginWithEmail";
+
+// "2026-12-12 21:04:51:561 ..." or "2026-12-12 21:04:51.561 ...": milliseconds of the day.
+std::optional<double> stampMilliseconds(const QByteArray &line)
+{
+    const QList<QByteArray> time = line.mid(11, 12).replace('.', ':').split(':');
+    if (time.size() != 4)
+        return std::nullopt;
+    return ((time[0].toDouble() * 60 + time[1].toDouble()) * 60 + time[2].toDouble()) * 1000 + time[3].toDouble();
+}
+
+std::optional<double> firstStampAfter(const QString &path, const char *marker, double after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.contains(marker))
+            if (const auto stamp = stampMilliseconds(line); stamp && *stamp >= after)
+                return stamp;
+    return std::nullopt;
+}
+
+// The length of every stage of one sign-in; empty when a marker is missing.
+std::vector<double> stageTimes(const QString &dataDir)
+{
+    const QString base = dataDir + QStringLiteral("/Telvo-Dizoze/");
+    auto previous = firstStampAfter(base + QStringLiteral("Logs/telvo-office.log"), kSignInStart, 0);
+    std::vector<double> times;
+    for (const Stage &stage : kStages) {
+        const auto end = previous ? firstStampAfter(base + QString::fromLatin1(stage.file), stage.marker, *previous) : std::nullopt;
+        if (!end)
+            return {};
+        times.push_back(*end - *previous);
+        previous = end;
+    }
+    return times;
+}
+
 struct SignInTimes {
     std::vector<double> driver;
     std::vector<double> wall;
+    std::vector<std::vector<double>> stages{std::size(kStages)};
 };
 
 // One sign-in of a fresh driver with a fresh data folder; false when it did not reach SIP-LOGGEDIN.
@@ -67,7 +125,11 @@ bool signInOnce(const FakeKazooServer &server, SignInTimes &times)
     const auto first = std::find_if(events.begin(), events.end(), DriverProcess::event("connection"));
     times.driver.push_back(loggedIn->value("t").toDouble() - first->value("t").toDouble());
     times.wall.push_back(wall);
-    return driver.quit() == 0;
+    const bool quit = driver.quit() == 0;
+    const std::vector<double> stages = stageTimes(data.path());
+    for (size_t i = 0; i < stages.size(); ++i)
+        times.stages[i].push_back(stages[i]);
+    return quit;
 }
 
 struct Memory {
@@ -155,6 +217,9 @@ int main(int argc, char **argv)
     std::printf("\nSign-in to SIP-LOGGEDIN, %zu of %d runs (ms)         median      min      max\n", times.wall.size(), kSignIns);
     printTimes("driver events: first connection to LOGGEDIN", times.driver);
     printTimes("wall clock: process start to LOGGEDIN", times.wall);
+    std::printf("\nBreakdown by the driver's log lines, %zu runs (ms)\n", times.stages.front().size());
+    for (size_t i = 0; i < std::size(kStages); ++i)
+        printTimes(kStages[i].name, times.stages[i]);
     std::printf("\nResident memory of the driver (VmRSS)\n");
     std::printf("  %-44s %8.1f MB\n", "signed in, idle", memory.idle);
     if (!called)

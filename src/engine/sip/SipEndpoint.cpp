@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,22 @@ SipEndpoint::SipEndpoint(QObject *parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SipEndpoint::iterate);
     connect(socketWatch_.get(), &SipSocketWatch::readable, this, &SipEndpoint::iterateOnTraffic);
+    prepareNextCoreSoon();
+}
+
+void SipEndpoint::finishStop()
+{
+    release();
+    prepareNextCoreSoon();
+    emit stopped();
+}
+
+void SipEndpoint::prepareNextCoreSoon()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!core_ && !preparedCore_)
+            preparedCore_ = SipCoreFactory::createCore();
+    });
 }
 
 SipEndpoint::~SipEndpoint()
@@ -145,7 +162,7 @@ std::optional<QString> SipEndpoint::start(const Settings &settings)
 {
     if (core_)
         return QStringLiteral("Failed to create library : a library already exists");
-    core_ = SipCoreFactory::createCore();
+    core_ = preparedCore_ ? std::exchange(preparedCore_, nullptr) : SipCoreFactory::createCore();
     if (!core_)
         return QStringLiteral("Failed to create library : the core could not be created");
     core_->addListener(activityListener_);
@@ -239,8 +256,7 @@ void SipEndpoint::stop()
     for (auto *observer : std::vector(observers_))
         observer->sipCoreStopping();
     if (!running_) {
-        release();
-        emit stopped();
+        finishStop();
         return;
     }
     stopping_ = true;
@@ -272,8 +288,7 @@ void SipEndpoint::iterate()
     core->iterate();
     iterating_ = false;
     if (stopping_ && core->getGlobalState() == linphone::GlobalState::Off) {
-        release();
-        emit stopped();
+        finishStop();
         return;
     }
     scheduleNextIteration();

@@ -12,7 +12,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Intervals {
-        std::chrono::milliseconds busy{5};
+        std::chrono::milliseconds busy{2};
         // Bounds how late a stack timer (registration and subscription refresh, keep-alive,
         // retransmission) can fire while nothing else wakes the core.
         std::chrono::milliseconds idle{500};
