@@ -13,6 +13,7 @@
 #include "support/sipcalls/SippProcess.h"
 
 #include "BenchProcess.h"
+#include "LinphonecRegistration.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kMeasuredSeconds = 5;
+constexpr int kMeasuredSeconds = 60;
 constexpr int kSettleMs = 3000;
 constexpr int kSippPort = 5080;
 const QString kRealm = QStringLiteral("127.0.0.1");
@@ -142,9 +143,7 @@ int main(int argc, char **argv)
     if (!runInOwnNetworkNamespace(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    // linphonec watches the network itself and only registers with a default route.
-    if (QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
-                                                 QStringLiteral("dev"), QStringLiteral("lo")}) != 0)
+    if (!addDefaultRouteThroughLoopback())
         std::fprintf(stderr, "no default route: linphonec will not register\n");
     PrivatePulseServer pulse;
     FakeKazooServer server;

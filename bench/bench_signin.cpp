@@ -1,6 +1,7 @@
 // Sign-in of the whole program (the headless test driver) against the fake Kazoo server on
 // 127.0.0.1:443 and Kamailio on 127.0.0.1:7000: the time from the start of the sign-in to
-// SIP-LOGGEDIN, by the driver's own event times and by the wall clock from process start; the
+// SIP-LOGGEDIN, by the driver's own event times and by the wall clock from process start, with
+// a breakdown by the driver's log lines and linphonec's registration on the same Kamailio; the
 // resident memory of the signed-in idle driver, and after calls to a second user agent that
 // answers, as a leak check.
 #include "support/driver/DriverProcess.h"
@@ -12,6 +13,7 @@
 #include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"
+#include "LinphonecRegistration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +35,8 @@ constexpr int kSettleMs = 2000;
 const QString kRealm = QStringLiteral("127.0.0.1");
 const QString kPeerNumber = QStringLiteral("1002");
 const QString kPeerPassword = QStringLiteral("peerpw");
+const QString kLinphonecUser = QStringLiteral("bob");
+const QString kLinphonecPassword = QStringLiteral("bobpw");
 
 struct Spread {
     double median = 0;
@@ -201,16 +205,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the fake Kazoo server did not start\n");
         return 1;
     }
-    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {kPeerNumber, kPeerPassword}}, kRealm);
+    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {kPeerNumber, kPeerPassword},
+                             {kLinphonecUser, kLinphonecPassword}}, kRealm);
     if (!kamailio.start()) {
         std::fprintf(stderr, "Kamailio did not start\n%s\n", qPrintable(kamailio.logText()));
         return 1;
     }
 
+    if (!addDefaultRouteThroughLoopback())
+        std::fprintf(stderr, "no default route: linphonec will not register\n");
     SignInTimes times;
-    for (int run = 0; run < kSignIns; ++run)
+    std::vector<double> linphonec;
+    for (int run = 0; run < kSignIns; ++run) {
         if (!signInOnce(server, times))
             std::fprintf(stderr, "sign-in %d did not reach SIP-LOGGEDIN\n", run + 1);
+        QTemporaryDir folder;
+        if (const auto registration = registerLinphonecOnce(folder.path(), kLinphonecUser, kLinphonecPassword, kRealm))
+            linphonec.push_back(registration->milliseconds);
+    }
     Memory memory;
     const bool called = measureMemory(server, memory);
 
@@ -220,6 +232,16 @@ int main(int argc, char **argv)
     std::printf("\nBreakdown by the driver's log lines, %zu runs (ms)\n", times.stages.front().size());
     for (size_t i = 0; i < std::size(kStages); ++i)
         printTimes(kStages[i].name, times.stages[i]);
+    std::printf("\nBeside linphonec in the same run, %zu of %d registrations (ms)\n", linphonec.size(), kSignIns);
+    printTimes("linphonec: first log line to registered", linphonec);
+    const double reference = spread(linphonec).median;
+    if (reference > 0) {
+        std::printf("  %-44s %8.2f\n", "ratio, driver events sign-in / linphonec", spread(times.driver).median / reference);
+        std::vector<double> sip;
+        for (size_t run = 0; run < times.stages.back().size(); ++run)
+            sip.push_back(times.stages[3][run] + times.stages[4][run] + times.stages[5][run]);
+        std::printf("  %-44s %8.2f\n", "ratio, our SIP part / linphonec", spread(sip).median / reference);
+    }
     std::printf("\nResident memory of the driver (VmRSS)\n");
     std::printf("  %-44s %8.1f MB\n", "signed in, idle", memory.idle);
     if (!called)

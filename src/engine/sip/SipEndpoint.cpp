@@ -11,7 +11,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -102,22 +101,12 @@ SipEndpoint::SipEndpoint(QObject *parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SipEndpoint::iterate);
     connect(socketWatch_.get(), &SipSocketWatch::readable, this, &SipEndpoint::iterateOnTraffic);
-    prepareNextCoreSoon();
 }
 
 void SipEndpoint::finishStop()
 {
     release();
-    prepareNextCoreSoon();
     emit stopped();
-}
-
-void SipEndpoint::prepareNextCoreSoon()
-{
-    QTimer::singleShot(0, this, [this] {
-        if (!core_ && !preparedCore_)
-            preparedCore_ = SipCoreFactory::createCore();
-    });
 }
 
 SipEndpoint::~SipEndpoint()
@@ -162,7 +151,7 @@ std::optional<QString> SipEndpoint::start(const Settings &settings)
 {
     if (core_)
         return QStringLiteral("Failed to create library : a library already exists");
-    core_ = preparedCore_ ? std::exchange(preparedCore_, nullptr) : SipCoreFactory::createCore();
+    core_ = SipCoreFactory::createCore();
     if (!core_)
         return QStringLiteral("Failed to create library : the core could not be created");
     core_->addListener(activityListener_);

@@ -81,11 +81,8 @@ private:
     void updateStackBusy();
     void finishStop();
     void release();
-    void prepareNextCoreSoon();
 
     std::shared_ptr<linphone::Core> core_;
-    // Made ahead, in an idle moment, so that a start does not wait for the library's set-up.
-    std::shared_ptr<linphone::Core> preparedCore_;
     std::shared_ptr<ActivityListener> activityListener_;
     std::vector<SipCoreObserver *> observers_;
     SipIterationPacer pacer_;
