@@ -1,5 +1,7 @@
 #include "engine/sip/SipEndpoint.h"
 
+#include "engine/sip/SipTransport.h"
+
 #include "engine/sip/SipCoreFactory.h"
 #include "engine/sip/SipCoreObserver.h"
 #include "engine/sip/SipSocketWatch.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr quint32 kIpv6Flag = 0x80;
 constexpr int kAnyPort = -1;
 
 // Call states in which the stack has a transaction or a media change under way; in the others
@@ -119,23 +120,6 @@ SipEndpoint::~SipEndpoint()
     release();
 }
 
-QString SipEndpoint::transportName(quint32 transportType)
-{
-    switch (transportType) {
-    case 1:
-    case 0x81:
-        return QStringLiteral("UDP");
-    case 2:
-    case 0x82:
-        return QStringLiteral("TCP");
-    case 3:
-    case 0x83:
-        return QStringLiteral("TLS");
-    default:
-        return {};
-    }
-}
-
 void SipEndpoint::addObserver(SipCoreObserver *observer)
 {
     if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
@@ -158,7 +142,7 @@ std::optional<QString> SipEndpoint::start(const Settings &settings)
     wake();
     core_->setUserAgent(settings.userAgent.toStdString(), "");
 
-    const QString name = transportName(settings.transportType);
+    const QString name = SipTransport::name(settings.transportType);
     if (name.isEmpty())
         return QStringLiteral("Failed to create transport : unsupported transport type %1").arg(settings.transportType);
     auto transports = linphone::Factory::get()->createTransports();
@@ -173,7 +157,7 @@ std::optional<QString> SipEndpoint::start(const Settings &settings)
         transports->setTcpPort(port);
     else
         transports->setTlsPort(port);
-    core_->enableIpv6((settings.transportType & kIpv6Flag) != 0);
+    core_->enableIpv6((settings.transportType & SipTransport::kIpv6Flag) != 0);
     if (core_->setTransports(transports) != 0)
         return QStringLiteral("Failed to create transport : port %1 refused").arg(settings.port);
 
