@@ -143,8 +143,7 @@ int main(int argc, char **argv)
     if (!runInOwnNetworkNamespace(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    if (!addDefaultRouteThroughLoopback())
-        std::fprintf(stderr, "no default route: linphonec will not register\n");
+    addDefaultRouteThroughLoopback();
     PrivatePulseServer pulse;
     FakeKazooServer server;
     KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {QStringLiteral("bob"), QStringLiteral("bobpw")}},
@@ -153,13 +152,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "PulseAudio, the fake Kazoo server or Kamailio did not start\n");
         return 1;
     }
-    SippProcess echo;
-    if (!echo.start(QStringLiteral("uas_answer.xml"), kSippPort, {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")}, 2)
-        || !kamailio.addBinding(kEchoNumber, QStringLiteral("sip:%1@127.0.0.1:%2").arg(kEchoNumber).arg(kSippPort))) {
-        std::fprintf(stderr, "the echoing peer did not start\n");
-        return 1;
-    }
-
     QTemporaryDir data;
     DriverProcess driver;
     if (!driver.startSigningIn(server, data.path()) || !driver.waitFor(DriverProcess::connection("SIP-LOGGEDIN"))) {
@@ -173,6 +165,16 @@ int main(int argc, char **argv)
     }
     print("Signed in and idle", measure(driver.processId(), linphonec.processId()));
 
+    // Started now and given time to outlive the measured minute: sipp ends itself after its time-out.
+    SippProcess echo;
+    if (!echo.start(QStringLiteral("uas_answer.xml"), kSippPort,
+                    {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000"), QStringLiteral("-timeout"),
+                     QString::number(kMeasuredSeconds * 3)},
+                    2)
+        || !kamailio.addBinding(kEchoNumber, QStringLiteral("sip:%1@127.0.0.1:%2").arg(kEchoNumber).arg(kSippPort))) {
+        std::fprintf(stderr, "the echoing peer did not start\n");
+        return 1;
+    }
     driver.send("call " + kEchoNumber);
     if (!driver.waitFor(DriverProcess::callState(5))) {
         std::fprintf(stderr, "the driver's call to the echoing peer did not connect\n%s\n", driver.standardError().constData());

@@ -140,8 +140,7 @@ int main(int argc, char **argv)
     if (!runInOwnNetworkNamespace(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    if (!addDefaultRouteThroughLoopback())
-        std::fprintf(stderr, "no default route: linphonec will not register\n");
+    addDefaultRouteThroughLoopback();
     QTemporaryDir data;
     AppPaths::setDataFolder(data.path());
     KamailioServer kamailio;

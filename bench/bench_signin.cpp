@@ -212,8 +212,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    if (!addDefaultRouteThroughLoopback())
-        std::fprintf(stderr, "no default route: linphonec will not register\n");
+    addDefaultRouteThroughLoopback();
     SignInTimes times;
     std::vector<double> linphonec;
     for (int run = 0; run < kSignIns; ++run) {

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -17,10 +18,11 @@ double stampMilliseconds(const QByteArray &line)
 
 } // namespace
 
-bool addDefaultRouteThroughLoopback()
+void addDefaultRouteThroughLoopback()
 {
-    return QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
-                                                    QStringLiteral("dev"), QStringLiteral("lo")}) == 0;
+    if (QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
+                                                 QStringLiteral("dev"), QStringLiteral("lo")}) != 0)
+        std::fprintf(stderr, "no default route: linphonec will not register\n");
 }
 
 std::optional<LinphonecRegistration> registerLinphonecOnce(const QString &folder, const QString &user,

@@ -5,8 +5,8 @@
 #include <optional>
 
 // linphonec as the reference peer: it only registers with a default route, which a network
-// namespace of loopback alone lacks; this adds one through lo. False when it could not.
-bool addDefaultRouteThroughLoopback();
+// namespace of loopback alone lacks; this adds one through lo, and says so when it cannot.
+void addDefaultRouteThroughLoopback();
 
 struct LinphonecRegistration {
     double milliseconds = 0;      // its first log line to its registration being OK
