@@ -104,12 +104,6 @@ SipEndpoint::SipEndpoint(QObject *parent)
     connect(socketWatch_.get(), &SipSocketWatch::readable, this, &SipEndpoint::iterateOnTraffic);
 }
 
-void SipEndpoint::finishStop()
-{
-    release();
-    emit stopped();
-}
-
 SipEndpoint::~SipEndpoint()
 {
     // The final stop must not schedule anything: this may run after the event loop is gone.
@@ -299,6 +293,12 @@ void SipEndpoint::watchSipSockets()
     const int port = std::max({transports->getUdpPort(), transports->getTcpPort(), transports->getTlsPort()});
     socketWatch_->setAddresses(quint16(std::max(port, 0)), servers);
     socketWatch_->rescan();
+}
+
+void SipEndpoint::finishStop()
+{
+    release();
+    emit stopped();
 }
 
 void SipEndpoint::release()

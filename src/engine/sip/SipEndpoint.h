@@ -36,8 +36,6 @@ public:
     explicit SipEndpoint(QObject *parent = nullptr);
     ~SipEndpoint() override;
 
-    // "UDP", "TCP" or "TLS" for a type that can be built, empty otherwise.
-
     void addObserver(SipCoreObserver *observer);
     void removeObserver(SipCoreObserver *observer);
 
@@ -46,10 +44,6 @@ public:
     void setIterationIntervals(const SipIterationPacer::Intervals &intervals);
     const SipIterationPacer::Intervals &iterationIntervals() const { return pacer_.intervals(); }
     bool isIteratingBusy() const;
-
-    // Work of ours that the core carries out at its next iteration (a changed account, for one):
-    // iterate soon.
-    void wake();
 
     // Creates and starts a core; on failure the message names the step and the core stays
     // until stop(). Only while no core exists.
@@ -72,6 +66,8 @@ signals:
 private:
     class ActivityListener;
 
+    // Something happened: iterate soon, at the busy pace for a while.
+    void wake();
     void iterate();
     void iterateOnTraffic();
     void scheduleNextIteration();
