@@ -1,4 +1,4 @@
-#include "FakeReachabilitySource.h"
+#include "support/FakeReachabilitySource.h"
 #include "support/LogCapture.h"
 
 #include "base/NotificationCenter.h"

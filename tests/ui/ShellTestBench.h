@@ -1,0 +1,110 @@
+#pragma once
+
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "services/AppManager.h"
+#include "services/MRXContactsManager.h"
+#include "signin/AccountsServiceSettings.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/SipRegistrationService.h"
+#include "signin/kazoo/MRXNetworkGlobalConstants.h"
+#include "signin/kazoo/MRXNetworkWrapper.h"
+#include "signin/kazoo/NetworkGlobalVariables.h"
+#include "support/FakeKazooServer.h"
+#include "support/FakeReachabilitySource.h"
+#include "support/TempDataFolder.h"
+#include "ui/ScreenEnvironment.h"
+#include "ui/SingleSignOn.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The SIP side of a sign-in, played by the test: it keeps the listener so the test can report the outcome.
+class ScriptedSipRegistration : public SipRegistrationService {
+public:
+    void initiateSIPRegistration(const MRXSIPLoginCredentials &, SipRegistrationListener *l) override
+    {
+        ++registrations;
+        listener = l;
+    }
+    void proceedForUnregistration() override { ++unregistrations; }
+
+    int registrations = 0;
+    int unregistrations = 0;
+    SipRegistrationListener *listener = nullptr;
+};
+
+// The real sign-in manager and connection manager over the fake Kazoo server on 127.0.0.1:443
+// (the test runs in a network namespace of its own), with the SIP side scripted by the test and
+// the network state a flag the test flips. Screens get their environment from here.
+class ShellTestBench : public ::testing::Test {
+protected:
+    static constexpr char kEmail[] = "alice@example.test";
+    static constexpr char kPassword[] = "pw";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.start(443));
+        NetworkGlobalVariables::resetCaches();
+        MRXNetworkGlobalConstants::baseURL(server_.officeHost());
+        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), server_.accountsBaseURL());
+        wrapper_.restClient().addCaCertificates(server_.caCertificates());
+        contacts_ = std::make_unique<MRXContactsManager>();
+        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
+            &sip_, contacts_.get(), &wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+        makeLoginManager();
+    }
+
+    void TearDown() override { NetworkGlobalVariables::resetCaches(); }
+
+    // A new sign-in manager reads the stored choices again, as a new start of the program would.
+    void makeLoginManager()
+    {
+        login_ = std::make_unique<MRXLoginManager>(
+            MRXLoginManager::Dependencies{connection_.get(), [this] { return networkUp_; }});
+    }
+
+    ScreenEnvironment environment()
+    {
+        ScreenEnvironment environment;
+        environment.loginManager = login_.get();
+        environment.appManager = &app_;
+        environment.singleSignOn = &singleSignOn_;
+        environment.isNetworkReachable = [this] { return networkUp_; };
+        environment.reconnectNow = [this] { ++reconnections_; };
+        environment.unreadVoicemailCount = [this] { return unread_; };
+        environment.callVoicemail = [this](const QString &number) { voicemailCalls_ << number; };
+        environment.currentTime = [this] { return now_; };
+        environment.headerFade = std::chrono::milliseconds(0);
+        return environment;
+    }
+
+    QString accountText() const { return QStringLiteral("acme:") + server_.officeHost(); }
+
+    void setNetwork(bool up)
+    {
+        networkUp_ = up;
+        NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName());
+    }
+
+    int authRequests() const { return server_.requestsTo(QStringLiteral("/v1/user_auth")).size(); }
+
+    TempDataFolder data_;
+    FakeReachabilitySource reachability_;
+    FakeKazooServer server_;
+    MRXNetworkWrapper wrapper_;
+    ScriptedSipRegistration sip_;
+    AppManager app_;
+    SingleSignOn singleSignOn_;
+    std::unique_ptr<MRXContactsManager> contacts_;
+    std::unique_ptr<MRXSettingsManager> connection_;
+    std::unique_ptr<MRXLoginManager> login_;
+    bool networkUp_ = true;
+    int reconnections_ = 0;
+    std::optional<QString> unread_;
+    QStringList voicemailCalls_;
+    QTime now_{10, 0};
+};
