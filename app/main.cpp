@@ -1,17 +1,16 @@
 #include "ProgramOptions.h"
 
+#include "assembly/CoreAssembly.h"
 #include "base/AppPaths.h"
+#include "base/Log.h"
 #include "base/UserDefaults.h"
-#include "engine/MRXSIPManager.h"
 #include "engine/audio/AudioRoutingManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/registration/MRXMWIProvider.h"
 #include "platform/LogindSleepSource.h"
 #include "platform/SingleInstanceGuard.h"
 #include "services/AppManager.h"
-#include "services/MRXLogManager.h"
 #include "signin/AccountsServiceSettings.h"
-#include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/SipConnectionService.h"
@@ -27,21 +26,18 @@
 
 namespace {
 
-bool applyOptions(const ProgramOptions &options)
+ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSignOn)
 {
-    if (!options.dataDir.isEmpty())
-        AppPaths::setDataFolder(options.dataDir);
-    if (!options.accountsUrl.isEmpty())
-        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options.accountsUrl);
-    if (!options.caFile.isEmpty()) {
-        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(options.caFile);
-        if (certificates.isEmpty()) {
-            std::fprintf(stderr, "no certificate in %s\n", qPrintable(options.caFile));
-            return false;
-        }
-        MRXNetworkWrapper::shared().restClient().addCaCertificates(certificates);
-    }
-    return true;
+    ScreenEnvironment environment;
+    environment.loginManager = &core.loginManager();
+    environment.appManager = &AppManager::sharedManager();
+    environment.voipCallManager = &core.voipCalls();
+    environment.singleSignOn = &singleSignOn;
+    environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
+    environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };
+    environment.unreadVoicemailCount = [&core] { return core.messageWaiting().unreadMessage(); };
+    environment.callVoicemail = [&core](const QString &number) { core.voipCalls().makeCall(number); };
+    return environment;
 }
 
 } // namespace
@@ -71,46 +67,38 @@ int main(int argc, char *argv[])
     }
     if (!problem.isEmpty())
         std::fprintf(stderr, "A second start cannot reach this one: %s\n", qPrintable(problem));
-    if (!applyOptions(*options))
-        return 2;
 
-    MRXLogManager::sharedManager();
-    AudioRoutingManager::sharedManager().startAudioManagingEngine();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-        AudioRoutingManager::sharedManager().stopAudioManagingEngine();
+    QList<QSslCertificate> testCertificates;
+    if (!options->caFile.isEmpty()) {
+        testCertificates = QSslCertificate::fromPath(options->caFile);
+        if (testCertificates.isEmpty()) {
+            std::fprintf(stderr, "no certificate in %s\n", qPrintable(options->caFile));
+            return 2;
+        }
+    }
+    if (!options->dataDir.isEmpty())
+        AppPaths::setDataFolder(options->dataDir);
+    if (!options->accountsUrl.isEmpty())
+        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options->accountsUrl);
+
+    CoreAssembly core;
+    core.networkWrapper().restClient().addCaCertificates(testCertificates);
+    core.sipConnection().provider().setLocalPort(QString::number(options->sipPort));
+    core.audioRouting().startAudioManagingEngine();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &core.audioRouting(), [&core] {
+        core.audioRouting().stopAudioManagingEngine();
         APP_LOG_INFO(QString());
     });
 
-    MRXNetworkMonitor &network = MRXNetworkMonitor::sharedManager();
-    SipConnectionService sipService(MRXSIPManager::sharedManager());
-    sipService.provider().setLocalPort(QString::number(options->sipPort));
-    MRXSettingsManager connection(MRXSettingsManager::Dependencies{&sipService, nullptr, nullptr, {}});
-    MRXLoginManager login(MRXLoginManager::Dependencies{&connection, {}});
-    MRXVoIPCallManager voipCalls(
-        [](const QString &number) { return MRXSIPManager::sharedManager().makeCallWithUserNameOrExtension(number); },
-        [&login] { return login.signInState(); });
-    MRXMWIProvider &voicemail = MRXMWIProvider::sharedInstance();
     SingleSignOn singleSignOn;
     LogindSleepSource sleepSource;
-
-    ScreenEnvironment environment;
-    environment.loginManager = &login;
-    environment.appManager = &AppManager::sharedManager();
-    environment.voipCallManager = &voipCalls;
-    environment.singleSignOn = &singleSignOn;
-    environment.isNetworkReachable = [&network] { return network.isReachable(); };
-    environment.reconnectNow = [&connection] { connection.startReconnection(); };
-    environment.unreadVoicemailCount = [&voicemail] { return voicemail.unreadMessage(); };
-    environment.callVoicemail = [&voipCalls](const QString &number) { voipCalls.makeCall(number); };
-
     AppDelegate::Services services;
-    services.connectionManager = &connection;
+    services.connectionManager = &core.connectionManager();
+    services.logManager = &core.logManager();
     services.sleepSource = &sleepSource;
-    services.initializeCrashReporter = [] { return MRXLogManager::sharedManager().initializeCrashReporterAndCheckForCrashes(); };
-    services.handleCrashReport = [] { MRXLogManager::sharedManager().handleCrashReport(); };
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
-    AppDelegate delegate(environment, services);
+    AppDelegate delegate(screenEnvironment(core, singleSignOn), services);
     QObject::connect(&instance, &SingleInstanceGuard::messageReceived, &delegate, &AppDelegate::handleSecondStart);
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     delegate.applicationDidFinishLaunching();

@@ -1,9 +1,13 @@
 #include "platform/LogindSleepSource.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
 #include <QtDebug>
+
+#include <unistd.h>
 
 namespace {
 
@@ -13,29 +17,34 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 } // namespace
 
-LogindSleepSource::LogindSleepSource(QDBusConnection bus, std::chrono::milliseconds longestHold, QObject *parent)
+LogindSleepSource::LogindSleepSource(std::chrono::milliseconds longestHold, QObject *parent)
     : SystemSleepSource(parent)
-    , bus_(std::move(bus))
 {
     longestHold_.setSingleShot(true);
     longestHold_.setInterval(longestHold);
     connect(&longestHold_, &QTimer::timeout, this, &LogindSleepSource::releaseSleepDelay);
-    if (!bus_.isConnected()) {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
         qWarning("No system bus: sleep and wake are not followed");
         return;
     }
-    bus_.connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+    bus.connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
     takeSleepDelay();
+}
+
+LogindSleepSource::~LogindSleepSource()
+{
+    closeInhibitor();
 }
 
 void LogindSleepSource::takeSleepDelay()
 {
-    if (inhibitor_.isValid())
+    if (inhibitor_ >= 0)
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QStringLiteral("Telvo Office") << QStringLiteral("Signing out before sleep")
          << QStringLiteral("delay");
-    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
@@ -43,9 +52,10 @@ void LogindSleepSource::takeSleepDelay()
             qWarning().noquote() << "No sleep delay from logind:" << reply.error().message();
             return;
         }
-        if (sleeping_)
-            return; // Too late for this sleep: the descriptor closes with the reply.
-        inhibitor_ = reply.value();
+        // Too late for a sleep already under way, or taken twice: the reply's copy closes by itself.
+        if (sleeping_ || inhibitor_ >= 0 || !reply.value().isValid())
+            return;
+        inhibitor_ = dup(reply.value().fileDescriptor());
         emit sleepDelayTaken();
     });
 }
@@ -54,7 +64,7 @@ void LogindSleepSource::prepareForSleep(bool sleeping)
 {
     sleeping_ = sleeping;
     if (sleeping) {
-        if (inhibitor_.isValid())
+        if (inhibitor_ >= 0)
             longestHold_.start();
         emit willSleep();
         return;
@@ -69,6 +79,13 @@ void LogindSleepSource::releaseSleepDelay()
     if (!sleeping_)
         return;
     longestHold_.stop();
-    // Closing our copy of the descriptor lets logind go on.
-    inhibitor_ = QDBusUnixFileDescriptor();
+    closeInhibitor();
+}
+
+void LogindSleepSource::closeInhibitor()
+{
+    // Closing our descriptor lets logind go on.
+    if (inhibitor_ >= 0)
+        ::close(inhibitor_);
+    inhibitor_ = -1;
 }

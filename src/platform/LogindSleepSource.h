@@ -2,8 +2,6 @@
 
 #include "platform/SystemSleepSource.h"
 
-#include <QDBusConnection>
-#include <QDBusUnixFileDescriptor>
 #include <QTimer>
 
 #include <chrono>
@@ -15,12 +13,12 @@
 class LogindSleepSource : public SystemSleepSource {
     Q_OBJECT
 public:
-    explicit LogindSleepSource(QDBusConnection bus = QDBusConnection::systemBus(),
-                               std::chrono::milliseconds longestHold = std::chrono::seconds(3),
+    explicit LogindSleepSource(std::chrono::milliseconds longestHold = std::chrono::seconds(3),
                                QObject *parent = nullptr);
+    ~LogindSleepSource() override;
 
     void releaseSleepDelay() override;
-    bool holdsSleepDelay() const { return inhibitor_.isValid(); }
+    bool holdsSleepDelay() const { return inhibitor_ >= 0; }
 
 signals:
     void sleepDelayTaken();
@@ -30,9 +28,9 @@ private slots:
 
 private:
     void takeSleepDelay();
+    void closeInhibitor();
 
-    QDBusConnection bus_;
-    QDBusUnixFileDescriptor inhibitor_;
+    int inhibitor_ = -1;
     QTimer longestHold_;
     bool sleeping_ = false;
 };

@@ -4,6 +4,7 @@
 #include "base/StringTable.h"
 #include "platform/SystemSleepSource.h"
 #include "services/AppManager.h"
+#include "services/MRXLogManager.h"
 #include "services/ProblemReport.h"
 #include "services/Utilities.h"
 #include "signin/MRXLoginManager.h"
@@ -80,10 +81,9 @@ void AppDelegate::writeLaunchBanner()
 
 void AppDelegate::configureCrashReporter()
 {
-    if (!services_.initializeCrashReporter || !services_.initializeCrashReporter())
-        return;
-    if (services_.handleCrashReport)
-        QThreadPool::globalInstance()->start(services_.handleCrashReport, QThread::LowPriority);
+    MRXLogManager *logs = services_.logManager;
+    if (logs && logs->initializeCrashReporterAndCheckForCrashes())
+        QThreadPool::globalInstance()->start([logs] { logs->handleCrashReport(); }, QThread::LowPriority);
 }
 
 void AppDelegate::showLoginWindow()
@@ -150,7 +150,7 @@ void AppDelegate::receiveWakeNote()
 
 void AppDelegate::reportProblem()
 {
-    auto *report = new ProblemReport(ProblemReport::defaultMail(services_.supportEmailAddress));
+    auto *report = new ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress));
     report->reportProblem([report](bool) { delete report; });
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 class CustomWindow;
+class MRXLogManager;
 class MRXSettingsManager;
 class QMenuBar;
 class SystemSleepSource;
@@ -23,11 +24,8 @@ class AppDelegate : public QObject {
 public:
     struct Services {
         MRXSettingsManager *connectionManager = nullptr;
+        MRXLogManager *logManager = nullptr;
         SystemSleepSource *sleepSource = nullptr;
-        // Arms the crash reporter; true when a report from an earlier run waits.
-        std::function<bool()> initializeCrashReporter;
-        // Formats and stores that report; run off the GUI thread.
-        std::function<void()> handleCrashReport;
         QString supportEmailAddress;
         // How long a quit or a sleep waits for the un-registration to leave.
         std::chrono::milliseconds unregistrationWait{3000};

@@ -54,7 +54,7 @@ protected:
         wrapper_.restClient().addCaCertificates(server_.caCertificates());
         contacts_ = std::make_unique<MRXContactsManager>();
         connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &sip_, contacts_.get(), &wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         makeLoginManager();
     }
 
@@ -64,7 +64,7 @@ protected:
     void makeLoginManager()
     {
         login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{connection_.get(), [this] { return networkUp_; }});
+            MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
     }
 
     ScreenEnvironment environment()
