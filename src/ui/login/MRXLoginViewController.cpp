@@ -86,6 +86,8 @@ MRXLoginInProgressViewCOntroller *MRXLoginViewController::progressScreen() const
     return qobject_cast<MRXLoginInProgressViewCOntroller *>(currentViewController_);
 }
 
+// Screens talk to this root through queued connections: a handler may replace the screen that
+// asked, and the keyring calls of a sign-in run an event loop of their own.
 void MRXLoginViewController::showScreen(QWidget *screen)
 {
     if (currentViewController_) {
@@ -105,9 +107,9 @@ void MRXLoginViewController::addLoginOptionsVC()
     removeToastView();
     auto *options = new MRXLoginOptionsViewController(environment().currentTime, this);
     connect(options, &MRXLoginOptionsViewController::userDidSelectSignInOption, this,
-            &MRXLoginViewController::userDidSelectSignInOption);
+            &MRXLoginViewController::userDidSelectSignInOption, Qt::QueuedConnection);
     connect(options, &MRXLoginOptionsViewController::verifyAndInitiateLogin, this,
-            &MRXLoginViewController::verifyAndInitiateLogin);
+            &MRXLoginViewController::verifyAndInitiateLogin, Qt::QueuedConnection);
     showScreen(options);
     options->ssoSignInButton()->setFocus();
 }
@@ -120,8 +122,9 @@ void MRXLoginViewController::addManualConfigLoginVC()
          MRXLoginManager::getUserAccountName(), login.staySignedIn()},
         this);
     connect(form, &MRXManualConfigLoginViewController::userDidInitiateLogin, this,
-            &MRXLoginViewController::userDidInitiateLogin);
-    connect(form, &MRXManualConfigLoginViewController::backToOptions, this, &MRXLoginViewController::addLoginOptionsVC);
+            &MRXLoginViewController::userDidInitiateLogin, Qt::QueuedConnection);
+    connect(form, &MRXManualConfigLoginViewController::backToOptions, this, &MRXLoginViewController::addLoginOptionsVC,
+            Qt::QueuedConnection);
     showScreen(form);
 }
 
@@ -129,7 +132,7 @@ void MRXLoginViewController::addProgressView()
 {
     auto *progress = new MRXLoginInProgressViewCOntroller(this);
     connect(progress, &MRXLoginInProgressViewCOntroller::didInitiateAbortConnection, this,
-            &MRXLoginViewController::didInitiateAbortConnection);
+            &MRXLoginViewController::didInitiateAbortConnection, Qt::QueuedConnection);
     showScreen(progress);
 }
 

@@ -153,13 +153,13 @@ TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
     auto screen = startScreen();
     QSignalSpy mainWindow(screen.get(), &RootScreenWidget::mainWindowRequested);
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
     auto *form = screen->manualScreen();
-    ASSERT_NE(form, nullptr);
     form->emailField()->setText(kEmail);
     form->passwordField()->setText(kPassword);
     form->accountField()->setText(accountText());
     QTest::keyClick(form->passwordField(), Qt::Key_Return);
-    ASSERT_NE(screen->progressScreen(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 1000));
     EXPECT_TRUE(screen->progressScreen()->isAnimating());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
     sip_.listener->sipDidSuccessfulyRegister();
@@ -172,8 +172,8 @@ TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
     store(1, false, 0, false);
     auto screen = startScreen();
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
     auto *form = screen->manualScreen();
-    ASSERT_NE(form, nullptr);
     form->emailField()->setText(kEmail);
     form->passwordField()->setText("wrong");
     form->accountField()->setText(accountText());
@@ -192,9 +192,9 @@ TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
 
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
-    ASSERT_NE(screen->manualScreen(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
     QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
-    EXPECT_NE(screen->optionsScreen(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 1000));
 }
 
 TEST_F(LoginScreenTest, NetworkStates)
@@ -210,7 +210,8 @@ TEST_F(LoginScreenTest, NetworkStates)
     EXPECT_EQ(toastText(*screen), text("no_network")) << "an option chosen without network";
 
     setNetwork(true);
-    ASSERT_NE(screen->progressScreen(), nullptr) << "the network back starts the automatic sign-in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 1000))
+        << "the network back starts the automatic sign-in";
     EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
 
     setNetwork(false);
@@ -235,5 +236,5 @@ TEST_F(LoginScreenTest, SingleSignOnButtonCallsTheHook)
     ASSERT_NE(screen.optionsScreen(), nullptr);
     EXPECT_EQ(screen.optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
     QTest::mouseClick(screen.optionsScreen()->ssoSignInButton(), Qt::LeftButton);
-    EXPECT_EQ(hook.starts, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hook.starts == 1; }, 1000));
 }
