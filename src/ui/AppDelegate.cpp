@@ -88,6 +88,7 @@ void AppDelegate::configureCrashReporter()
 
 void AppDelegate::showLoginWindow()
 {
+    APP_LOG_INFO(QStringLiteral("Showing the login window"));
     auto *login = new MRXLoginViewController(environment_);
     connect(login, &RootScreenWidget::mainWindowRequested, this, &AppDelegate::showMainWindow, Qt::QueuedConnection);
     window_->setRootScreen(login);
@@ -96,6 +97,7 @@ void AppDelegate::showLoginWindow()
 
 void AppDelegate::showMainWindow()
 {
+    APP_LOG_INFO(QStringLiteral("Showing the main window"));
     auto *main = new ViewController(environment_);
     connect(main, &RootScreenWidget::loginWindowRequested, this, &AppDelegate::showLoginWindow, Qt::QueuedConnection);
     window_->setRootScreen(main);
@@ -229,7 +231,7 @@ void AppDelegate::localizeTheMenuOptions()
     application->addSeparator();
     addAction(application, "hide_telvo_office", QKeySequence(QStringLiteral("Ctrl+H")), [this] { window_->hide(); });
     application->addSeparator();
-    addAction(application, "sign_out", {}, [this] { signOut(); });
+    addAction(application, "sign_out", QKeySequence(QStringLiteral("Ctrl+Shift+O")), [this] { signOut(); });
     application->addSeparator();
     addAction(application, "quit_telvo_office", QKeySequence::Quit, [this] { quit(); });
 

@@ -9,17 +9,22 @@
 
 namespace {
 
+const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 // systemd-logind as python3-dbusmock plays it: it grants inhibitors and emits PrepareForSleep.
 class LogindSleepSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(logind_.start("logind", "org.freedesktop.login1")); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(logind_.start());
+        ASSERT_TRUE(logind_.addTemplate("logind", kService));
+    }
 
     int delayInhibitors()
     {
-        const QVariant reply = logind_.call(kPath, kManager, "ListInhibitors");
+        const QVariant reply = logind_.call(kService, kPath, kManager, "ListInhibitors");
         int count = 0;
         const QDBusArgument list = reply.value<QDBusArgument>();
         list.beginArray();
@@ -37,7 +42,7 @@ protected:
 
     bool prepareForSleep(bool sleeping)
     {
-        return logind_.emitSignal(kPath, kManager, "PrepareForSleep", "b", {sleeping});
+        return logind_.emitSignal(kService, kPath, kManager, "PrepareForSleep", "b", {sleeping});
     }
 
     SystemBusMock logind_;

@@ -9,41 +9,46 @@
 
 SystemBusMock::~SystemBusMock()
 {
-    PeerProcess::stop(mock_, std::chrono::seconds(3), std::chrono::seconds(3));
+    for (const auto &mock : mocks_)
+        PeerProcess::stop(*mock, std::chrono::seconds(3), std::chrono::seconds(3));
     PeerProcess::stop(bus_, std::chrono::seconds(3), std::chrono::seconds(3));
 }
 
-bool SystemBusMock::start(const QString &templateName, const QString &serviceName)
+bool SystemBusMock::start()
 {
-    service_ = serviceName;
     bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                QStringLiteral("--print-address")});
     if (!bus_.waitForReadyRead(5000))
         return false;
-    const QByteArray address = bus_.readLine().trimmed();
-    if (address.isEmpty())
+    address_ = QString::fromUtf8(bus_.readLine().trimmed());
+    if (address_.isEmpty())
         return false;
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address_.toUtf8());
+    return true;
+}
 
+bool SystemBusMock::addTemplate(const QString &templateName, const QString &serviceName)
+{
+    auto &mock = mocks_.emplace_back(std::make_unique<QProcess>());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(address));
-    mock_.setProcessEnvironment(environment);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address_);
+    mock->setProcessEnvironment(environment);
     // Debian's dbusmock is importable by the system interpreter only.
-    mock_.start(QStringLiteral("/usr/bin/python3"),
+    mock->start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
                  QStringLiteral("--template"), templateName});
     return QTest::qWaitFor(
-        [this] {
+        [&serviceName] {
             const auto *bus = QDBusConnection::systemBus().interface();
-            return bus && bus->isServiceRegistered(service_).value();
+            return bus && bus->isServiceRegistered(serviceName).value();
         },
         10000);
 }
 
-QVariant SystemBusMock::call(const QString &path, const QString &interface, const QString &method,
-                             const QVariantList &arguments)
+QVariant SystemBusMock::call(const QString &service, const QString &path, const QString &interface,
+                             const QString &method, const QVariantList &arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(service_, path, interface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
     const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -53,10 +58,10 @@ QVariant SystemBusMock::call(const QString &path, const QString &interface, cons
     return reply.arguments().value(0, true);
 }
 
-bool SystemBusMock::emitSignal(const QString &path, const QString &interface, const QString &name,
-                               const QString &signature, const QVariantList &arguments)
+bool SystemBusMock::emitSignal(const QString &service, const QString &path, const QString &interface,
+                               const QString &name, const QString &signature, const QVariantList &arguments)
 {
-    return call(path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"),
+    return call(service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"),
                 {interface, name, signature, arguments})
         .isValid();
 }
