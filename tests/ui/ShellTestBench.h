@@ -1,24 +1,16 @@
 #pragma once
 
+#include "support/signin/KazooServerTest.h"
+
 #include "base/NotificationCenter.h"
-#include "base/UserDefaults.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
-#include "signin/AccountsServiceSettings.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/SipRegistrationService.h"
-#include "signin/kazoo/MRXNetworkGlobalConstants.h"
-#include "signin/kazoo/MRXNetworkWrapper.h"
-#include "signin/kazoo/NetworkGlobalVariables.h"
-#include "support/FakeKazooServer.h"
-#include "support/FakeReachabilitySource.h"
-#include "support/TempDataFolder.h"
 #include "ui/ScreenEnvironment.h"
 #include "ui/SingleSignOn.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -40,25 +32,21 @@ public:
 // The real sign-in manager and connection manager over the fake Kazoo server on 127.0.0.1:443
 // (the test runs in a network namespace of its own), with the SIP side scripted by the test and
 // the network state a flag the test flips. Screens get their environment from here.
-class ShellTestBench : public ::testing::Test {
+class ShellTestBench : public KazooServerTest {
 protected:
     static constexpr char kEmail[] = "alice@example.test";
     static constexpr char kPassword[] = "pw";
 
     void SetUp() override
     {
-        ASSERT_TRUE(server_.start(443));
-        NetworkGlobalVariables::resetCaches();
-        MRXNetworkGlobalConstants::baseURL(server_.officeHost());
-        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), server_.accountsBaseURL());
-        wrapper_.restClient().addCaCertificates(server_.caCertificates());
+        KazooServerTest::SetUp();
         contacts_ = std::make_unique<MRXContactsManager>();
         connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
             sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         makeLoginManager();
     }
 
-    void TearDown() override { NetworkGlobalVariables::resetCaches(); }
+    quint16 serverPort() const override { return 443; }
 
     // A new sign-in manager reads the stored choices again, as a new start of the program would.
     void makeLoginManager()
@@ -92,10 +80,6 @@ protected:
 
     int authRequests() const { return server_.requestsTo(QStringLiteral("/v1/user_auth")).size(); }
 
-    TempDataFolder data_;
-    FakeReachabilitySource reachability_;
-    FakeKazooServer server_;
-    MRXNetworkWrapper wrapper_;
     ScriptedSipRegistration sip_;
     AppManager app_;
     SingleSignOn singleSignOn_;
