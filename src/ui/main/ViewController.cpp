@@ -266,8 +266,9 @@ void ViewController::updateVoicemailBadgeWithCount(const std::optional<QString> 
 
 void ViewController::placeBadge()
 {
+    // Beside the top right of the button's image, so the image stays visible.
     const QRect button = voicemailTabButton_->rect();
-    badgeTextView_->move(button.center().x() + 2, 4);
+    badgeTextView_->move(button.center().x() + voicemailTabButton_->iconSize().width() / 2, 2);
 }
 
 void ViewController::voicemailButtonPressed()
