@@ -18,6 +18,7 @@
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "ui/AppDelegate.h"
 #include "ui/SingleSignOn.h"
+#include "ui/UpdateChecker.h"
 
 #include <QApplication>
 #include <QSslCertificate>
@@ -92,10 +93,12 @@ int main(int argc, char *argv[])
 
     SingleSignOn singleSignOn;
     LogindSleepSource sleepSource;
+    UpdateChecker updates(core.networkWrapper().restClient(), QApplication::applicationVersion());
     AppDelegate::Services services;
     services.connectionManager = &core.connectionManager();
     services.logManager = &core.logManager();
     services.sleepSource = &sleepSource;
+    services.updateChecker = &updates;
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
     AppDelegate delegate(screenEnvironment(core, singleSignOn), services);

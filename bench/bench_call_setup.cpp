@@ -40,17 +40,6 @@ double processCpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// utime + stime of another process, in seconds.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -196,9 +185,9 @@ void BM_LinphonecSameCall(benchmark::State &state)
             return;
         }
         state.counters["setup_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        const double cpuBefore = processCpuSeconds(linphonec.processId());
+        const double cpuBefore = ::processCpuSeconds(linphonec.processId());
         QTest::qWait(kMeasuredSeconds * 1000);
-        state.counters["cpu_s_per_min"] = (processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
+        state.counters["cpu_s_per_min"] = (::processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
         state.counters["rss_mb"] = residentMegabytes(linphonec.processId());
         linphonec.write("terminate\nquit\n");
         if (!linphonec.waitForFinished(10000))

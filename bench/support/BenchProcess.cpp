@@ -17,6 +17,16 @@ double residentMegabytes(qint64 pid)
     return 0;
 }
 
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 bool runInOwnNetworkNamespace(int argc, char **argv)
 {
     if (qgetenv("SOFTPHONE_IN_NETNS") == "1")
@@ -26,5 +36,20 @@ bool runInOwnNetworkNamespace(int argc, char **argv)
     arguments.push_back(nullptr);
     execv(NETNS_RUN, arguments.data());
     std::perror("netns-run");
+    return false;
+}
+
+bool runInOwnDesktop(int argc, char **argv)
+{
+    if (qgetenv("SOFTPHONE_BENCH_DESKTOP") == "1")
+        return true;
+    qputenv("SOFTPHONE_BENCH_DESKTOP", "1");
+    std::vector<char *> arguments{const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--netns"),
+                                  const_cast<char *>("--keyring"), const_cast<char *>("--xvfb"),
+                                  const_cast<char *>("--")};
+    arguments.insert(arguments.end(), argv, argv + argc);
+    arguments.push_back(nullptr);
+    execv(ISOLATED_RUN, arguments.data());
+    std::perror("isolated-run");
     return false;
 }

@@ -5,7 +5,14 @@
 // Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
 double residentMegabytes(qint64 pid);
 
+// utime + stime of a process in seconds; 0 when it cannot be read.
+double processCpuSeconds(qint64 pid);
+
 // For benchmarks on fixed ports: unless already there, runs this program again in a network
 // namespace of its own with only loopback up (tests/support/netns-run) and does not return.
 // False when that could not start.
 bool runInOwnNetworkNamespace(int argc, char **argv);
+
+// For benchmarks of the program's windows: as above, plus a session bus with an unlocked Secret
+// Service and an X server of their own (tests/support/isolated-run). Does not return unless already there.
+bool runInOwnDesktop(int argc, char **argv);

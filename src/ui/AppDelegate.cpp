@@ -11,6 +11,7 @@
 #include "signin/MRXSettingsManager.h"
 #include "ui/CustomWindow.h"
 #include "ui/SingleSignOn.h"
+#include "ui/UpdateChecker.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
 
@@ -64,6 +65,8 @@ void AppDelegate::applicationDidFinishLaunching()
         connect(services_.sleepSource, &SystemSleepSource::didWake, this, &AppDelegate::receiveWakeNote);
     }
     writeLaunchBanner();
+    if (services_.updateChecker)
+        services_.updateChecker->checkForUpdatesInBackground();
     configureCrashReporter();
     localizeTheMenuOptions();
     showLoginWindow();
@@ -228,6 +231,10 @@ void AppDelegate::localizeTheMenuOptions()
 
     QMenu *application = addMenu("telvo_office");
     addAction(application, "about_telvo_office", {}, [this] { showAbout(); });
+    if (services_.updateChecker) {
+        addAction(application, "check_for_updates", {},
+                  [checker = services_.updateChecker] { checker->checkForUpdatesInBackground(); });
+    }
     application->addSeparator();
     addAction(application, "hide_telvo_office", QKeySequence(QStringLiteral("Ctrl+H")), [this] { window_->hide(); });
     application->addSeparator();

@@ -15,6 +15,7 @@ class MRXLogManager;
 class MRXSettingsManager;
 class QMenuBar;
 class SystemSleepSource;
+class UpdateChecker;
 
 // The program's side of the desktop: start-up after the core is made, the one window and its
 // root screens, the menu bar, a URL or an activation from a second start, system sleep and wake,
@@ -26,6 +27,7 @@ public:
         MRXSettingsManager *connectionManager = nullptr;
         MRXLogManager *logManager = nullptr;
         SystemSleepSource *sleepSource = nullptr;
+        UpdateChecker *updateChecker = nullptr;
         QString supportEmailAddress;
         // How long a quit or a sleep waits for the un-registration to leave.
         std::chrono::milliseconds unregistrationWait{3000};

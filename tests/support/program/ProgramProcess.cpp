@@ -63,8 +63,8 @@ bool ProgramProcess::waitForWindow(std::chrono::milliseconds timeout)
             return true;
         },
         int(timeout.count()));
-    // No window manager runs: the focus is given directly.
-    return found && xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
+    // No window manager runs: the focus is given directly, and takes effect at once.
+    return found && xdotool({QStringLiteral("windowfocus"), window_});
 }
 
 bool ProgramProcess::type(const QString &text)
