@@ -1,6 +1,7 @@
 #include "ui/AppDelegate.h"
 
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "platform/SystemSleepSource.h"
 #include "services/AppManager.h"
@@ -64,6 +65,11 @@ void AppDelegate::applicationDidFinishLaunching()
         connect(services_.sleepSource, &SystemSleepSource::willSleep, this, &AppDelegate::receiveSleepNote);
         connect(services_.sleepSource, &SystemSleepSource::didWake, this, &AppDelegate::receiveWakeNote);
     }
+    // The settings tab refreshes its greeting whenever the program comes to the front.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationCenter::defaultCenter().post(QStringLiteral("UpdateGreetingsNotification"));
+    });
     writeLaunchBanner();
     if (services_.updateChecker)
         services_.updateChecker->checkForUpdatesInBackground();

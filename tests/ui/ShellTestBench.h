@@ -12,6 +12,8 @@
 #include "ui/ScreenEnvironment.h"
 #include "ui/SingleSignOn.h"
 
+#include <QWidget>
+
 #include <memory>
 
 // The SIP side of a sign-in, played by the test: it keeps the listener so the test can report the outcome.
@@ -76,6 +78,16 @@ protected:
     {
         networkUp_ = up;
         NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName());
+    }
+
+    // Controls a keyboard user can reach that a screen reader could not name.
+    static QStringList unnamedControls(const QWidget &root)
+    {
+        QStringList unnamed;
+        for (const QWidget *widget : root.findChildren<QWidget *>())
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->accessibleName().isEmpty())
+                unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+        return unnamed;
     }
 
     int authRequests() const { return server_.requestsTo(QStringLiteral("/v1/user_auth")).size(); }

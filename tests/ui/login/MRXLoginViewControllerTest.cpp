@@ -238,3 +238,14 @@ TEST_F(LoginScreenTest, SingleSignOnButtonCallsTheHook)
     QTest::mouseClick(screen.optionsScreen()->ssoSignInButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hook.starts == 1; }, 1000));
 }
+
+TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)
+{
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    EXPECT_EQ(unnamedControls(*screen), QStringList()) << "options";
+    QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    QTest::qWait(0);
+    EXPECT_EQ(unnamedControls(*screen), QStringList()) << "manual form";
+}

@@ -162,3 +162,11 @@ TEST_F(MainScreenTest, CallOverlayCoversTheTabsAndGivesBackTheChosenTab)
     EXPECT_EQ(screen->selectedTab(), ViewController::RecentsTab);
     EXPECT_FALSE(screen->tabButton(ViewController::ContactsTab)->isSelected());
 }
+
+TEST_F(MainScreenTest, EveryControlHasANameForScreenReaders)
+{
+    auto screen = openMainScreen();
+    screen->showToastWithMessage("Connecting", false, MRXToastTypePersistent, 5);
+    QTest::qWait(0);
+    EXPECT_EQ(unnamedControls(*screen), QStringList());
+}
