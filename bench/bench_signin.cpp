@@ -31,20 +31,6 @@ const QString kRealm = QStringLiteral("127.0.0.1");
 const QString kPeerNumber = QStringLiteral("1002");
 const QString kPeerPassword = QStringLiteral("peerpw");
 
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-Spread spread(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
 struct SignInTimes {
     std::vector<double> driver;
     std::vector<double> wall;

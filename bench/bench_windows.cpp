@@ -33,20 +33,6 @@ const QString kPeer = QStringLiteral("bob");
 const QString kPeerPassword = QStringLiteral("bobpw");
 const QString kRealm = QStringLiteral("127.0.0.1");
 
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-Spread spread(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
 void printTimes(const char *what, const std::vector<double> &values)
 {
     const Spread s = spread(values);

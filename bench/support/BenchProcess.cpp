@@ -2,9 +2,18 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
 
 double residentMegabytes(qint64 pid)
 {

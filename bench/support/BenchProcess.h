@@ -2,6 +2,16 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
+// Median, least and greatest of a series of measurements (all 0 for none).
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+Spread spread(std::vector<double> values);
+
 // Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
 double residentMegabytes(qint64 pid);
 
