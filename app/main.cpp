@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
         APP_LOG_INFO(QString());
     });
 
-    SingleSignOn singleSignOn;
+    BrowserSingleSignOn singleSignOn(core.networkWrapper().restClient());
     LogindSleepSource sleepSource;
     UpdateChecker updates(core.networkWrapper().restClient(), QApplication::applicationVersion());
     AppDelegate::Services services;

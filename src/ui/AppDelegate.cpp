@@ -15,6 +15,7 @@
 #include "ui/UpdateChecker.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
+#include "ui/preferences/MRXCustomEULAWindowController.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -207,6 +208,13 @@ void AppDelegate::whenUnregistered(std::function<void()> then)
     QTimer::singleShot(services_.unregistrationWait, waiting, finish);
 }
 
+void AppDelegate::showLicence()
+{
+    auto *licence = new MRXCustomEULAWindowController(window_);
+    licence->setAttribute(Qt::WA_DeleteOnClose);
+    licence->show();
+}
+
 void AppDelegate::showAbout()
 {
     QMessageBox::about(window_, StringTable::text(QStringLiteral("about_telvo_office")),
@@ -260,4 +268,5 @@ void AppDelegate::localizeTheMenuOptions()
 
     QMenu *help = addMenu("help");
     addAction(help, "report_problem", {}, [this] { reportProblem(); });
+    addAction(help, "telvo_office_eula", {}, [this] { showLicence(); });
 }

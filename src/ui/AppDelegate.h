@@ -62,6 +62,7 @@ private:
     void configureCrashReporter();
     void whenUnregistered(std::function<void()> then);
     void showAbout();
+    void showLicence();
 
     ScreenEnvironment environment_;
     Services services_;

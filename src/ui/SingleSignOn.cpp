@@ -1,13 +1,34 @@
 #include "ui/SingleSignOn.h"
 
-#include "base/AppPaths.h"
-#include "base/Log.h"
+#include "signin/SSOAuthorizationFlow.h"
+#include "signin/TOSSOUserInfo.h"
 
-#include <QFile>
-
-void SingleSignOn::deleteSavedRecord()
+BrowserSingleSignOn::BrowserSingleSignOn(RestClient &client)
+    : client_(client)
 {
-    QFile record(AppPaths::dataFile(QStringLiteral(".telvooffice.dat")));
-    if (record.exists() && !record.remove())
-        APP_LOG_WARN(QStringLiteral("The single-sign-on record could not be removed: %1").arg(record.errorString()));
+}
+
+BrowserSingleSignOn::~BrowserSingleSignOn() = default;
+
+bool BrowserSingleSignOn::startAuthorization(MRXSSOConfigLoginDelegates *delegate)
+{
+    flow_ = std::make_unique<SSOAuthorizationFlow>(client_, delegate);
+    flow_->prepareToken();
+    return true;
+}
+
+void BrowserSingleSignOn::cancelAuthorization()
+{
+    if (flow_)
+        flow_->backToOptions();
+}
+
+bool BrowserSingleSignOn::handleAuthURL(const QUrl &url)
+{
+    return TOSSOHandleAuthURL(url);
+}
+
+void BrowserSingleSignOn::deleteSavedRecord()
+{
+    TOSSOUserInfo::remove();
 }

@@ -7,6 +7,7 @@
 #include "services/MRXContactsManager.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSSOConfigLoginDelegates.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/SipRegistrationService.h"
 #include "ui/ScreenEnvironment.h"
@@ -29,6 +30,30 @@ public:
     int registrations = 0;
     int unregistrations = 0;
     SipRegistrationListener *listener = nullptr;
+};
+
+// Single sign-on played by the test: it records what the window asks and lets the test answer.
+class ScriptedSingleSignOn : public SingleSignOn {
+public:
+    bool startAuthorization(MRXSSOConfigLoginDelegates *d) override
+    {
+        delegate = d;
+        ++starts;
+        return true;
+    }
+    void cancelAuthorization() override
+    {
+        ++cancels;
+        if (delegate)
+            delegate->backToOptions();
+    }
+    bool handleAuthURL(const QUrl &) override { return false; }
+    void deleteSavedRecord() override { ++deletions; }
+
+    MRXSSOConfigLoginDelegates *delegate = nullptr;
+    int starts = 0;
+    int cancels = 0;
+    int deletions = 0;
 };
 
 // The real sign-in manager and connection manager over the fake Kazoo server on 127.0.0.1:443
@@ -94,7 +119,7 @@ protected:
 
     ScriptedSipRegistration sip_;
     AppManager app_;
-    SingleSignOn singleSignOn_;
+    ScriptedSingleSignOn singleSignOn_;
     std::unique_ptr<MRXContactsManager> contacts_;
     std::unique_ptr<MRXSettingsManager> connection_;
     std::unique_ptr<MRXLoginManager> login_;

@@ -12,6 +12,7 @@
 #include "ui/login/MRXLoginOptionsViewController.h"
 #include "ui/login/MRXManualConfigLoginViewController.h"
 
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,8 +64,7 @@ void MRXLoginViewController::verifyAndInitiateLogin()
         }
         break;
     case 2:
-        if (!environment().singleSignOn || !environment().singleSignOn->startAuthorization())
-            addLoginOptionsVC();
+        startSingleSignOn();
         break;
     default:
         break;
@@ -143,8 +143,7 @@ void MRXLoginViewController::userDidSelectSignInOption(int option)
         return;
     }
     if (option == MRXLoginOptionsViewController::kSingleSignOnTag) {
-        if (!environment().singleSignOn || !environment().singleSignOn->startAuthorization())
-            showToastWithMessage(StringTable::text(QStringLiteral("sso_not_available")), false, MRXToastTypePlain, 0);
+        startSingleSignOn();
         return;
     }
     if (option == MRXLoginOptionsViewController::kManualFormOption)
@@ -166,7 +165,63 @@ void MRXLoginViewController::userDidInitiateLogin(const QString &email, const QS
 void MRXLoginViewController::didInitiateAbortConnection()
 {
     APP_LOG_INFO(QStringLiteral("didInitiateAbortConnection"));
+    if (singleSignOnUnderWay_) {
+        environment().singleSignOn->cancelAuthorization();
+        return;
+    }
     loginManager().abortConnection();
+}
+
+// The browser does the signing in: the progress screen waits for its answer and can cancel it.
+void MRXLoginViewController::startSingleSignOn()
+{
+    if (!environment().singleSignOn) {
+        addLoginOptionsVC();
+        return;
+    }
+    addProgressView();
+    singleSignOnUnderWay_ = true;
+    if (!environment().singleSignOn->startAuthorization(this)) {
+        singleSignOnUnderWay_ = false;
+        addLoginOptionsVC();
+    }
+}
+
+bool MRXLoginViewController::userDidInitiateLoginWithAuthToken(const QString &token, const QString &proxy)
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    APP_LOG_INFO(QStringLiteral("proxy : %1").arg(proxy));
+    singleSignOnUnderWay_ = false;
+    if (!environment().networkReachable()) {
+        addLoginOptionsVC();
+        showNoNetworkToast(MRXToastTypePlain);
+        return true;
+    }
+    if (token.isEmpty()) {
+        addLoginOptionsVC();
+        return true;
+    }
+    addProgressView();
+    loginManager().signInWithAuthToken(token, proxy, this);
+    return true;
+}
+
+bool MRXLoginViewController::backToOptions()
+{
+    if (!singleSignOnUnderWay_)
+        return true;
+    singleSignOnUnderWay_ = false;
+    addLoginOptionsVC();
+    return true;
+}
+
+void MRXLoginViewController::retire()
+{
+    if (singleSignOnUnderWay_) {
+        singleSignOnUnderWay_ = false;
+        environment().singleSignOn->cancelAuthorization();
+    }
+    RootScreenWidget::retire();
 }
 
 void MRXLoginViewController::didChangeNetworkStatus()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "signin/MRXSSOConfigLoginDelegates.h"
 #include "ui/RootScreenWidget.h"
 
 class MRXLoginInProgressViewCOntroller;
@@ -8,9 +9,10 @@ class MRXManualConfigLoginViewController;
 class QVBoxLayout;
 
 // The login window's root screen: decides on automatic sign-in, shows one of its screens
-// (options, manual form, progress), hands the user's choices to the sign-in manager and
-// asks for the main window once signed in.
-class MRXLoginViewController : public RootScreenWidget {
+// (options, manual form, progress; the progress screen also waits for the browser during a single
+// sign-on), hands the user's choices to the sign-in manager and asks for the main window once
+// signed in.
+class MRXLoginViewController : public RootScreenWidget, public MRXSSOConfigLoginDelegates {
     Q_OBJECT
 public:
     explicit MRXLoginViewController(const ScreenEnvironment &environment, QWidget *parent = nullptr);
@@ -31,6 +33,12 @@ public:
     bool userDidFailToLogout(const Error &error, const QString &title, const QString &description) override;
     bool userDidSignout() override { return true; }
 
+    // Single-sign-on results.
+    bool userDidInitiateLoginWithAuthToken(const QString &token, const QString &proxy) override;
+    bool backToOptions() override;
+
+    void retire() override;
+
 protected:
     QRect toastGeometry() const override;
 
@@ -43,9 +51,11 @@ private:
     void userDidInitiateLogin(const QString &email, const QString &password, const QString &account,
                               bool staySignedIn);
     void didInitiateAbortConnection();
+    void startSingleSignOn();
     void didChangeNetworkStatus();
     void showNoNetworkToast(int toastType);
 
     QVBoxLayout *layout_;
     QWidget *currentViewController_ = nullptr;
+    bool singleSignOnUnderWay_ = false;
 };

@@ -73,7 +73,7 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
         {"automatic with everything stored", 1, true, 0, true, "MRXLoginInProgressViewCOntroller", true},
         {"automatic without a password", 1, true, 0, false, "MRXManualConfigLoginViewController", false},
         {"not staying signed in", 1, false, 0, true, "MRXLoginOptionsViewController", false},
-        {"single sign-on not available", 2, true, 0, true, "MRXLoginOptionsViewController", false},
+        {"single sign-on", 2, true, 0, true, "MRXLoginInProgressViewCOntroller", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,23 +220,31 @@ TEST_F(LoginScreenTest, NetworkStates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return toastText(*screen) == text("no_network"); }, 5000));
 }
 
-TEST_F(LoginScreenTest, SingleSignOnButtonCallsTheHook)
+TEST_F(LoginScreenTest, SingleSignOn)
 {
-    class RecordingSingleSignOn : public SingleSignOn {
-    public:
-        bool startAuthorization() override { return ++starts > 0; }
-        int starts = 0;
-    } hook;
     store(1, false, 0, false);
-    ScreenEnvironment withHook = environment();
-    withHook.singleSignOn = &hook;
-    MRXLoginViewController screen(withHook);
-    screen.show();
-    screen.initiateLoadingOfLoginViews();
-    ASSERT_NE(screen.optionsScreen(), nullptr);
-    EXPECT_EQ(screen.optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
-    QTest::mouseClick(screen.optionsScreen()->ssoSignInButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hook.starts == 1; }, 1000));
+    auto screen = startScreen();
+    ASSERT_NE(screen->optionsScreen(), nullptr);
+    EXPECT_EQ(screen->optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 1; }, 1000));
+    ASSERT_NE(screen->progressScreen(), nullptr) << "waiting for the browser";
+
+    QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 1000));
+    EXPECT_EQ(singleSignOn_.cancels, 1);
+    EXPECT_EQ(authRequests(), 0);
+
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 2; }, 1000));
+    singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("", "localhost");
+    EXPECT_NE(screen->optionsScreen(), nullptr) << "an empty token signs nobody in";
+
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 3; }, 1000));
+    singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("SSOJWT", server_.officeHost());
+    EXPECT_NE(screen->progressScreen(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "the token signs in";
 }
 
 TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)

@@ -122,11 +122,8 @@ TEST_F(MainScreenTest, VoicemailButton)
 TEST_F(MainScreenTest, SignOutFollowsTheSignInState)
 {
     auto screen = openMainScreen();
-    QFile record(data_.filePath(".telvooffice.dat"));
-    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-    record.close();
     screen->performLogoutForType(eAppLogoutTypeUserSignOut);
-    EXPECT_FALSE(record.exists()) << "the saved single-sign-on record goes in every state";
+    EXPECT_EQ(singleSignOn_.deletions, 1) << "the saved single-sign-on record goes in every state";
     EXPECT_EQ(sip_.unregistrations, 0) << "idle: nothing else";
 
     signIn();
