@@ -19,6 +19,7 @@
 #include "ui/AppDelegate.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
+#include "ui/preferences/MRXPreferencesTabView.h"
 
 #include <QApplication>
 #include <QSslCertificate>
@@ -99,6 +100,9 @@ int main(int argc, char *argv[])
     services.logManager = &core.logManager();
     services.sleepSource = &sleepSource;
     services.updateChecker = &updates;
+    services.makePreferences = [&core](QWidget *parent) {
+        return new MRXPreferencesTabView(core.audioRouting(), core.logManager(), core.sipManager(), parent);
+    };
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
     AppDelegate delegate(screenEnvironment(core, singleSignOn), services);

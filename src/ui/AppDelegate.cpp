@@ -18,6 +18,7 @@
 #include "ui/preferences/MRXCustomEULAWindowController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -208,6 +209,17 @@ void AppDelegate::whenUnregistered(std::function<void()> then)
     QTimer::singleShot(services_.unregistrationWait, waiting, finish);
 }
 
+void AppDelegate::showPreferences()
+{
+    if (!preferences_) {
+        preferences_ = services_.makePreferences(window_);
+        preferences_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    preferences_->show();
+    preferences_->raise();
+    preferences_->activateWindow();
+}
+
 void AppDelegate::showLicence()
 {
     auto *licence = new MRXCustomEULAWindowController(window_);
@@ -249,6 +261,8 @@ void AppDelegate::localizeTheMenuOptions()
         addAction(application, "check_for_updates", {},
                   [checker = services_.updateChecker] { checker->checkForUpdatesInBackground(); });
     }
+    if (services_.makePreferences)
+        addAction(application, "preferences...", QKeySequence::Preferences, [this] { showPreferences(); });
     application->addSeparator();
     addAction(application, "hide_telvo_office", QKeySequence(QStringLiteral("Ctrl+H")), [this] { window_->hide(); });
     application->addSeparator();

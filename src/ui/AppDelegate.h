@@ -13,6 +13,7 @@
 class CustomWindow;
 class MRXLogManager;
 class MRXSettingsManager;
+class QDialog;
 class QMenuBar;
 class SystemSleepSource;
 class UpdateChecker;
@@ -28,6 +29,8 @@ public:
         MRXLogManager *logManager = nullptr;
         SystemSleepSource *sleepSource = nullptr;
         UpdateChecker *updateChecker = nullptr;
+        // Makes the preferences window over the core's managers.
+        std::function<QDialog *(QWidget *parent)> makePreferences;
         QString supportEmailAddress;
         // How long a quit or a sleep waits for the un-registration to leave.
         std::chrono::milliseconds unregistrationWait{3000};
@@ -63,9 +66,11 @@ private:
     void whenUnregistered(std::function<void()> then);
     void showAbout();
     void showLicence();
+    void showPreferences();
 
     ScreenEnvironment environment_;
     Services services_;
     CustomWindow *window_;
+    QPointer<QDialog> preferences_;
     bool quitting_ = false;
 };

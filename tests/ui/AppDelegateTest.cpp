@@ -8,6 +8,7 @@
 #include "ui/login/MRXLoginViewController.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -35,6 +36,10 @@ protected:
         services.sleepSource = &sleep_;
         services.supportEmailAddress = "support@example.test";
         services.unregistrationWait = std::chrono::milliseconds(10);
+        services.makePreferences = [this](QWidget *parent) {
+            ++preferencesMade_;
+            return new QDialog(parent);
+        };
         delegate_ = std::make_unique<AppDelegate>(environment(), services);
         delegate_->applicationDidFinishLaunching();
     }
@@ -44,14 +49,16 @@ protected:
     ScriptedSleepSource sleep_;
     std::unique_ptr<MRXLogManager> logs_;
     std::unique_ptr<AppDelegate> delegate_;
+    int preferencesMade_ = 0;
 };
 
 } // namespace
 
 TEST_F(AppDelegateTest, MenuTitlesComeFromTheStringTable)
 {
-    for (const char *name : {"about_telvo_office", "hide_telvo_office", "sign_out", "quit_telvo_office", "close",
-                             "copy", "paste", "minimize", "report_problem"}) {
+    for (const char *name : {"about_telvo_office", "preferences...", "hide_telvo_office", "sign_out",
+                             "quit_telvo_office", "close", "copy", "paste", "minimize", "report_problem",
+                             "telvo_office_eula"}) {
         QAction *item = action(name);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_EQ(item->text(), StringTable::text(QLatin1String(name))) << name;
@@ -59,6 +66,13 @@ TEST_F(AppDelegateTest, MenuTitlesComeFromTheStringTable)
     }
     for (const char *name : {"telvo_office", "file", "edit", "window", "help"})
         EXPECT_EQ(delegate_->menuBar()->findChild<QMenu *>(name)->title(), StringTable::text(QLatin1String(name)));
+}
+
+TEST_F(AppDelegateTest, PreferencesOpenOnceAtATime)
+{
+    action("preferences...")->trigger();
+    action("preferences...")->trigger();
+    EXPECT_EQ(preferencesMade_, 1);
 }
 
 TEST_F(AppDelegateTest, ClosingHidesTheWindowAndASecondStartBringsItBack)
