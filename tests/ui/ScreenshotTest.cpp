@@ -2,7 +2,7 @@
 
 #include "base/StringTable.h"
 #include "ui/CustomWindow.h"
-#include "ui/controls/MRXCustomColorView.h"
+#include "ui/controls/TextLinkView.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/login/MRXLoginOptionsViewController.h"
 #include "ui/login/MRXLoginViewController.h"

@@ -1,9 +1,8 @@
 #include "ui/login/MRXLoginInProgressViewCOntroller.h"
 
 #include "base/StringTable.h"
-#include "services/Colors.h"
-#include "ui/controls/MRXCustomColorView.h"
 #include "ui/controls/MRXCustomLine.h"
+#include "ui/controls/TextLinkView.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +12,7 @@
 MRXLoginInProgressViewCOntroller::MRXLoginInProgressViewCOntroller(QWidget *parent)
     : QWidget(parent)
     , progressIndicator_(new QProgressBar(this))
-    , cancelButtonBgView_(new MRXCustomColorView(this))
+    , cancelButtonBgView_(new TextLinkView(StringTable::text(QStringLiteral("cancel login")), this))
 {
     setObjectName(QStringLiteral("MRXLoginInProgressViewCOntroller"));
 
@@ -23,22 +22,10 @@ MRXLoginInProgressViewCOntroller::MRXLoginInProgressViewCOntroller(QWidget *pare
     progressIndicator_->setFixedWidth(160);
     progressIndicator_->setAccessibleName(StringTable::text(QStringLiteral("connecting")));
 
-    const QString cancelTitle = StringTable::text(QStringLiteral("cancel login"));
     cancelButtonBgView_->setObjectName(QStringLiteral("cancelButtonBgView"));
-    cancelButtonBgView_->setAccessibleName(cancelTitle);
-    cancelButtonBgView_->setAccessibleDescription(StringTable::text(QStringLiteral("accessible_link")));
-    auto *cancelButtonTitleLabel = new QLabel(cancelTitle, cancelButtonBgView_);
-    cancelButtonTitleLabel->setObjectName(QStringLiteral("cancelButtonTitleLabel"));
-    cancelButtonTitleLabel->setAlignment(Qt::AlignCenter);
-    cancelButtonTitleLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(Colors::colorWithHexString(QStringLiteral("0066ff")).name()));
-    auto *abortButtonUnderline = new MRXCustomLine(Qt::Horizontal, cancelButtonBgView_);
-    abortButtonUnderline->setObjectName(QStringLiteral("abortButtonUnderline"));
-    abortButtonUnderline->hide();
-    auto *cancelLayout = new QVBoxLayout(cancelButtonBgView_);
-    cancelLayout->setContentsMargins(6, 6, 6, 6);
-    cancelLayout->addWidget(cancelButtonTitleLabel);
-    cancelLayout->addWidget(abortButtonUnderline);
+    cancelButtonBgView_->titleLabel()->setObjectName(QStringLiteral("cancelButtonTitleLabel"));
+    cancelButtonBgView_->underline()->setObjectName(QStringLiteral("abortButtonUnderline"));
+    cancelButtonBgView_->underline()->hide();
     connect(cancelButtonBgView_, &MRXCustomColorView::userDidClickOnView, this,
             &MRXLoginInProgressViewCOntroller::didInitiateAbortConnection);
 

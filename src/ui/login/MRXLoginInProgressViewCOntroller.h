@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class MRXCustomColorView;
+class TextLinkView;
 class QProgressBar;
 
 // Shown while a sign-in runs: a busy indicator and the link that cancels it.
@@ -13,7 +13,7 @@ public:
 
     void handleNetworkAvailability(bool reachable);
     bool isAnimating() const;
-    MRXCustomColorView *cancelButtonBgView() const { return cancelButtonBgView_; }
+    TextLinkView *cancelButtonBgView() const { return cancelButtonBgView_; }
 
 signals:
     void didInitiateAbortConnection();
@@ -25,5 +25,5 @@ protected:
 
 private:
     QProgressBar *progressIndicator_;
-    MRXCustomColorView *cancelButtonBgView_;
+    TextLinkView *cancelButtonBgView_;
 };

@@ -3,8 +3,8 @@
 #include "base/StringTable.h"
 #include "services/Colors.h"
 #include "ui/controls/MRXCustomButton.h"
-#include "ui/controls/MRXCustomColorView.h"
 #include "ui/controls/MRXCustomLine.h"
+#include "ui/controls/TextLinkView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,7 +14,7 @@ MRXLoginOptionsViewController::MRXLoginOptionsViewController(std::function<QTime
     , currentTime_(std::move(currentTime))
     , greetingsField_(new QLabel(this))
     , ssoSignInButton_(new MRXCustomButton(this))
-    , manualButtonBgView_(new MRXCustomColorView(this))
+    , manualButtonBgView_(new TextLinkView(StringTable::text(QStringLiteral("explicit_configuration")), this))
 {
     setObjectName(QStringLiteral("MRXLoginOptionsViewController"));
 
@@ -37,22 +37,9 @@ MRXLoginOptionsViewController::MRXLoginOptionsViewController(std::function<QTime
     connect(ssoSignInButton_, &QPushButton::clicked, this,
             [this] { emit userDidSelectSignInOption(ssoSignInButton_->property("tag").toInt()); });
 
-    const QString manualTitle = StringTable::text(QStringLiteral("explicit_configuration"));
     manualButtonBgView_->setObjectName(QStringLiteral("manualButtonBgView"));
-    manualButtonBgView_->setAccessibleName(manualTitle);
-    manualButtonBgView_->setAccessibleDescription(StringTable::text(QStringLiteral("accessible_link")));
-    auto *manualButtonTitleLabel = new QLabel(manualTitle, manualButtonBgView_);
-    manualButtonTitleLabel->setObjectName(QStringLiteral("manualButtonTitleLabel"));
-    manualButtonTitleLabel->setAlignment(Qt::AlignCenter);
-    manualButtonTitleLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(Colors::colorWithHexString(QStringLiteral("0066ff")).name()));
-    auto *manualButtonUnderline = new MRXCustomLine(Qt::Horizontal, manualButtonBgView_);
-    manualButtonUnderline->setObjectName(QStringLiteral("manualButtonUnderline"));
-    manualButtonUnderline->setLineColor(Colors::colorWithHexString(QStringLiteral("0066ff")));
-    auto *manualLayout = new QVBoxLayout(manualButtonBgView_);
-    manualLayout->setContentsMargins(6, 6, 6, 6);
-    manualLayout->addWidget(manualButtonTitleLabel);
-    manualLayout->addWidget(manualButtonUnderline);
+    manualButtonBgView_->titleLabel()->setObjectName(QStringLiteral("manualButtonTitleLabel"));
+    manualButtonBgView_->underline()->setObjectName(QStringLiteral("manualButtonUnderline"));
     connect(manualButtonBgView_, &MRXCustomColorView::userDidClickOnView, this,
             [this] { emit userDidSelectSignInOption(kManualFormOption); });
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 class MRXCustomButton;
-class MRXCustomColorView;
+class TextLinkView;
 class QLabel;
 
 // The sign-in options: a greeting, single sign-on, and the link to the manual form.
@@ -24,7 +24,7 @@ public:
     void handleNetworkAvailability(bool reachable);
     QLabel *greetingsField() const { return greetingsField_; }
     MRXCustomButton *ssoSignInButton() const { return ssoSignInButton_; }
-    MRXCustomColorView *manualButtonBgView() const { return manualButtonBgView_; }
+    TextLinkView *manualButtonBgView() const { return manualButtonBgView_; }
 
 signals:
     void userDidSelectSignInOption(int option);
@@ -37,5 +37,5 @@ private:
     std::function<QTime()> currentTime_;
     QLabel *greetingsField_;
     MRXCustomButton *ssoSignInButton_;
-    MRXCustomColorView *manualButtonBgView_;
+    TextLinkView *manualButtonBgView_;
 };

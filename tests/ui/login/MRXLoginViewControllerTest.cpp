@@ -3,7 +3,7 @@
 #include "base/StringTable.h"
 #include "platform/PQKeychain.h"
 #include "ui/controls/MRXCustomButton.h"
-#include "ui/controls/MRXCustomColorView.h"
+#include "ui/controls/TextLinkView.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/login/MRXLoginInProgressViewCOntroller.h"
 #include "ui/login/MRXLoginOptionsViewController.h"
