@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "engine/audio/AudioRoutingManager.h"
+#include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/registration/MRXMWIProvider.h"
 #include "platform/LogindSleepSource.h"
@@ -20,6 +21,8 @@
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
 #include "ui/preferences/MRXPreferencesTabView.h"
+#include "stats/MRXStatisticsWindowFactory.h"
+#include "stats/charts/ChartPageModule.h"
 
 #include <QApplication>
 #include <QSslCertificate>
@@ -84,6 +87,10 @@ int main(int argc, char *argv[])
         UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options->accountsUrl);
 
     CoreAssembly core;
+    // The statistics window's web engine loads with its module when the window first opens.
+    ChartPageModule chartPages;
+    MRXStatisticsWindowFactory statisticsWindows(core.voipCalls(), chartPages);
+    core.callActions().setStatisticsWindowFactory(&statisticsWindows);
     core.networkWrapper().restClient().addCaCertificates(testCertificates);
     core.sipConnection().provider().setLocalPort(QString::number(options->sipPort));
     core.audioRouting().startAudioManagingEngine();
@@ -111,5 +118,7 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     for (const QString &url : options->urls)
         delegate.handleGetURL(QUrl(url));
+#include "stats/MRXStatisticsWindowFactory.h"
+#include "stats/charts/ChartPageModule.h"
     return app.exec();
 }

@@ -23,6 +23,11 @@ double processCpuSeconds(qint64 pid);
 // False when that could not start.
 bool runInOwnNetworkNamespace(int argc, char **argv);
 
-// For benchmarks of the program's windows: as above, plus a session bus with an unlocked Secret
-// Service and an X server of their own (tests/support/isolated-run). Does not return unless already there.
+// For benchmarks that show windows: unless already there, runs this program again on an X display
+// and a session bus of its own (tests/support/isolated-run --xvfb) and does not return. False when
+// that could not start.
+bool runWithOwnDisplay(int argc, char **argv);
+
+// For benchmarks of the program's windows: fixed ports, a session bus with an unlocked Secret Service
+// and an X display of their own (tests/support/isolated-run). Does not return unless already there.
 bool runInOwnDesktop(int argc, char **argv);
