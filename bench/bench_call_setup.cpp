@@ -33,7 +33,7 @@ constexpr int kSetupCalls = 20;
 constexpr int kMeasuredSeconds = 10;
 const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")};
 
-double processCpuSeconds()
+double ownCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -121,9 +121,9 @@ void BM_EstablishedCallCost(benchmark::State &state)
             state.SkipWithError("call did not connect");
             return;
         }
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = ownCpuSeconds();
         QTest::qWait(kMeasuredSeconds * 1000);
-        state.counters["cpu_s_per_min"] = (processCpuSeconds() - cpuBefore) * 60.0 / kMeasuredSeconds;
+        state.counters["cpu_s_per_min"] = (ownCpuSeconds() - cpuBefore) * 60.0 / kMeasuredSeconds;
         state.counters["rss_mb"] = residentMegabytes(QCoreApplication::applicationPid());
         const auto statistics = our.calls.getCallStatisticsForCall(callId);
         state.counters["packets_rx"] = statistics ? statistics->value(QStringLiteral("TotalPacketsRx")).toDouble() : 0;
