@@ -9,7 +9,8 @@ CallerDetails CallerDetails::forCall(const MRXVoIPCall &call, const MRXContactsM
     const QString extension = call.getDisplayExtension();
     if (const UserPtr contact = contacts.getContactForExtension(extension); contact && !contact->displayName.isEmpty())
         return {contact->displayName, extension, contact->getBiggerAvatarImageForCall()};
-    const User user = Utilities::createUserWithDisplayName(call.getDisplayName(), extension, QImage(),
-                                                           QStringLiteral("incoming"));
-    return {call.getDisplayName(), extension, user.getBiggerAvatarImageForCall()};
+    // The far end's name comes with the blank that separated it from its address.
+    const QString name = call.getDisplayName().trimmed();
+    const User user = Utilities::createUserWithDisplayName(name, extension, QImage(), QStringLiteral("incoming"));
+    return {name, extension, user.getBiggerAvatarImageForCall()};
 }

@@ -80,7 +80,7 @@ void MRXCallCoordinatingController::postBackgroundNotificationIfNeeded(const Use
     if (deps_.window.isWindowMain())
         return;
     removeDeliveredNotification();
-    const QString name = contact ? contact->displayName : displayName;
+    const QString name = (contact ? contact->displayName : displayName).trimmed();
     callNotification_ = callId;
     deps_.notifier.post(callId, QStringLiteral("Incoming Call"), name,
                         {kClickAction, QString(), kAnswerAction, QStringLiteral("Answer"), kIgnoreAction,
