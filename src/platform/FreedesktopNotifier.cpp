@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -17,15 +19,40 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 } // namespace
 
+// Receives the server's signals with their sender. It listens to any sender, because matching by
+// the server's well-known name drops signals while the bus owner of that name is still being looked
+// up; the sender is checked against the server that answered instead.
+class FreedesktopNotifier::SignalListener : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    explicit SignalListener(FreedesktopNotifier &owner)
+        : owner_(owner)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const bool listening = bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                                           SLOT(onActionInvoked(uint, QString)))
+                               && bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                                              SLOT(onNotificationClosed(uint, uint)));
+        if (!listening)
+            APP_LOG_WARN(QStringLiteral("Desktop notification buttons will not be heard : %1")
+                             .arg(bus.lastError().message()));
+    }
+
+public slots:
+    void onActionInvoked(uint id, const QString &actionKey) { owner_.actionFrom(message().service(), id, actionKey); }
+    void onNotificationClosed(uint id, uint) { owner_.closedBy(message().service(), id); }
+
+private:
+    FreedesktopNotifier &owner_;
+};
+
 FreedesktopNotifier::FreedesktopNotifier(QObject *parent)
     : DesktopNotifier(parent)
+    , listener_(std::make_unique<SignalListener>(*this))
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                SLOT(onActionInvoked(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                SLOT(onNotificationClosed(uint, uint)));
 }
+
+FreedesktopNotifier::~FreedesktopNotifier() = default;
 
 void FreedesktopNotifier::post(const QString &tag, const QString &title, const QString &body, const QStringList &actions)
 {
@@ -46,12 +73,13 @@ void FreedesktopNotifier::post(const QString &tag, const QString &title, const Q
             APP_LOG_WARN(QStringLiteral("Desktop notification not shown : %1").arg(reply.error().message()));
             return;
         }
-        posted(tag, generation, reply.value());
+        posted(tag, generation, reply.value(), reply.reply().service());
     });
 }
 
-void FreedesktopNotifier::posted(const QString &tag, quint64 generation, uint id)
+void FreedesktopNotifier::posted(const QString &tag, quint64 generation, uint id, const QString &server)
 {
+    server_ = server;
     if (generations_.value(tag) != generation) {
         closeOnServer(id);
         return;
@@ -73,19 +101,21 @@ void FreedesktopNotifier::closeOnServer(uint id)
     QDBusConnection::sessionBus().asyncCall(call);
 }
 
-void FreedesktopNotifier::onActionInvoked(uint id, const QString &actionKey)
+void FreedesktopNotifier::actionFrom(const QString &sender, uint id, const QString &actionKey)
 {
     const QString tag = idsByTag_.key(id);
-    if (tag.isNull())
+    if (sender != server_ || tag.isNull())
         return;
     emit actionInvoked(tag, actionKey);
 }
 
-void FreedesktopNotifier::onNotificationClosed(uint id, uint)
+void FreedesktopNotifier::closedBy(const QString &sender, uint id)
 {
     const QString tag = idsByTag_.key(id);
-    if (tag.isNull())
+    if (sender != server_ || tag.isNull())
         return;
     idsByTag_.remove(tag);
     generations_.remove(tag);
 }
+
+#include "FreedesktopNotifier.moc"

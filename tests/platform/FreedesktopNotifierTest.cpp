@@ -26,7 +26,7 @@ protected:
                      {"-m", "dbusmock", "--template", "notification_daemon", "-p",
                       R"({"capabilities": "body actions persistence"})"});
         ASSERT_TRUE(server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); }, 10000));
     }
     void TearDown() override { PeerProcess::stop(server); }
 
@@ -78,20 +78,28 @@ TEST_F(NotificationServerTest, PostsWithButtonsAndReportsTheButtonPressed)
     QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"),
                   {"answer", "Answer", "ignore", "Ignore"});
-    QTRY_COMPARE(calls(), QStringList{"Notify Incoming Call Alice answer|Answer|ignore|Ignore"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == QStringList{"Notify Incoming Call Alice answer|Answer|ignore|Ignore"}; }));
+    EXPECT_EQ(calls(), QStringList{"Notify Incoming Call Alice answer|Answer|ignore|Ignore"});
 
     emitAction(99, QStringLiteral("answer")); // another program's notification
+    // The same id from a connection that is not the notification server.
+    QDBusMessage forged = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
+    forged << uint(1) << QStringLiteral("answer");
+    QDBusConnection::sessionBus().send(forged);
     emitAction(1, QStringLiteral("ignore"));
-    QTRY_COMPARE(actions.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.size() == 1; }));
+    EXPECT_EQ(actions.size(), 1);
     EXPECT_EQ(actions.at(0), (QVariantList{"7", "ignore"}));
 }
 
 TEST_F(NotificationServerTest, WithdrawingClosesItOnTheServer)
 {
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"), {});
-    QTRY_COMPARE(calls().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls().size() == 1; }));
+    EXPECT_EQ(calls().size(), 1);
     notifier.withdraw(QStringLiteral("7"));
-    QTRY_COMPARE(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}); }));
+    EXPECT_EQ(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
 }
 
 TEST_F(NotificationServerTest, WithdrawnBeforeTheServerAnsweredItIsClosedOnArrival)
@@ -99,7 +107,8 @@ TEST_F(NotificationServerTest, WithdrawnBeforeTheServerAnsweredItIsClosedOnArriv
     QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"), {});
     notifier.withdraw(QStringLiteral("7"));
-    QTRY_COMPARE(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}); }));
+    EXPECT_EQ(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
     emitAction(1, QStringLiteral("answer"));
     QTest::qWait(100);
     EXPECT_EQ(actions.size(), 0);

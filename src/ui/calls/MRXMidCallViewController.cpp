@@ -87,11 +87,15 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     connect(hideDTMFButton_, &QPushButton::clicked, this, &MRXMidCallViewController::hideDTMF);
     connect(transferButton_, &QPushButton::clicked, this, &MRXMidCallViewController::callTransfer);
     connect(callStatisticsIndicator_, &QPushButton::clicked, this, &MRXMidCallViewController::showCallStatistics);
-    connect(slide_, &QPropertyAnimation::finished, this, [this] {
-        controls_->setVisible(!showingDTMF_);
-        dtmfVC_->setVisible(showingDTMF_);
-        hideDTMFButton_->setVisible(showingDTMF_);
-    });
+    // On the event loop, as the slide may finish inside start(): the panel state is set by then.
+    connect(
+        slide_, &QPropertyAnimation::finished, this,
+        [this] {
+            controls_->setVisible(!showingDTMF_);
+            dtmfVC_->setVisible(showingDTMF_);
+            hideDTMFButton_->setVisible(showingDTMF_);
+        },
+        Qt::QueuedConnection);
 
     NotificationCenter::defaultCenter().addObserver(this, TransferNumberPanel::kContactDidSelectNotification,
                                                     [this](const Notification &notification) {

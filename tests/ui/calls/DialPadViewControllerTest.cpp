@@ -157,7 +157,7 @@ TEST_F(DialPadTest, TheTabShowsTheCallWhileThereIsOneAndTheKeypadAfter)
 
     callState(6, 200); // the far end hangs up
     EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::KeypadItem);
-    QTRY_VERIFY(midCallScreen() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return midCallScreen() == nullptr; }));
     EXPECT_EQ(callViewCoordinator.currentViewController(), nullptr);
 }
 

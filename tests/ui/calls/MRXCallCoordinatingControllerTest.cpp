@@ -130,7 +130,7 @@ TEST_F(CallCoordinatorTest, AnsweredCallMovesIntoTheDialPadTab)
     callState(5);
 
     EXPECT_FALSE(ringTone.playing);
-    QTRY_VERIFY(overlayScreen() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayScreen() == nullptr; }));
     EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::ActiveCallItem);
     EXPECT_NE(qobject_cast<MRXMidCallViewController *>(midCallScreen()), nullptr);
     EXPECT_EQ(callViewCoordinator.callViewType(), MRXCallViewCoordinator::MidCallView);
@@ -238,7 +238,7 @@ TEST_F(CallCoordinatorTest, AFailedPlacementRemovesTheScreenAndSaysSo)
     coordinator.initiateOutgoingCallWithContact(nullptr, QStringLiteral("1001"), QStringLiteral("outgoing"));
     EXPECT_NE(overlayScreen(), nullptr);
 
-    QTRY_VERIFY(overlayScreen() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayScreen() == nullptr; }));
     EXPECT_EQ(root.toasts, QStringList{StringTable::text("failed_to_make_call")});
     EXPECT_TRUE(calls.calls().isEmpty()) << "nothing blocks the next call";
     EXPECT_EQ(root.types, QList<int>{MRXRootScreen::ToastPlain});
@@ -259,7 +259,7 @@ TEST_F(CallCoordinatorTest, ARingingCallThatVanishesWithoutAnEndReportStopsRingi
     incomingCall();
     // Sign-out and un-registration forget the call; no end report follows.
     calls.clearAllCalls();
-    QTRY_VERIFY(!ringTone.playing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ringTone.playing; }));
     EXPECT_TRUE(notifier.shown.isEmpty());
     EXPECT_FALSE(coordinator.isRinging());
 }
@@ -269,7 +269,8 @@ TEST_F(CallCoordinatorTest, TransferResultsBecomeToasts)
     connectOutgoingCall();
     callManager.didSucceedToTransferCall();
     callManager.didFailToTransferCallWithError(Error{});
-    QTRY_COMPARE(root.toasts, (QStringList{StringTable::text("transfer_successful"), "Transfer failed."}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root.toasts == (QStringList{StringTable::text("transfer_successful"), "Transfer failed."}); }));
+    EXPECT_EQ(root.toasts, (QStringList{StringTable::text("transfer_successful"), "Transfer failed."}));
 }
 
 TEST_F(CallCoordinatorTest, TicksReachOnlyTheMidCallScreen)

@@ -81,14 +81,14 @@ TEST_P(KeypadPanelTest, SlidesInBesideTheControlsAndBack)
     EXPECT_EQ(screen->panelOffset(), 0);
     EXPECT_FALSE(screen->hideDTMFButton()->isVisible());
     QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
-    QTRY_VERIFY(screen->hideDTMFButton()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hideDTMFButton()->isVisible(); }));
     EXPECT_TRUE(screen->showingDTMF());
     EXPECT_EQ(screen->panelOffset(), -screen->findChild<QWidget *>("midCallControlsBgView")->width());
     EXPECT_TRUE(screen->dtmfVC()->isVisible());
 
     QTest::mouseClick(GetParam().keypadOwnButton ? screen->dtmfVC()->hideButton() : screen->hideDTMFButton(),
                       Qt::LeftButton);
-    QTRY_VERIFY(!screen->hideDTMFButton()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->hideDTMFButton()->isVisible(); }));
     EXPECT_FALSE(screen->showingDTMF());
     EXPECT_EQ(screen->panelOffset(), 0);
     EXPECT_FALSE(screen->dtmfVC()->isVisible());
@@ -104,7 +104,7 @@ TEST_F(MidCallTest, QualityIndicatorIsHiddenUntilTheFirstSample)
     MRXCallStatistics sample{CallStatisticsDictionary{}};
     sample.sampledAveragePacketsLostDuringRx = QStringLiteral("7.50");
     coordinator.shouldUpdateCallStatistics(sample);
-    QTRY_VERIFY(screen->callStatisticsIndicator()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->callStatisticsIndicator()->isVisible(); }));
     EXPECT_EQ(screen->callStatisticsIndicator()->property("imageName").toString(), "Statistics_indicator_yellow");
     EXPECT_EQ(calls.getCurrentCall()->statsDatasets.size(), 2);
 
@@ -119,7 +119,7 @@ TEST_F(MidCallTest, TransferSendsTheChosenNumberAndClosesThePicker)
     QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
     QPointer<TransferNumberPanel> first = screen->contactSelectVC();
     QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
-    QTRY_VERIFY(first.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     ASSERT_NE(screen->contactSelectVC(), nullptr) << "a second picker replaces the first";
 
     QTest::keyClicks(screen->contactSelectVC()->numberField(), QStringLiteral("030 555"));
@@ -128,7 +128,8 @@ TEST_F(MidCallTest, TransferSendsTheChosenNumberAndClosesThePicker)
     EXPECT_EQ(screen->contactSelectVC(), nullptr);
 
     callManager.didSucceedToTransferCall();
-    QTRY_COMPARE(root.toasts, QStringList{StringTable::text("transfer_successful")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root.toasts == QStringList{StringTable::text("transfer_successful")}; }));
+    EXPECT_EQ(root.toasts, QStringList{StringTable::text("transfer_successful")});
 }
 
 TEST_F(MidCallTest, ReturningToTheTabClosesAnOpenPicker)
@@ -151,7 +152,7 @@ TEST_F(MidCallTest, EndCallHangsUpAndTheScreenLeaves)
     QTest::mouseClick(screen->endCallButton(), Qt::LeftButton);
     EXPECT_EQ(sip.requests.value(0), "hangUp 7");
     callState(6, 200);
-    QTRY_VERIFY(midCallScreen() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return midCallScreen() == nullptr; }));
     EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::KeypadItem);
 }
 
