@@ -31,11 +31,11 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         const bool listening = bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                                            SLOT(onActionInvoked(uint, QString)))
-                               && bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                                              SLOT(onNotificationClosed(uint, uint)));
+            && bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                           SLOT(onNotificationClosed(uint, uint)));
         if (!listening)
-            APP_LOG_WARN(QStringLiteral("Desktop notification buttons will not be heard : %1")
-                             .arg(bus.lastError().message()));
+            APP_LOG_WARN(
+                QStringLiteral("Desktop notification buttons will not be heard : %1").arg(bus.lastError().message()));
     }
 
 public slots:
@@ -54,7 +54,8 @@ FreedesktopNotifier::FreedesktopNotifier(QObject *parent)
 
 FreedesktopNotifier::~FreedesktopNotifier() = default;
 
-void FreedesktopNotifier::post(const QString &tag, const QString &title, const QString &body, const QStringList &actions)
+void FreedesktopNotifier::post(const QString &tag, const QString &title, const QString &body,
+                               const QStringList &actions)
 {
     withdraw(tag);
     const quint64 generation = nextGeneration_++;
@@ -96,7 +97,8 @@ void FreedesktopNotifier::withdraw(const QString &tag)
 
 void FreedesktopNotifier::closeOnServer(uint id)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << id;
     QDBusConnection::sessionBus().asyncCall(call);
 }

@@ -26,7 +26,8 @@ protected:
                      {"-m", "dbusmock", "--template", "notification_daemon", "-p",
                       R"({"capabilities": "body actions persistence"})"});
         ASSERT_TRUE(server.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); }, 10000));
     }
     void TearDown() override { PeerProcess::stop(server); }
 
@@ -54,7 +55,8 @@ protected:
             list.endStructure();
             if (method == "Notify")
                 lines << QStringLiteral("Notify %1 %2 %3")
-                             .arg(args.value(3).toString(), args.value(4).toString(), args.value(5).toStringList().join(u'|'));
+                             .arg(args.value(3).toString(), args.value(4).toString(),
+                                  args.value(5).toStringList().join(u'|'));
             else
                 lines << QStringLiteral("%1 %2").arg(method, args.value(0).toString());
         }
@@ -78,7 +80,8 @@ TEST_F(NotificationServerTest, PostsWithButtonsAndReportsTheButtonPressed)
     QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"),
                   {"answer", "Answer", "ignore", "Ignore"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == QStringList{"Notify Incoming Call Alice answer|Answer|ignore|Ignore"}; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return calls() == QStringList{"Notify Incoming Call Alice answer|Answer|ignore|Ignore"}; }));
     EXPECT_EQ(calls(), QStringList{"Notify Incoming Call Alice answer|Answer|ignore|Ignore"});
 
     emitAction(99, QStringLiteral("answer")); // another program's notification
@@ -98,7 +101,9 @@ TEST_F(NotificationServerTest, WithdrawingClosesItOnTheServer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls().size() == 1; }));
     EXPECT_EQ(calls().size(), 1);
     notifier.withdraw(QStringLiteral("7"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return calls() == (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"});
+    }));
     EXPECT_EQ(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
 }
 
@@ -107,7 +112,9 @@ TEST_F(NotificationServerTest, WithdrawnBeforeTheServerAnsweredItIsClosedOnArriv
     QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"), {});
     notifier.withdraw(QStringLiteral("7"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return calls() == (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"});
+    }));
     EXPECT_EQ(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
     emitAction(1, QStringLiteral("answer"));
     QTest::qWait(100);

@@ -27,7 +27,8 @@ void CallerAvatarView::setAvatar(const QImage &image)
     if (image.isNull())
         painter.fillRect(round.rect(), QColor(0xC8, 0xCE, 0xD4));
     else
-        painter.drawImage(round.rect(), image.scaled(kSize, kSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        painter.drawImage(round.rect(),
+                          image.scaled(kSize, kSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     painter.end();
     setPixmap(round);
 }

@@ -6,7 +6,7 @@
 class DTMFDialViewConyrollerDelegate {
 public:
     virtual ~DTMFDialViewConyrollerDelegate() = default;
-    virtual void didTypeNumber(const QString &) {}
-    virtual void didEndCall() {}
-    virtual void didMoveFromDTMF() {}
+    virtual void didTypeNumber(const QString &) { }
+    virtual void didEndCall() { }
+    virtual void didMoveFromDTMF() { }
 };

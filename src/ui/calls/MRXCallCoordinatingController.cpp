@@ -51,13 +51,12 @@ void MRXCallCoordinatingController::presentCall(const MRXVoIPCallPtr &call)
         APP_LOG_WARN(QStringLiteral("This call is not possible. There might be a call already"));
         return;
     }
-    APP_LOG_INFO(QStringLiteral("Received call from : %1 extension : %2").arg(call->getDisplayName(),
-                                                                              call->getDisplayExtension()));
+    APP_LOG_INFO(QStringLiteral("Received call from : %1 extension : %2")
+                     .arg(call->getDisplayName(), call->getDisplayExtension()));
     if (call->state != Incoming)
         return;
-    const UserPtr contact = deps_.contacts.getMeTheContactForVoIPCall(call->getDisplayName(),
-                                                                      call->getDisplayExtension(),
-                                                                      QStringLiteral("incoming"));
+    const UserPtr contact = deps_.contacts.getMeTheContactForVoIPCall(
+        call->getDisplayName(), call->getDisplayExtension(), QStringLiteral("incoming"));
     ringingCallId_ = call->callId;
     activateApplicationWindow();
     postBackgroundNotificationIfNeeded(contact, call->getDisplayName(), call->callId);
@@ -82,9 +81,9 @@ void MRXCallCoordinatingController::postBackgroundNotificationIfNeeded(const Use
     removeDeliveredNotification();
     const QString name = (contact ? contact->displayName : displayName).trimmed();
     callNotification_ = callId;
-    deps_.notifier.post(callId, QStringLiteral("Incoming Call"), name,
-                        {kClickAction, QString(), kAnswerAction, QStringLiteral("Answer"), kIgnoreAction,
-                         QStringLiteral("Ignore")});
+    deps_.notifier.post(
+        callId, QStringLiteral("Incoming Call"), name,
+        {kClickAction, QString(), kAnswerAction, QStringLiteral("Answer"), kIgnoreAction, QStringLiteral("Ignore")});
     APP_LOG_INFO(QStringLiteral("Background notification posted for incoming call with user %1").arg(name));
 }
 
@@ -248,7 +247,8 @@ void MRXCallCoordinatingController::shouldUpdateCallTime(const QString &callTime
 void MRXCallCoordinatingController::reachabilityChanged()
 {
     const bool reachable = !deps_.isNetworkReachable || deps_.isNetworkReachable();
-    APP_LOG_INFO(QStringLiteral("Call Coordinating controller : reachabilityChanged: , isReachable : %1").arg(reachable));
+    APP_LOG_INFO(
+        QStringLiteral("Call Coordinating controller : reachabilityChanged: , isReachable : %1").arg(reachable));
     if (reachable)
         return;
     deps_.calls.clearAllCalls();
@@ -261,7 +261,8 @@ void MRXCallCoordinatingController::checkRingingCallIsListed()
     const MRXVoIPCallPtr call = deps_.calls.callWithCallId(ringingCallId_);
     if (call && call->state != Disconnected)
         return;
-    APP_LOG_WARN(QStringLiteral("The ringing call %1 is gone without an end report; ringing stops").arg(ringingCallId_));
+    APP_LOG_WARN(
+        QStringLiteral("The ringing call %1 is gone without an end report; ringing stops").arg(ringingCallId_));
     stopRinging();
 }
 

@@ -9,6 +9,6 @@
 class MRXCallCoordinatingControllerDelegate {
 public:
     virtual ~MRXCallCoordinatingControllerDelegate() = default;
-    virtual void shouldUpdateCallStatistics(const MRXCallStatistics &) {}
-    virtual void shouldUpdateCallTime(const QString &) {}
+    virtual void shouldUpdateCallStatistics(const MRXCallStatistics &) { }
+    virtual void shouldUpdateCallTime(const QString &) { }
 };

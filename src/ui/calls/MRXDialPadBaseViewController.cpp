@@ -21,7 +21,8 @@ MRXDialPadBaseViewController::MRXDialPadBaseViewController(MRXActiveCallViewCont
     , tabViewCtrl_(new QStackedWidget(this))
     , buttons_(new QWidget(this))
     , dialpadButton_(CallControls::button(QStringLiteral("tab_keypad"), QStringLiteral("dialpadButton"), buttons_))
-    , activeCallButton_(CallControls::button(QStringLiteral("tab_active_call"), QStringLiteral("activeCallButton"), buttons_))
+    , activeCallButton_(
+          CallControls::button(QStringLiteral("tab_active_call"), QStringLiteral("activeCallButton"), buttons_))
 {
     setObjectName(QStringLiteral("MRXDialPadBaseViewController"));
     setAutoFillBackground(true);

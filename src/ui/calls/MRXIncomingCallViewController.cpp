@@ -15,9 +15,11 @@
 MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenServices &services, QWidget *parent)
     : MRXBaseCallViewController(parent)
     , services_(services)
-    , incomingCallString_(CallControls::field(QStringLiteral("incomingCallString"), QStringLiteral("incoming_call"), this, 15))
+    , incomingCallString_(
+          CallControls::field(QStringLiteral("incomingCallString"), QStringLiteral("incoming_call"), this, 15))
     , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
-    , callerExtension_(CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerExtension_(
+          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , acceptButton_(CallControls::button(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
     , rejectButton_(CallControls::button(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))

@@ -25,10 +25,12 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     : MRXBaseCallViewController(parent)
     , services_(services)
     , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
-    , callerExtension_(CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerExtension_(
+          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
     , callTimer_(CallControls::field(QStringLiteral("callTimer"), QStringLiteral("accessible_call_time"), this, 15))
     , callerAvatarImageView_(new CallerAvatarView(this))
-    , callStatisticsIndicator_(CallControls::button(QStringLiteral("call_statistics"), QStringLiteral("callStatisticsIndicator"), this))
+    , callStatisticsIndicator_(
+          CallControls::button(QStringLiteral("call_statistics"), QStringLiteral("callStatisticsIndicator"), this))
     , hideDTMFButton_(CallControls::button(QStringLiteral("hide_keypad"), QStringLiteral("hideDTMFButton"), this))
     , midCallControlsBgView_(new QWidget(this))
     , midCallControlBgView_(new QWidget(midCallControlsBgView_))
@@ -97,10 +99,9 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
         },
         Qt::QueuedConnection);
 
-    NotificationCenter::defaultCenter().addObserver(this, TransferNumberPanel::kContactDidSelectNotification,
-                                                    [this](const Notification &notification) {
-                                                        didSelectContact(notification.object.toString());
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, TransferNumberPanel::kContactDidSelectNotification,
+        [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
     updateCallDetails();
     refreshToggles();
     setFocusPolicy(Qt::StrongFocus);
@@ -231,7 +232,8 @@ void MRXMidCallViewController::callTransfer()
     closeTransferPanel();
     contactSelectVC_ = new TransferNumberPanel(this);
     contactSelectVC_->setGeometry(rect());
-    connect(contactSelectVC_, &TransferNumberPanel::cancelled, this, &MRXMidCallViewController::removeCallTransferScreen);
+    connect(contactSelectVC_, &TransferNumberPanel::cancelled, this,
+            &MRXMidCallViewController::removeCallTransferScreen);
     contactSelectVC_->show();
     contactSelectVC_->raise();
     contactSelectVC_->setFocus();

@@ -13,7 +13,6 @@ class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 
-
 // The screen of the connected call: who, the call time and quality, and end, hold, mute, the
 // in-call keypad (sliding in beside the controls), blind transfer and the statistics window.
 // Digits typed on the keyboard go out as DTMF.

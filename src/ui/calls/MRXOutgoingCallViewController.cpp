@@ -14,7 +14,8 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     , services_(services)
     , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
     , ringState_(CallControls::field(QStringLiteral("ringState"), QStringLiteral("accessible_call_state"), this, 15))
-    , callerExtension_(CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerExtension_(
+          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , dropButton_(CallControls::button(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
 {

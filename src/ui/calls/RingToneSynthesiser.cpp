@@ -27,8 +27,9 @@ void appendBurst(QList<qint16> &samples)
     for (int i = 0; i < count; ++i) {
         const double t = double(i) / kSampleRate;
         const double envelope = std::min({1.0, double(i) / fade, double(count - 1 - i) / fade});
-        const double value = 0.5 * (std::sin(2 * std::numbers::pi * kLowFrequency * t)
-                                    + std::sin(2 * std::numbers::pi * kHighFrequency * t));
+        const double value = 0.5
+            * (std::sin(2 * std::numbers::pi * kLowFrequency * t)
+               + std::sin(2 * std::numbers::pi * kHighFrequency * t));
         samples << qint16(std::lround(kAmplitude * envelope * value));
     }
 }

@@ -4,8 +4,8 @@ namespace {
 
 class EmptyStatisticsWindow : public StatisticsWindow {
 public:
-    void showAndRaise() override {}
-    void close() override {}
+    void showAndRaise() override { }
+    void close() override { }
 };
 
 } // namespace

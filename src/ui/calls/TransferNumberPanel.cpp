@@ -14,7 +14,8 @@ TransferNumberPanel::TransferNumberPanel(QWidget *parent)
     : QWidget(parent)
     , numberField_(new QLineEdit(this))
     , transferButton_(CallControls::button(QStringLiteral("transfer"), QStringLiteral("transferConfirmButton"), this))
-    , cancelButton_(CallControls::button(QStringLiteral("cancel_transfer"), QStringLiteral("transferCancelButton"), this))
+    , cancelButton_(
+          CallControls::button(QStringLiteral("cancel_transfer"), QStringLiteral("transferCancelButton"), this))
 {
     setObjectName(QStringLiteral("MRXContactSelectViewController"));
     setAutoFillBackground(true);

@@ -48,7 +48,10 @@ public:
     void didRecieveIncomingCall(const MRXCallPtr &call) override { delegate_.didRecieveIncomingCall(call); }
     void callStateChangedForCall(const MRXCallPtr &call) override { delegate_.callStateChangedForCall(call); }
     void didSucceedToTransferCall() override { delegate_.didSucceedToTransferCall(); }
-    void didFailToTransferCallWithError(const Error &error) override { delegate_.didFailToTransferCallWithError(error); }
+    void didFailToTransferCallWithError(const Error &error) override
+    {
+        delegate_.didFailToTransferCallWithError(error);
+    }
 
 private:
     MRXCallDelegate &delegate_;
@@ -118,7 +121,7 @@ public:
         {
         }
         void showAndRaise() override { ++shown; }
-        void close() override {}
+        void close() override { }
         int &shown;
     };
     std::unique_ptr<StatisticsWindow> createStatisticsWindow() override
@@ -221,36 +224,38 @@ protected:
     RecordingRootScreen root;
     bool networkUp = true;
     QStringList tones;
-    MRXCallCoordinatingController coordinator{{calls, callStates, contacts, appManager, ringTone, notifier, windowAccess,
-                                               [this] { return networkUp; }, std::chrono::milliseconds(0),
+    MRXCallCoordinatingController coordinator{{calls, callStates, contacts, appManager, ringTone, notifier,
+                                               windowAccess, [this] { return networkUp; }, std::chrono::milliseconds(0),
                                                std::chrono::milliseconds(10)}};
-    CallScreenServices services{&calls, &actions, &contacts,
+    CallScreenServices services{&calls,
+                                &actions,
+                                &contacts,
                                 KeyTones{[] {}, [this](const QString &key) { tones << key; }, [] {}},
-                                std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
+                                std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0)};
     MRXCallViewCoordinator callViewCoordinator{services, coordinator};
     OutgoingCallStarter callStarter{[this] { return networkUp; }, calls, appManager, coordinator};
 
     QWidget window;
     QWidget *tabs = nullptr;
     DialPadViewController *dialPad = new DialPadViewController(callStarter, contacts, services.keyTones);
-    MRXDialPadBaseViewController *dialPadTab = new MRXDialPadBaseViewController(
-        new MRXActiveCallViewController(callViewCoordinator, calls), dialPad, calls);
+    MRXDialPadBaseViewController *dialPadTab
+        = new MRXDialPadBaseViewController(new MRXActiveCallViewController(callViewCoordinator, calls), dialPad, calls);
     QPointer<QWidget> overlayScreen_;
     int restoredTabs = 0;
-    CallOverlayController overlay{
-        callViewCoordinator,
-        {[this](QWidget *screen) {
-             overlayScreen_ = screen;
-             screen->setParent(&window);
-             screen->setGeometry(window.rect());
-             screen->show();
-             screen->raise();
-         },
-         [this] {
-             if (overlayScreen_)
-                 overlayScreen_->deleteLater();
-             overlayScreen_ = nullptr;
-         },
-         [this] { return overlayScreen_ != nullptr; }, [this] { dialPadTab->switchToAppropriateTab(); },
-         [this] { ++restoredTabs; }}};
+    CallOverlayController overlay{callViewCoordinator,
+                                  {[this](QWidget *screen) {
+                                       overlayScreen_ = screen;
+                                       screen->setParent(&window);
+                                       screen->setGeometry(window.rect());
+                                       screen->show();
+                                       screen->raise();
+                                   },
+                                   [this] {
+                                       if (overlayScreen_)
+                                           overlayScreen_->deleteLater();
+                                       overlayScreen_ = nullptr;
+                                   },
+                                   [this] { return overlayScreen_ != nullptr; },
+                                   [this] { dialPadTab->switchToAppropriateTab(); }, [this] { ++restoredTabs; }}};
 };

@@ -106,7 +106,7 @@ struct GuardCase {
     QStringList toasts;
 };
 
-class GuardedStartTest : public DialPadTest, public ::testing::WithParamInterface<GuardCase> {};
+class GuardedStartTest : public DialPadTest, public ::testing::WithParamInterface<GuardCase> { };
 
 TEST_P(GuardedStartTest, StartsACallOnlyWhenEverythingAllowsIt)
 {
@@ -153,7 +153,8 @@ TEST_F(DialPadTest, TheTabShowsTheCallWhileThereIsOneAndTheKeypadAfter)
 
     dialPadTab->hide();
     dialPadTab->show();
-    EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::ActiveCallItem) << "opening the tab shows the call";
+    EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::ActiveCallItem)
+        << "opening the tab shows the call";
 
     callState(6, 200); // the far end hangs up
     EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::KeypadItem);

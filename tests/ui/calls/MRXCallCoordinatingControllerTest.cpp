@@ -19,7 +19,8 @@ protected:
 
     CallCoordinatorTest()
     {
-        NotificationCenter::defaultCenter().addObserver(&observer, MRXCallCoordinatingController::kUpdateHistoryNotification,
+        NotificationCenter::defaultCenter().addObserver(&observer,
+                                                        MRXCallCoordinatingController::kUpdateHistoryNotification,
                                                         [this](const Notification &) { ++historyUpdates; });
     }
 };
@@ -77,7 +78,7 @@ struct NotificationCase {
     int broughtToFront;
 };
 
-class NotificationActionTest : public CallCoordinatorTest, public ::testing::WithParamInterface<NotificationCase> {};
+class NotificationActionTest : public CallCoordinatorTest, public ::testing::WithParamInterface<NotificationCase> { };
 
 TEST_P(NotificationActionTest, ActsOnTheCallAndRecordsHistory)
 {
@@ -158,7 +159,7 @@ struct EndCase {
     QStringList toasts;
 };
 
-class CallEndTest : public CallCoordinatorTest, public ::testing::WithParamInterface<EndCase> {};
+class CallEndTest : public CallCoordinatorTest, public ::testing::WithParamInterface<EndCase> { };
 
 TEST_P(CallEndTest, ErrorStatusesShowTheirTextNormalEndsShowNothing)
 {
@@ -181,7 +182,7 @@ struct OutgoingCase {
     QStringList toasts;
 };
 
-class OutgoingCallTest : public CallCoordinatorTest, public ::testing::WithParamInterface<OutgoingCase> {};
+class OutgoingCallTest : public CallCoordinatorTest, public ::testing::WithParamInterface<OutgoingCase> { };
 
 TEST_P(OutgoingCallTest, CleansTheNumberAndRemembersItAsTyped)
 {
@@ -269,7 +270,9 @@ TEST_F(CallCoordinatorTest, TransferResultsBecomeToasts)
     connectOutgoingCall();
     callManager.didSucceedToTransferCall();
     callManager.didFailToTransferCallWithError(Error{});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root.toasts == (QStringList{StringTable::text("transfer_successful"), "Transfer failed."}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return root.toasts == (QStringList{StringTable::text("transfer_successful"), "Transfer failed."});
+    }));
     EXPECT_EQ(root.toasts, (QStringList{StringTable::text("transfer_successful"), "Transfer failed."}));
 }
 

@@ -74,7 +74,7 @@ struct HideCase {
     bool keypadOwnButton;
 };
 
-class KeypadPanelTest : public MidCallTest, public ::testing::WithParamInterface<HideCase> {};
+class KeypadPanelTest : public MidCallTest, public ::testing::WithParamInterface<HideCase> { };
 
 TEST_P(KeypadPanelTest, SlidesInBesideTheControlsAndBack)
 {
@@ -171,7 +171,7 @@ struct QualityCase {
     int type;
 };
 
-class QualityTypeTest : public ::testing::TestWithParam<QualityCase> {};
+class QualityTypeTest : public ::testing::TestWithParam<QualityCase> { };
 
 TEST_P(QualityTypeTest, FollowsTheLossBands)
 {

@@ -31,14 +31,15 @@ const auto *const ringToneServer = testing::AddGlobalTestEnvironment(new RingTon
 bool isRingChord(MonitorRecorder &monitor)
 {
     return monitor.recentToneShare(RingToneSynthesiser::kLowFrequency)
-               + monitor.recentToneShare(RingToneSynthesiser::kHighFrequency)
-           > 0.8;
+        + monitor.recentToneShare(RingToneSynthesiser::kHighFrequency)
+        > 0.8;
 }
 
 TEST(RingToneSynthesiserTest, IsOnePeriodOfAMono16BitWave)
 {
     const QByteArray wav = RingToneSynthesiser::wav();
-    const int periodMs = 2 * RingToneSynthesiser::kBurstMs + RingToneSynthesiser::kGapMs + RingToneSynthesiser::kPauseMs;
+    const int periodMs
+        = 2 * RingToneSynthesiser::kBurstMs + RingToneSynthesiser::kGapMs + RingToneSynthesiser::kPauseMs;
     EXPECT_TRUE(wav.startsWith("RIFF"));
     EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
     EXPECT_EQ(wav.size(), 44 + RingToneSynthesiser::kSampleRate * periodMs / 1000 * 2);
