@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 // Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
 double residentMegabytes(qint64 pid);
 
@@ -9,3 +11,9 @@ double residentMegabytes(qint64 pid);
 // namespace of its own with only loopback up (tests/support/netns-run) and does not return.
 // False when that could not start.
 bool runInOwnNetworkNamespace(int argc, char **argv);
+
+// User plus system CPU time of a process in seconds; 0 when it cannot be read.
+double processCpuSeconds(qint64 pid);
+
+// The middle value; 0 for none.
+double median(std::vector<double> values);
