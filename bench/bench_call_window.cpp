@@ -31,6 +31,8 @@
 
 #include <linphone++/linphone.hh>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -39,7 +41,7 @@ constexpr int kOurPort = 5071;
 constexpr int kPeerPort = 5072;
 constexpr int kSippPort = 5080;
 constexpr int kTimedCalls = 20;
-constexpr int kWarmUpCalls = 5;
+constexpr int kWarmUpCalls = 25;
 constexpr int kMemoryCalls = 50;
 constexpr int kMeasuredSeconds = 60;
 const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")};
@@ -219,8 +221,12 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
 }
 BENCHMARK(BM_OneMinuteCallWithMidCallScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Resident memory before and after 50 calls, once the program has made enough calls to fill what
+// it keeps of them (the 20 history entries); through the window, or with no call screens at all,
+// which tells the screens' share.
 void BM_MemoryOverFiftyCalls(benchmark::State &state)
 {
+    const bool throughWindow = state.range(0) == 1;
     for (auto _ : state) {
         SippProcess sipp;
         if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, kEcho, kWarmUpCalls + kMemoryCalls)) {
@@ -228,9 +234,20 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
             return;
         }
         WindowCalls our(kSippPort, QStringLiteral("127.0.0.1:%1").arg(kSippPort));
+        if (!throughWindow)
+            our.rig.coordinator.setCallScreenHost(nullptr);
         const auto oneCall = [&] {
-            if (!callSipp(our) || !our.endFromMidCallScreen())
-                return false;
+            if (throughWindow) {
+                if (!callSipp(our) || !our.endFromMidCallScreen())
+                    return false;
+            } else {
+                our.rig.calls.makeCall(QStringLiteral("1001"));
+                if (!QTest::qWaitFor([&] { return our.rig.calls.doWeHaveAnyConfirmedCall(); }, 5000))
+                    return false;
+                our.rig.actions.dropCall();
+                if (!QTest::qWaitFor([&] { return our.rig.calls.calls().isEmpty(); }, 5000))
+                    return false;
+            }
             QTest::qWait(20); // the screens go by deferred deletion
             return true;
         };
@@ -239,12 +256,15 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
                 state.SkipWithError("warm-up call failed");
                 return;
             }
+        // Freed heap is handed back first, so the figures are what the program still holds.
+        malloc_trim(0);
         const double before = residentMegabytes(QCoreApplication::applicationPid());
         for (int i = 0; i < kMemoryCalls; ++i)
             if (!oneCall()) {
                 state.SkipWithError("call failed");
                 return;
             }
+        malloc_trim(0);
         const double after = residentMegabytes(QCoreApplication::applicationPid());
         state.counters["rss_before_mb"] = before;
         state.counters["rss_after_mb"] = after;
@@ -252,7 +272,8 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
         sipp.waitForExit();
     }
 }
-BENCHMARK(BM_MemoryOverFiftyCalls)->Iterations(1)->Unit(benchmark::kSecond);
+// 1: through the window; 0: the same calls with no call screens.
+BENCHMARK(BM_MemoryOverFiftyCalls)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

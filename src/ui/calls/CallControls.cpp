@@ -17,6 +17,29 @@ QPushButton *button(const QString &titleKey, const QString &objectName, QWidget 
     return button;
 }
 
+namespace {
+
+void styleFilled(QPushButton *button, const QColor &colour)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+    button->setMinimumSize(120, 40);
+}
+
+} // namespace
+
+void styleAsAnswer(QPushButton *button)
+{
+    styleFilled(button, QColor(0x4b, 0xaa, 0x39));
+}
+
+void styleAsHangUp(QPushButton *button)
+{
+    styleFilled(button, QColor(0xe0, 0x39, 0x3e));
+}
+
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize)
 {
     auto *label = new QLabel(parent);

@@ -34,7 +34,7 @@ DTMFDialViewController::DTMFDialViewController(KeyTones keyTones, QWidget *paren
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    endCallButton_->setStyleSheet(QStringLiteral("background-color: #e0393e; color: white; padding: 6px 16px;"));
+    CallControls::styleAsHangUp(endCallButton_);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(hideButton_);

@@ -54,8 +54,11 @@ DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, M
     QFont clearFont = clearButton_->font();
     clearFont.setPointSize(26);
     clearButton_->setFont(clearFont);
-    clearButton_->setStyleSheet(QStringLiteral("color: gray; border: none;"));
-    callButton_->setStyleSheet(QStringLiteral("background-color: #4baa39; color: white; padding: 10px 28px;"));
+    clearButton_->setFlat(true);
+    QPalette grey = clearButton_->palette();
+    grey.setColor(QPalette::ButtonText, Qt::gray);
+    clearButton_->setPalette(grey);
+    CallControls::styleAsAnswer(callButton_);
 
     auto *field = new QHBoxLayout;
     field->addWidget(clearAllButton_);

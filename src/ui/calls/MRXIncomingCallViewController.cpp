@@ -27,8 +27,8 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
     setObjectName(QStringLiteral("MRXIncomingCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("incoming_call")));
     incomingCallString_->setText(StringTable::text(QStringLiteral("incoming_call")));
-    acceptButton_->setStyleSheet(QStringLiteral("background-color: #4baa39; color: white; padding: 8px 20px;"));
-    rejectButton_->setStyleSheet(QStringLiteral("background-color: #e0393e; color: white; padding: 8px 20px;"));
+    CallControls::styleAsAnswer(acceptButton_);
+    CallControls::styleAsHangUp(rejectButton_);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(rejectButton_);

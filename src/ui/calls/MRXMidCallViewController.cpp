@@ -50,7 +50,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     midCallControlsBgView_->setMinimumHeight(300);
     holdButton_->setCheckable(true);
     muteButton_->setCheckable(true);
-    endCallButton_->setStyleSheet(QStringLiteral("background-color: #e0393e; color: white; padding: 8px 20px;"));
+    CallControls::styleAsHangUp(endCallButton_);
     callStatisticsIndicator_->setIconSize(QSize(CallQualityIcon::kSize, CallQualityIcon::kSize));
 
     auto *header = new QHBoxLayout;

@@ -22,7 +22,7 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     setObjectName(QStringLiteral("MRXOutgoingCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("outgoing_call")));
     ringState_->setText(QStringLiteral("Dialing..."));
-    dropButton_->setStyleSheet(QStringLiteral("background-color: #e0393e; color: white; padding: 8px 20px;"));
+    CallControls::styleAsHangUp(dropButton_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ringState_);
