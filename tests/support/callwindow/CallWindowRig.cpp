@@ -34,8 +34,10 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
                    screen->raise();
                },
                [this] {
-                   if (overlayScreen_)
+                   if (overlayScreen_) {
+                       overlayScreen_->hide();
                        overlayScreen_->deleteLater();
+                   }
                    overlayScreen_ = nullptr;
                },
                [this] { return overlayScreen_ != nullptr; }, [this] { dialPadTab->switchToAppropriateTab(); },
