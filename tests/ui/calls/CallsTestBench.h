@@ -6,6 +6,7 @@
 #include "support/TempDataFolder.h"
 #include "support/callwindow/CallWindowRig.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +44,16 @@ protected:
     {
         sip.placement = callInfo(kCallId, 1);
         clickCall(number);
+    }
+    // Buttons and fields in the window without a name for screen readers.
+    QStringList unnamedControls() const
+    {
+        QStringList unnamed;
+        for (const QWidget *widget : window.findChildren<QWidget *>())
+            if ((qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget))
+                && widget->accessibleName().isEmpty())
+                unnamed << widget->objectName();
+        return unnamed;
     }
     void connectOutgoingCall(const QString &number = QStringLiteral("1001"))
     {

@@ -164,10 +164,7 @@ TEST_F(DialPadTest, TheTabShowsTheCallWhileThereIsOneAndTheKeypadAfter)
 
 TEST_F(DialPadTest, EveryControlIsNamedForScreenReaders)
 {
-    for (const QWidget *widget : window.findChildren<QWidget *>()) {
-        if (qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget))
-            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
-    }
+    EXPECT_EQ(unnamedControls(), QStringList());
 }
 
 } // namespace

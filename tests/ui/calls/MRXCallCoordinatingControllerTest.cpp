@@ -37,6 +37,7 @@ TEST_F(CallCoordinatorTest, IncomingCallWhileTheWindowIsNotMainRingsNotifiesAndS
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->callerName()->text(), "Alice");
     EXPECT_EQ(screen->callerExtension()->text(), "1001");
+    EXPECT_EQ(unnamedControls(), QStringList());
 }
 
 TEST_F(CallCoordinatorTest, IncomingCallWhileTheWindowIsMainRingsWithoutNotification)
@@ -206,6 +207,7 @@ TEST_P(OutgoingCallTest, CleansTheNumberAndRemembersItAsTyped)
     EXPECT_EQ(screen->callerName()->text(), c.extension) << "no contact: the number stands for the name";
     EXPECT_EQ(screen->callerExtension()->text(), c.dialled);
     EXPECT_EQ(screen->ringState()->text(), "Dialing...");
+    EXPECT_EQ(unnamedControls(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,6 +29,8 @@ TEST_F(MidCallTest, ShowsTheCallerAndStartsGatheringStatistics)
     EXPECT_EQ(screen->callerName()->text(), "Alice");
     EXPECT_EQ(screen->callerExtension()->text(), "1001");
     EXPECT_EQ(statisticsWindows.created, 0) << "appearing gathers statistics without opening the window";
+    QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
+    EXPECT_EQ(unnamedControls(), QStringList()) << "the keypad and the transfer picker included";
 }
 
 TEST_F(MidCallTest, KeypadKeysShowTogetherPlayTonesAndGoOutOneByOne)
