@@ -17,3 +17,8 @@ double processCpuSeconds(qint64 pid);
 
 // The middle value; 0 for none.
 double median(std::vector<double> values);
+
+// For benchmarks that show windows: unless already there, runs this program again on an X display
+// and a session bus of its own (tests/support/isolated-run --xvfb) and does not return. False when
+// that could not start.
+bool runWithOwnDisplay(int argc, char **argv);
