@@ -1,7 +1,6 @@
 #include "ui/calls/CallWindowParts.h"
 
 #include "assembly/CoreAssembly.h"
-#include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "platform/FreedesktopNotifier.h"
@@ -22,12 +21,10 @@ CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std
     , callStarter_(isNetworkReachable, core.voipCalls(), appManager, coordinator_)
 {
     core_.callStateManager().setCallCoordinator(&coordinator_);
-    core_.callActions().setStatisticsWindowFactory(&statisticsWindows_);
 }
 
 CallWindowParts::~CallWindowParts()
 {
-    core_.callActions().setStatisticsWindowFactory(nullptr);
     core_.callStateManager().setCallCoordinator(nullptr);
     coordinator_.setCallScreenHost(nullptr);
 }

@@ -4,7 +4,6 @@
 #include "ui/calls/MRXCallCoordinatingController.h"
 #include "ui/calls/MRXCallViewCoordinator.h"
 #include "ui/calls/OutgoingCallStarter.h"
-#include "ui/calls/StatisticsWindowPlaceholder.h"
 #include "ui/calls/WidgetWindowAccess.h"
 
 #include <functional>
@@ -48,6 +47,5 @@ private:
     CallScreenServices services_;
     MRXCallViewCoordinator callViewCoordinator_;
     OutgoingCallStarter callStarter_;
-    StatisticsWindowPlaceholder statisticsWindows_;
     std::unique_ptr<CallOverlayController> overlay_;
 };
