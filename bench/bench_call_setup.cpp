@@ -11,7 +11,6 @@
 #include "support/sipcalls/SippProcess.h"
 
 #include "BenchProcess.h"
-#include "LinphonecCall.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,7 +35,15 @@ const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStr
 
 double ownCpuSeconds()
 {
-    return processCpuSeconds(QCoreApplication::applicationPid());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 struct OurCall {
@@ -131,23 +138,60 @@ BENCHMARK(BM_EstablishedCallCost)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_LinphonecSameCall(benchmark::State &state)
 {
     for (auto _ : state) {
+        QTemporaryDir home;
+        QFile rc(home.filePath(QStringLiteral("linphonerc")));
+        if (!rc.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no rc file");
+            return;
+        }
+        rc.write("[rtp]\naudio_rtp_port=7300\n[sound]\ntone_indications=0\n[video]\ncapture=0\ndisplay=0\n");
+        rc.close();
         SippProcess sipp;
         if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, kEcho)) {
             state.SkipWithError("sipp did not start");
             return;
         }
-        LinphonecCall linphonec;
-        const char *failure = linphonec.call(QStringLiteral("sip:1001@127.0.0.1:%1").arg(kSippPort));
-        if (failure) {
-            state.SkipWithError(failure);
+        QProcess linphonec;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        linphonec.setProcessEnvironment(environment);
+        linphonec.setProcessChannelMode(QProcess::MergedChannels);
+        linphonec.start(QStringLiteral("linphonec"), {QStringLiteral("-c"), rc.fileName()});
+        QByteArray output;
+        const auto waitForOutput = [&](const char *text, int timeoutMs) {
+            return QTest::qWaitFor([&] {
+                output += linphonec.readAll();
+                return output.contains(text);
+            }, timeoutMs);
+        };
+        if (!linphonec.waitForStarted(5000) || !waitForOutput("linphonec>", 10000)) {
+            state.SkipWithError("linphonec did not start");
             return;
         }
-        state.counters["setup_ms"] = linphonec.setupMs();
-        const double cpuBefore = linphonec.cpuSeconds();
+        // linphonec listens on no SIP port until told to.
+        linphonec.write("ports sip 5090\nports\n");
+        if (!waitForOutput("sip port = 5090", 10000)) {
+            state.SkipWithError("linphonec took no SIP port");
+            return;
+        }
+        output.clear();
+        QElapsedTimer clock;
+        clock.start();
+        linphonec.write("call sip:1001@127.0.0.1:5080\n");
+        if (!waitForOutput("connected", 10000)) {
+            state.SkipWithError("linphonec's call did not connect");
+            linphonec.kill();
+            linphonec.waitForFinished();
+            return;
+        }
+        state.counters["setup_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        const double cpuBefore = processCpuSeconds(linphonec.processId());
         QTest::qWait(kMeasuredSeconds * 1000);
-        state.counters["cpu_s_per_min"] = (linphonec.cpuSeconds() - cpuBefore) * 60.0 / kMeasuredSeconds;
-        state.counters["rss_mb"] = linphonec.residentMegabytes();
-        linphonec.end();
+        state.counters["cpu_s_per_min"] = (processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
+        state.counters["rss_mb"] = residentMegabytes(linphonec.processId());
+        linphonec.write("terminate\nquit\n");
+        if (!linphonec.waitForFinished(10000))
+            linphonec.kill();
         sipp.waitForExit();
     }
 }

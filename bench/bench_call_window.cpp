@@ -33,6 +33,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -45,6 +47,12 @@ constexpr int kWarmUpCalls = 25;
 constexpr int kMemoryCalls = 50;
 constexpr int kMeasuredSeconds = 60;
 const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 double elapsedMs(const QElapsedTimer &clock)
 {
