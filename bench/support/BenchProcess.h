@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <vector>
-
 // Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
 double residentMegabytes(qint64 pid);
 
@@ -18,12 +16,6 @@ qint64 processWakeups(qint64 pid);
 // namespace of its own with only loopback up (tests/support/netns-run) and does not return.
 // False when that could not start.
 bool runInOwnNetworkNamespace(int argc, char **argv);
-
-// User plus system CPU time of a process in seconds; 0 when it cannot be read.
-double processCpuSeconds(qint64 pid);
-
-// The middle value; 0 for none.
-double median(std::vector<double> values);
 
 // For benchmarks that show windows: unless already there, runs this program again on an X display
 // and a session bus of its own (tests/support/isolated-run --xvfb) and does not return. False when
