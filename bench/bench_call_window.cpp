@@ -188,8 +188,16 @@ bool callSipp(WindowCalls &our)
     return QTest::qWaitFor([&] { return our.midCallShown(); }, 5000);
 }
 
+// The same call with no screen to show it; true once it is confirmed.
+bool placeWithoutScreens(WindowCalls &our)
+{
+    our.rig.calls.makeCall(QStringLiteral("1001"));
+    return QTest::qWaitFor([&] { return our.rig.calls.doWeHaveAnyConfirmedCall(); }, 5000);
+}
+
 void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
 {
+    const bool withScreens = state.range(0) == 1;
     for (auto _ : state) {
         {
             SippProcess sipp;
@@ -198,7 +206,9 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
                 return;
             }
             WindowCalls our(kSippPort, QStringLiteral("127.0.0.1:%1").arg(kSippPort));
-            if (!callSipp(our)) {
+            if (!withScreens)
+                our.rig.coordinator.setCallScreenHost(nullptr);
+            if (withScreens ? !callSipp(our) : !placeWithoutScreens(our)) {
                 state.SkipWithError("call did not connect");
                 return;
             }
@@ -207,9 +217,11 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
             QTest::qWait(kMeasuredSeconds * 1000);
             state.counters["cpu_s"] = processCpuSeconds(pid) - cpuBefore;
             state.counters["rss_mb"] = residentMegabytes(pid);
-            our.endFromMidCallScreen();
+            our.rig.actions.dropCall();
             sipp.waitForExit();
         }
+        if (!withScreens)
+            continue;
         SippProcess sipp;
         if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, kEcho)) {
             state.SkipWithError("sipp did not start for linphonec");
@@ -227,7 +239,8 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
         sipp.waitForExit();
     }
 }
-BENCHMARK(BM_OneMinuteCallWithMidCallScreen)->Iterations(1)->Unit(benchmark::kSecond);
+// 1: with the mid-call screen, then linphonec; 0: the same call with no call screens.
+BENCHMARK(BM_OneMinuteCallWithMidCallScreen)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Resident memory before and after 50 calls, once the program has made enough calls to fill what
 // it keeps of them (the 20 history entries); through the window, or with no call screens at all,
@@ -249,8 +262,7 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
                 if (!callSipp(our) || !our.endFromMidCallScreen())
                     return false;
             } else {
-                our.rig.calls.makeCall(QStringLiteral("1001"));
-                if (!QTest::qWaitFor([&] { return our.rig.calls.doWeHaveAnyConfirmedCall(); }, 5000))
+                if (!placeWithoutScreens(our))
                     return false;
                 our.rig.actions.dropCall();
                 if (!QTest::qWaitFor([&] { return our.rig.calls.calls().isEmpty(); }, 5000))
