@@ -112,6 +112,8 @@ void AppDelegate::showMainWindow()
     auto *main = new ViewController(environment_);
     connect(main, &RootScreenWidget::loginWindowRequested, this, &AppDelegate::showLoginWindow, Qt::QueuedConnection);
     window_->setRootScreen(main);
+    if (services_.mainScreenShown)
+        services_.mainScreenShown(*main, window_);
 }
 
 void AppDelegate::handleSecondStart(const QStringList &arguments)

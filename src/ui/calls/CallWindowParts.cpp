@@ -1,6 +1,8 @@
 #include "ui/calls/CallWindowParts.h"
 
 #include "assembly/CoreAssembly.h"
+
+#include <QPointer>
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "platform/FreedesktopNotifier.h"
@@ -9,6 +11,7 @@
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/RingTonePlayer.h"
+#include "ui/main/ViewController.h"
 
 CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std::function<bool()> isNetworkReachable)
     : core_(core)
@@ -46,6 +49,37 @@ void CallWindowParts::clearOverlayPlace()
 {
     coordinator_.setCallScreenHost(nullptr);
     overlay_.reset();
+}
+
+void CallWindowParts::attachToMainScreen(ViewController &main, QWidget *window)
+{
+    setApplicationWindow(window);
+    auto *dialPadTab = static_cast<MRXDialPadBaseViewController *>(makeDialPadTab());
+    main.setTabContent(ViewController::DialpadTab, dialPadTab);
+    QPointer<ViewController> screen(&main);
+    setOverlayPlace({[screen](QWidget *callScreen) {
+                         if (screen)
+                             screen->showCallOverlay(callScreen);
+                         else
+                             callScreen->deleteLater();
+                     },
+                     [screen] {
+                         if (screen)
+                             screen->removeCallOverlay();
+                     },
+                     [screen] { return screen && screen->callOverlay(); },
+                     [screen, dialPadTab = QPointer<MRXDialPadBaseViewController>(dialPadTab)] {
+                         if (screen)
+                             screen->showTabWithoutChoosing(ViewController::DialpadTab);
+                         if (dialPadTab)
+                             dialPadTab->switchToAppropriateTab();
+                     },
+                     // Back to the tab the user chose, also when the call was in the dial pad.
+                     [screen] {
+                         if (screen)
+                             screen->removeCallOverlay();
+                     }});
+    QObject::connect(&main, &QObject::destroyed, &coordinator_, [this] { clearOverlayPlace(); });
 }
 
 void CallWindowParts::placeCall(const QString &number)

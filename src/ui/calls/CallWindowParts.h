@@ -13,6 +13,7 @@ class AppManager;
 class CoreAssembly;
 class DesktopNotifier;
 class RingTonePlayer;
+class ViewController;
 
 // The call side of the window as the program wires it over the core: the call coordinator
 // registered with the engine, the ring tone, the desktop notifications, the call screens, the
@@ -31,6 +32,9 @@ public:
     // notification announce a call.
     void setOverlayPlace(const CallOverlayController::Place &place);
     void clearOverlayPlace();
+    // Puts the dial-pad tab into a new main screen and lays the call screens over its tabs, until
+    // that screen goes.
+    void attachToMainScreen(ViewController &main, QWidget *window);
     // Places a call through the guarded start, as the dial pad does (the voicemail button).
     void placeCall(const QString &number);
     // Stops the ring tone and withdraws the notification (sign-out).
