@@ -43,7 +43,7 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
     environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
     environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };
     environment.unreadVoicemailCount = [&core] { return core.messageWaiting().unreadMessage(); };
-    environment.callVoicemail = [&callWindow](const QString &number) { callWindow.placeCall(number); };
+    environment.placeCall = [&callWindow](const QString &number) { callWindow.placeCall(number); };
     return environment;
 }
 

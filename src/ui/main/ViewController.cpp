@@ -295,8 +295,8 @@ void ViewController::voicemailButtonPressed()
         return;
     }
     APP_LOG_INFO(QStringLiteral("Calling user : %1  extension : %2").arg(user->displayName, number));
-    if (environment().callVoicemail)
-        environment().callVoicemail(number);
+    if (environment().placeCall)
+        environment().placeCall(number);
 }
 
 void ViewController::reachabilityChanged()
