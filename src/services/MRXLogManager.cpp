@@ -212,6 +212,7 @@ bool MRXLogManager::initializeCrashReporterAndCheckForCrashes()
 
 void MRXLogManager::handleCrashReport()
 {
+    CrashReporter::protectCurrentThread();
     CrashReportStore(getCrashLogDirectory()).handleCrashReport(CrashReporter::sharedReporter());
 }
 

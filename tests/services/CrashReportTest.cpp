@@ -67,7 +67,10 @@ TEST_P(CrashHelperSignals, NextLaunchStoresTheReportNamingTheCrashingFunction)
     EXPECT_TRUE(decoded.contains(signalName)) << decoded.toStdString();
     if (mode == QLatin1String("segv"))
         EXPECT_TRUE(decoded.contains(QLatin1String("helperCrashesHere"))) << decoded.toStdString();
-    EXPECT_TRUE(decoded.contains(QLatin1String("main"))) << decoded.toStdString();
+    if (mode == QLatin1String("overflow-thread"))
+        EXPECT_TRUE(decoded.contains(QLatin1String("helperRecursesForever"))) << decoded.toStdString();
+    else
+        EXPECT_TRUE(decoded.contains(QLatin1String("main"))) << decoded.toStdString();
     EXPECT_FALSE(QFile::exists(pendingReport()));
 
     EXPECT_EQ(run().output, "clean");
@@ -76,7 +79,8 @@ TEST_P(CrashHelperSignals, NextLaunchStoresTheReportNamingTheCrashingFunction)
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashHelperSignals,
                          ::testing::Values(std::pair{QStringLiteral("segv"), QStringLiteral("SIGSEGV")},
-                                           std::pair{QStringLiteral("abort"), QStringLiteral("SIGABRT")}));
+                                           std::pair{QStringLiteral("abort"), QStringLiteral("SIGABRT")},
+                                           std::pair{QStringLiteral("overflow-thread"), QStringLiteral("SIGSEGV")}));
 
 TEST_F(CrashHelper, CleanExitLeavesNothingToStore)
 {

@@ -1,7 +1,9 @@
-// crash_helper DATA_FOLDER [segv|abort]
+// crash_helper DATA_FOLDER [segv|abort|overflow-thread]
 // Starts like the program does (log manager, crash reporter), stores a report the
-// previous run left, prints "pending" or "clean", then crashes when asked to.
+// previous run left, prints "pending" or "clean", then crashes when asked to (a stack
+// overflow on a protected worker thread for "overflow-thread").
 #include "base/AppPaths.h"
+#include "services/CrashReporter.h"
 #include "services/MRXLogManager.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -20,6 +23,22 @@ __attribute__((noinline)) void helperCrashesHere()
 }
 
 void (*volatile crashNow)() = helperCrashesHere;
+
+__attribute__((noinline)) int helperRecursesForever(int depth)
+{
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    return helperRecursesForever(depth + 1) + frame[0];
+}
+
+void overflowOnAWorkerThread()
+{
+    std::thread worker([] {
+        CrashReporter::protectCurrentThread();
+        helperRecursesForever(0);
+    });
+    worker.join();
+}
 
 } // namespace
 
@@ -41,5 +60,7 @@ int main(int argc, char **argv)
         crashNow();
     if (argc > 2 && std::strcmp(argv[2], "abort") == 0)
         std::abort();
+    if (argc > 2 && std::strcmp(argv[2], "overflow-thread") == 0)
+        overflowOnAWorkerThread();
     return 0;
 }
