@@ -1,5 +1,6 @@
 #include "services/User.h"
 
+#include "services/AvatarImage.h"
 #include "services/Colors.h"
 #include "services/InitialsAvatar.h"
 #include "base/StringUtilities.h"
@@ -11,6 +12,9 @@
 namespace {
 
 const QString kEmpty = QString(QLatin1String(""));
+
+// Stored avatars are the thumbnails and initials we write; a larger picture is not one of ours.
+constexpr int kLargestStoredAvatarSide = 4 * AvatarImage::kShownSide;
 
 namespace Key {
 const QString displayName = QStringLiteral("displayName");
@@ -113,9 +117,7 @@ User User::decode(const QCborMap &archive)
     record.displayName = archive.value(Key::displayName).toString();
     record.userName = archive.value(Key::contactName).toString();
     record.extension = archive.value(Key::extension).toString();
-    const QByteArray png = archive.value(Key::avatarImage).toByteArray();
-    if (!png.isEmpty())
-        record.avatarImage = QImage::fromData(png, "PNG");
+    record.avatarImage = AvatarImage::decode(archive.value(Key::avatarImage).toByteArray(), kLargestStoredAvatarSide);
     record.userEmail = archive.value(Key::userEmail).toString();
     record.callTime = archive.value(Key::callTime).toString();
     record.callType = archive.value(Key::callType).toString();

@@ -1,0 +1,30 @@
+#include "services/AvatarImage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace AvatarImage {
+
+QSize headerSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return QImageReader(&buffer).size();
+}
+
+QImage decode(const QByteArray &bytes, int largestSide)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
+        return {};
+    if (size.width() > kShownSide || size.height() > kShownSide)
+        reader.setScaledSize(size.scaled(kShownSide, kShownSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace AvatarImage
