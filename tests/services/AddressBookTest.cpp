@@ -4,6 +4,7 @@
 
 #include "base/StringTable.h"
 #include "support/CaseName.h"
+#include "support/FuzzSeeds.h"
 #include "support/LogCapture.h"
 
 #include <QBuffer>
@@ -207,6 +208,23 @@ TEST(VCardParser, CostOfOneFileIsCapped)
         ASSERT_EQ(capped.contacts.size(), 1);
         EXPECT_EQ(capped.contacts.first().phones.first().types.size(), VCardParser::kMaximumParameterValues);
         EXPECT_EQ(capped.problems.size(), count > VCardParser::kMaximumParameterValues ? 1 : 0) << count;
+    }
+}
+
+TEST(VCardParser, FuzzSeedsStayWithinTheCaps)
+{
+    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("vcard"));
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const FuzzSeed &seed : seeds) {
+        SCOPED_TRACE(seed.name.toStdString());
+        const auto result = VCardParser::parse(seed.bytes);
+        EXPECT_LE(result.problems.size(), VCardParser::kMaximumProblems + 1);
+        for (const VCardContact &card : result.contacts) {
+            EXPECT_LE(card.phones.size(), VCardParser::kMaximumValuesPerCard);
+            EXPECT_LE(card.emails.size(), VCardParser::kMaximumValuesPerCard);
+            for (const auto &phone : card.phones)
+                EXPECT_LE(phone.types.size(), VCardParser::kMaximumParameterValues);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "services/CrashReportDecoder.h"
 #include "services/CrashReportStore.h"
 #include "services/CrashReporter.h"
+#include "support/FuzzSeeds.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,6 +169,24 @@ TEST_F(CrashStore, OneSymbolizerRunPerReportWhateverItsSize)
     EXPECT_EQ(asked.size(), CrashReportDecoder::kMaximumFrames);
     EXPECT_TRUE(text.contains(QStringLiteral("(%1 more frames left out)").arg(modules - CrashReportDecoder::kMaximumFrames)));
     EXPECT_TRUE(text.contains(QStringLiteral("(%1 more modules left out)").arg(modules - CrashReportDecoder::kMaximumModules)));
+}
+
+TEST(CrashReportDecoder, FuzzSeedsDecodeOrFailWithAReasonAndOneBoundedSymbolizerRun)
+{
+    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("crash"));
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const FuzzSeed &seed : seeds) {
+        SCOPED_TRACE(seed.name.toStdString());
+        int runs = 0;
+        QString error;
+        const QString text = CrashReportDecoder([&](const QList<CrashReportDecoder::CodeLocation> &locations) {
+                                 ++runs;
+                                 EXPECT_LE(locations.size(), CrashReportDecoder::kMaximumFrames);
+                                 return namedByOffset(locations);
+                             }).decode(seed.bytes, &error);
+        EXPECT_NE(text.isNull(), error.isEmpty());
+        EXPECT_LE(runs, 1);
+    }
 }
 
 // Real modules are named end to end by the crash helper's cases above.

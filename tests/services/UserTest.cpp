@@ -3,6 +3,7 @@
 #include "services/User.h"
 #include "services/UserArchive.h"
 
+#include "support/FuzzSeeds.h"
 #include "support/TempDataFolder.h"
 
 #include <QBuffer>
@@ -279,4 +280,20 @@ TEST(UserArchive, RecordsBeyondTheMaximumAreNotDecoded)
     const auto records = UserArchive::unarchive(QCborValue(document).toCbor(), &error, 20);
     EXPECT_EQ(records.size(), 20);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+TEST(UserArchive, FuzzSeedsKeepAtMostTheAskedRecordsWithAvatarsAtTheShownSize)
+{
+    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("call-history"));
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const FuzzSeed &seed : seeds) {
+        SCOPED_TRACE(seed.name.toStdString());
+        QString error;
+        const auto records = UserArchive::unarchive(seed.bytes, &error, 20);
+        EXPECT_LE(records.size(), 20);
+        for (const UserPtr &record : records) {
+            EXPECT_LE(record->avatarImage.width(), AvatarImage::kShownSide);
+            EXPECT_LE(record->avatarImage.height(), AvatarImage::kShownSide);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "engine/registration/MRXAccountDelegate.h"
 #include "support/peers/KamailioServer.h"
+#include "support/FuzzSeeds.h"
 #include "support/peers/SippScenario.h"
 
 #include <QSignalSpy>
@@ -58,6 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"EmptyValue", "Message-Account: \r\n", {{"Message-Account", ""}}},
         ParserCase{"Empty", "", {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MessageSummaryParser, FuzzSeedsGiveAtMostOneFieldPerLine)
+{
+    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("message-summary"));
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const FuzzSeed &seed : seeds) {
+        SCOPED_TRACE(seed.name.toStdString());
+        const QString body = QString::fromUtf8(seed.bytes);
+        EXPECT_LE(SIPServicesManager::mapSIPFieldsToDictionary(body).size(), body.count(QLatin1Char('\n')) + 1);
+    }
+    EXPECT_EQ(SIPServicesManager::mapSIPFieldsToDictionary(QString::fromUtf8(seeds.first().bytes)).value("Voice-Message"),
+              "2/8 (0/0)");
+}
 
 // Message-summary NOTIFYs from a voicemail server behind Kamailio, and from elsewhere.
 class MessageWaitingTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "engine/sip/DigestResponseMask.h"
 
 #include "support/CaseName.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -44,3 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "Authorization: Digest myresponse=\"keep\""},
         MaskCase{"empty", "", ""}),
     CaseName());
+
+// Masking keeps every line and masking twice changes nothing more.
+TEST(DigestResponseMask, FuzzSeedsKeepTheirLinesAndMaskOnce)
+{
+    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("sip-log"));
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const FuzzSeed &seed : seeds) {
+        SCOPED_TRACE(seed.name.toStdString());
+        const QString text = QString::fromUtf8(seed.bytes);
+        const QString masked = DigestResponseMask::masked(text);
+        EXPECT_EQ(masked.count(QLatin1Char('\n')), text.count(QLatin1Char('\n')));
+        EXPECT_EQ(DigestResponseMask::masked(masked), masked);
+    }
+}
