@@ -22,6 +22,9 @@ QImage decode(const QByteArray &bytes, int largestSide)
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
         return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kPixelsAlwaysDecoded && pixels > kPixelsPerByte * bytes.size())
+        return {};
     if (size.width() > kShownSide || size.height() > kShownSide)
         reader.setScaledSize(size.scaled(kShownSide, kShownSide, Qt::KeepAspectRatio));
     return reader.read();

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -18,13 +19,15 @@ struct ContentLine {
     QString value;
 };
 
-// Keeps the first problems and counts the rest, so a file of broken lines cannot flood the log.
+// Keeps the first problems and counts the rest, so a file of broken lines cannot flood the log;
+// a problem past the cap is not even worded.
 class Problems {
 public:
-    void add(const QString &problem)
+    template <typename Wording>
+    void add(Wording &&wording)
     {
         if (lines_.size() < VCardParser::kMaximumProblems)
-            lines_ << problem;
+            lines_ << wording();
         else
             ++leftOut_;
     }
@@ -107,6 +110,11 @@ private:
     int physicalLines_ = 0;
     int firstLineNumber_ = 0;
 };
+
+bool isBlank(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
 
 QChar unescaped(QChar escaped)
 {
@@ -381,35 +389,39 @@ VCardParser::Result VCardParser::parse(const QByteArray &data)
     while (!lines.atEnd()) {
         const QByteArray text = lines.next();
         const int lineNumber = lines.lineNumber();
-        if (text.trimmed().isEmpty())
+        if (isBlank(text))
             continue;
         ContentLine line;
         QString problem;
         if (!parseLine(text, &line, &problem)) {
             if (card)
-                problems.add(QStringLiteral("line %1 is not a vCard property").arg(lineNumber));
+                problems.add([&] { return QStringLiteral("line %1 is not a vCard property").arg(lineNumber); });
             continue;
         }
         if (!problem.isEmpty() && card)
-            problems.add(QStringLiteral("line %1: %2").arg(lineNumber).arg(problem));
+            problems.add([&] { return QStringLiteral("line %1: %2").arg(lineNumber).arg(problem); });
         const QString value = line.value.trimmed().toUpper();
         if (line.name == QLatin1String("BEGIN") && value == QLatin1String("VCARD")) {
             if (card)
-                problems.add(QStringLiteral("card before line %1 has no END line").arg(lineNumber));
+                problems.add([&] { return QStringLiteral("card before line %1 has no END line").arg(lineNumber); });
             if (result.contacts.size() == kMaximumCards) {
                 card.reset();
-                problems.add(QStringLiteral("cards from line %1 on left out: a file holds at most %2")
-                                 .arg(lineNumber)
-                                 .arg(kMaximumCards));
+                problems.add([&] {
+                    return QStringLiteral("cards from line %1 on left out: a file holds at most %2")
+                        .arg(lineNumber)
+                        .arg(kMaximumCards);
+                });
                 break;
             }
             card.emplace();
         } else if (line.name == QLatin1String("END") && value == QLatin1String("VCARD")) {
             if (card && card->valuesLeftOut() > 0)
-                problems.add(QStringLiteral("card ending at line %1: %2 values beyond %3 of a kind left out")
-                                 .arg(lineNumber)
-                                 .arg(card->valuesLeftOut())
-                                 .arg(kMaximumValuesPerCard));
+                problems.add([&] {
+                    return QStringLiteral("card ending at line %1: %2 values beyond %3 of a kind left out")
+                        .arg(lineNumber)
+                        .arg(card->valuesLeftOut())
+                        .arg(kMaximumValuesPerCard);
+                });
             if (card)
                 result.contacts << card->finish();
             card.reset();
@@ -418,7 +430,7 @@ VCardParser::Result VCardParser::parse(const QByteArray &data)
         }
     }
     if (card)
-        problems.add(QStringLiteral("the last card has no END line"));
+        problems.add([] { return QStringLiteral("the last card has no END line"); });
     result.problems = problems.lines();
     return result;
 }
