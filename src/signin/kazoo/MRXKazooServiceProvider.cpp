@@ -61,8 +61,8 @@ QJsonArray arrayOrEmpty(const QJsonValue &value)
 } // namespace
 
 MRXKazooServiceProvider::MRXKazooServiceProvider(MRXKazooServiceProviderDelegate *delegate,
-                                                 MRXNetworkWrapper *networkWrapper)
-    : networkWrapper_(networkWrapper ? *networkWrapper : MRXNetworkWrapper::shared())
+                                                 MRXNetworkWrapper &networkWrapper)
+    : networkWrapper_(networkWrapper)
     , requests_(std::make_unique<QObject>())
     , delegate_(delegate)
 {
@@ -71,7 +71,7 @@ MRXKazooServiceProvider::MRXKazooServiceProvider(MRXKazooServiceProviderDelegate
 MRXKazooServiceProvider::MRXKazooServiceProvider(const QString &email, const QString &password,
                                                  const QString &accountName, const QString &proxy,
                                                  MRXKazooServiceProviderDelegate *delegate,
-                                                 MRXNetworkWrapper *networkWrapper)
+                                                 MRXNetworkWrapper &networkWrapper)
     : MRXKazooServiceProvider(delegate, networkWrapper)
 {
     email_ = email;
@@ -84,7 +84,7 @@ MRXKazooServiceProvider::MRXKazooServiceProvider(const QString &email, const QSt
 
 MRXKazooServiceProvider::MRXKazooServiceProvider(const QString &authToken, const QString &proxy,
                                                  MRXKazooServiceProviderDelegate *delegate,
-                                                 MRXNetworkWrapper *networkWrapper)
+                                                 MRXNetworkWrapper &networkWrapper)
     : MRXKazooServiceProvider(delegate, networkWrapper)
 {
     authToken_ = authToken;

@@ -24,10 +24,14 @@ __attribute__((noinline)) void helperCrashesHere()
 
 void (*volatile crashNow)() = helperCrashesHere;
 
+volatile bool keepRecursing = true;
+
 __attribute__((noinline)) int helperRecursesForever(int depth)
 {
     volatile char frame[256];
     frame[0] = static_cast<char>(depth);
+    if (!keepRecursing)
+        return frame[0];
     return helperRecursesForever(depth + 1) + frame[0];
 }
 
@@ -50,7 +54,7 @@ int main(int argc, char **argv)
         return 2;
     QCoreApplication app(argc, argv);
     AppPaths::setDataFolder(QString::fromLocal8Bit(argv[1]));
-    MRXLogManager &manager = MRXLogManager::sharedManager();
+    MRXLogManager manager;
     const bool pending = manager.initializeCrashReporterAndCheckForCrashes();
     if (pending)
         manager.handleCrashReport();
