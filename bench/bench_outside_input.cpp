@@ -5,11 +5,11 @@
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "services/AddressBookReader.h"
+#include "services/AvatarImage.h"
 #include "services/CallHistory.h"
 #include "services/CrashReportDecoder.h"
 #include "services/CrashReporter.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -75,21 +75,12 @@ void measure(benchmark::State &state, qint64 inputBytes, const std::function<voi
     state.counters["log_lines"] = double(lines);
 }
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // 16 million pixels in about 50 KB, still under the image reader's allocation limit.
 QByteArray largeFlatPng()
 {
     QImage image(4096, 4096, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    return png(image);
+    return AvatarImage::pngBytes(image);
 }
 
 // One card of the given lines, repeated to fill a 16 MiB file.

@@ -5,6 +5,17 @@
 
 namespace AvatarImage {
 
+QByteArray pngBytes(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QSize headerSize(const QByteArray &bytes)
 {
     QBuffer buffer;

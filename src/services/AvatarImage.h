@@ -11,6 +11,9 @@ namespace AvatarImage {
 // The side of a list thumbnail.
 constexpr int kShownSide = 96;
 
+// The stored form of an avatar: PNG bytes, empty for a null image.
+QByteArray pngBytes(const QImage &image);
+
 // The picture's size from its header alone; invalid when the bytes are not a picture.
 QSize headerSize(const QByteArray &bytes);
 

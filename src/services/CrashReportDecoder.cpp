@@ -121,6 +121,34 @@ QString hex(quint64 value)
     return QStringLiteral("0x%1").arg(value, 16, 16, QLatin1Char('0'));
 }
 
+// Runs llvm-symbolizer once over every input line; one "function at file:line" (or the function
+// alone when the place is unknown) per line, or nothing when the tool fails.
+QStringList namesFromSymbolizer(const QByteArray &input)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("llvm-symbolizer"), {QStringLiteral("--no-inlines"), QStringLiteral("--demangle")});
+    if (tool.waitForStarted(10000)) {
+        tool.write(input);
+        tool.closeWriteChannel();
+    }
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return {};
+    }
+    // Each answer is a block: the function, then "file:line:column", then an empty line.
+    QStringList names;
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const QString &block : output.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QStringList lines = block.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString function = lines.value(0, QStringLiteral("??"));
+        const QString place = lines.value(1).section(QLatin1Char(':'), 0, -2);
+        names << (place.isEmpty() || place.startsWith(QLatin1String("??")) ? function
+                                                                          : function + QLatin1String(" at ") + place);
+    }
+    return names;
+}
+
 } // namespace
 
 CrashReportDecoder::CrashReportDecoder()
@@ -187,30 +215,7 @@ QStringList CrashReportDecoder::symbolizeWithLlvmSymbolizer(const QList<CodeLoca
         if (quotable)
             input += '"' + location.module.toUtf8() + "\" " + hex(location.offset).toLatin1() + '\n';
     }
-    QStringList names;
-    if (!input.isEmpty()) {
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::SeparateChannels);
-        tool.start(QStringLiteral("llvm-symbolizer"), {QStringLiteral("--no-inlines"), QStringLiteral("--demangle")});
-        if (tool.waitForStarted(10000)) {
-            tool.write(input);
-            tool.closeWriteChannel();
-        }
-        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) {
-            tool.kill();
-            tool.waitForFinished(1000);
-        } else {
-            // Each answer is a block: the function, then "file:line:column", then an empty line.
-            const QString output = QString::fromUtf8(tool.readAllStandardOutput());
-            for (const QString &block : output.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
-                const QStringList lines = block.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                const QString function = lines.value(0, QStringLiteral("??"));
-                const QString place = lines.value(1).section(QLatin1Char(':'), 0, -2);
-                names << (place.isEmpty() || place.startsWith(QLatin1String("??")) ? function
-                                                                                  : function + QLatin1String(" at ") + place);
-            }
-        }
-    }
+    const QStringList names = input.isEmpty() ? QStringList() : namesFromSymbolizer(input);
     QStringList result;
     qsizetype next = 0;
     for (const bool wasAsked : asked)

@@ -5,7 +5,6 @@
 #include "services/InitialsAvatar.h"
 #include "base/StringUtilities.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QStringList>
 
@@ -30,17 +29,6 @@ const QString phoneNumbers = QStringLiteral("phoneNumbers");
 const QString allContacts = QStringLiteral("allContacts");
 const QString contactSourceType = QStringLiteral("contactSourceType");
 } // namespace Key
-
-QByteArray pngBytes(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QCborValue textOrNull(const QString &text)
 {
@@ -98,7 +86,7 @@ QCborMap User::encode() const
     map.insert(Key::displayName, textOrNull(displayName));
     map.insert(Key::contactName, textOrNull(userName));
     map.insert(Key::extension, textOrNull(extension));
-    const QByteArray png = pngBytes(avatarImage);
+    const QByteArray png = AvatarImage::pngBytes(avatarImage);
     map.insert(Key::avatarImage, png.isEmpty() ? QCborValue(QCborValue::Null) : QCborValue(png));
     map.insert(Key::userEmail, textOrNull(userEmail));
     map.insert(Key::callTime, textOrNull(callTime));

@@ -63,11 +63,12 @@ public:
     {
         firstLineNumber_ = physicalLines_ + 1;
         QByteArray line = take().toByteArray();
+        const bool quotedPrintable = isQuotedPrintable(line);
         while (!atEnd()) {
             const QByteArrayView following = peek();
             if (following.startsWith(' ') || following.startsWith('\t')) {
                 line += take().sliced(1);
-            } else if (line.endsWith('=') && isQuotedPrintable(line)) {
+            } else if (quotedPrintable && line.endsWith('=')) {
                 line.chop(1);
                 line += take();
             } else {
@@ -78,11 +79,12 @@ public:
     }
 
 private:
+    // Read once per logical line, from its first physical line: a line without a colon is no property.
     static bool isQuotedPrintable(QByteArrayView line)
     {
         const qsizetype colon = line.indexOf(':');
-        return QLatin1StringView(line.first(colon < 0 ? line.size() : colon))
-            .contains(QLatin1StringView("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
+        return colon > 0
+            && QLatin1StringView(line.first(colon)).contains(QLatin1StringView("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
     }
 
     qsizetype endOfLine() const

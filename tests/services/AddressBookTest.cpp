@@ -1,4 +1,5 @@
 #include "services/AddressBookReader.h"
+#include "services/AvatarImage.h"
 #include "services/ContactFactory.h"
 #include "services/VCardParser.h"
 
@@ -7,7 +8,6 @@
 #include "support/FuzzSeeds.h"
 #include "support/LogCapture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -232,10 +232,8 @@ TEST(AddressBookReader, PhotosOfOneFileStopAtThePixelBudget)
 {
     QImage picture(10000, 10000, QImage::Format_Mono);
     picture.fill(0);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QByteArray png = AvatarImage::pngBytes(picture);
+    ASSERT_FALSE(png.isEmpty());
     const qsizetype kept = AddressBookReader::kPhotoPixelsPerFile / (10000LL * 10000);
     QByteArray file;
     for (qsizetype i = 0; i <= kept; ++i)

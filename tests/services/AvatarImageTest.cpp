@@ -1,19 +1,9 @@
 #include "services/AvatarImage.h"
 
-#include <QBuffer>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage flat(int side)
 {
@@ -51,7 +41,7 @@ TEST(AvatarImage, DecodesAtTheShownSizeWhatIsInProportionToItsBytes)
         {"beyond the largest side", flat(100), 99, {0, 0}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AvatarImage::decode(pngOf(c.image), c.largestSide).size(), c.decoded) << c.what;
+        EXPECT_EQ(AvatarImage::decode(AvatarImage::pngBytes(c.image), c.largestSide).size(), c.decoded) << c.what;
     EXPECT_TRUE(AvatarImage::decode("not a picture", 8192).isNull());
     EXPECT_TRUE(AvatarImage::decode({}, 8192).isNull());
 }

@@ -6,7 +6,6 @@
 #include "support/FuzzSeeds.h"
 #include "support/TempDataFolder.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrent>
@@ -235,11 +234,7 @@ QByteArray pngOf(const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return AvatarImage::pngBytes(image);
 }
 
 QCborMap recordWithAvatar(const QByteArray &png)
