@@ -213,11 +213,8 @@ TEST(VCardParser, CostOfOneFileIsCapped)
 
 TEST(VCardParser, FuzzSeedsStayWithinTheCaps)
 {
-    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("vcard"));
-    ASSERT_FALSE(seeds.isEmpty());
-    for (const FuzzSeed &seed : seeds) {
-        SCOPED_TRACE(seed.name.toStdString());
-        const auto result = VCardParser::parse(seed.bytes);
+    forEachFuzzSeed(QStringLiteral("vcard"), [](const QByteArray &seed) {
+        const auto result = VCardParser::parse(seed);
         EXPECT_LE(result.problems.size(), VCardParser::kMaximumProblems + 1);
         for (const VCardContact &card : result.contacts) {
             EXPECT_LE(card.phones.size(), VCardParser::kMaximumValuesPerCard);
@@ -225,7 +222,7 @@ TEST(VCardParser, FuzzSeedsStayWithinTheCaps)
             for (const auto &phone : card.phones)
                 EXPECT_LE(phone.types.size(), VCardParser::kMaximumParameterValues);
         }
-    }
+    });
 }
 
 TEST(AddressBookReader, PhotosOfOneFileStopAtThePixelBudget)

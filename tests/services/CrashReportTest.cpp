@@ -175,20 +175,17 @@ TEST_F(CrashStore, OneSymbolizerRunPerReportWhateverItsSize)
 
 TEST(CrashReportDecoder, FuzzSeedsDecodeOrFailWithAReasonAndOneBoundedSymbolizerRun)
 {
-    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("crash"));
-    ASSERT_FALSE(seeds.isEmpty());
-    for (const FuzzSeed &seed : seeds) {
-        SCOPED_TRACE(seed.name.toStdString());
+    forEachFuzzSeed(QStringLiteral("crash"), [](const QByteArray &seed) {
         int runs = 0;
         QString error;
         const QString text = CrashReportDecoder([&](const QList<CrashReportDecoder::CodeLocation> &locations) {
                                  ++runs;
                                  EXPECT_LE(locations.size(), CrashReportDecoder::kMaximumFrames);
                                  return namedByOffset(locations);
-                             }).decode(seed.bytes, &error);
+                             }).decode(seed, &error);
         EXPECT_NE(text.isNull(), error.isEmpty());
         EXPECT_LE(runs, 1);
-    }
+    });
 }
 
 // Real modules are named end to end by the crash helper's cases above.

@@ -279,16 +279,13 @@ TEST(UserArchive, RecordsBeyondTheMaximumAreNotDecoded)
 
 TEST(UserArchive, FuzzSeedsKeepAtMostTheAskedRecordsWithAvatarsAtTheShownSize)
 {
-    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("call-history"));
-    ASSERT_FALSE(seeds.isEmpty());
-    for (const FuzzSeed &seed : seeds) {
-        SCOPED_TRACE(seed.name.toStdString());
+    forEachFuzzSeed(QStringLiteral("call-history"), [](const QByteArray &seed) {
         QString error;
-        const auto records = UserArchive::unarchive(seed.bytes, &error, 20);
+        const auto records = UserArchive::unarchive(seed, &error, 20);
         EXPECT_LE(records.size(), 20);
         for (const UserPtr &record : records) {
             EXPECT_LE(record->avatarImage.width(), AvatarImage::kShownSide);
             EXPECT_LE(record->avatarImage.height(), AvatarImage::kShownSide);
         }
-    }
+    });
 }

@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 
-QList<FuzzSeed> fuzzSeeds(const QString &reader)
+#include <gtest/gtest.h>
+
+void forEachFuzzSeed(const QString &reader, const std::function<void(const QByteArray &seed)> &check)
 {
     const QDir folder(QStringLiteral(TEST_FIXTURES_DIR "/fuzz/") + reader);
-    QList<FuzzSeed> seeds;
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
-        if (QFile file(folder.filePath(name)); file.open(QIODevice::ReadOnly))
-            seeds.append({name, file.readAll()});
-    return seeds;
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    EXPECT_FALSE(names.isEmpty()) << "no seeds in " << folder.path().toStdString();
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        check(file.readAll());
+    }
 }

@@ -49,13 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Masking keeps every line and masking twice changes nothing more.
 TEST(DigestResponseMask, FuzzSeedsKeepTheirLinesAndMaskOnce)
 {
-    const QList<FuzzSeed> seeds = fuzzSeeds(QStringLiteral("sip-log"));
-    ASSERT_FALSE(seeds.isEmpty());
-    for (const FuzzSeed &seed : seeds) {
-        SCOPED_TRACE(seed.name.toStdString());
-        const QString text = QString::fromUtf8(seed.bytes);
+    forEachFuzzSeed(QStringLiteral("sip-log"), [](const QByteArray &seed) {
+        const QString text = QString::fromUtf8(seed);
         const QString masked = DigestResponseMask::masked(text);
         EXPECT_EQ(masked.count(QLatin1Char('\n')), text.count(QLatin1Char('\n')));
         EXPECT_EQ(DigestResponseMask::masked(masked), masked);
-    }
+    });
 }
