@@ -16,7 +16,8 @@
 
 namespace {
 
-__attribute__((noinline)) void helperCrashesHere()
+// A real fault even in the sanitizer build, whose checks would otherwise stop the null store first.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void helperCrashesHere()
 {
     volatile int *nowhere = nullptr;
     *nowhere = 1;
