@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr auto kApplicationLogLevelKey = "ApplicationLogLevel";
 constexpr QLatin1StringView kBaseLogFolderName("Telvo-Dizoze");
 constexpr std::uint32_t kEveryLogFlag = std::numeric_limits<std::uint32_t>::max();
 
@@ -42,7 +41,8 @@ QString folderIn(const QString &parent, const QString &name)
 std::optional<std::uint32_t> storedLogMask()
 {
     bool isNumber = false;
-    const qlonglong level = UserDefaults::value(kApplicationLogLevelKey).toLongLong(&isNumber);
+    const qlonglong level =
+        UserDefaults::value(QString::fromLatin1(MRXLogManager::kApplicationLogLevelKey)).toLongLong(&isNumber);
     if (!isNumber || level < -1 || level > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     return level == -1 ? kEveryLogFlag : static_cast<std::uint32_t>(level);
@@ -112,13 +112,14 @@ void MRXLogManager::setUpLoggingEnvironment()
     appFileLogger_ = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
 
     Log::setMask(Log::kDefaultMask);
-    if (UserDefaults::contains(kApplicationLogLevelKey)) {
+    const QString levelKey = QString::fromLatin1(kApplicationLogLevelKey);
+    if (UserDefaults::contains(levelKey)) {
         if (const auto level = storedLogMask()) {
             Log::setMask(*level);
             qInfo("Log level %u", *level);
         } else {
             qWarning("Stored log level \"%s\" is not a level; using %u",
-                     qUtf8Printable(UserDefaults::value(kApplicationLogLevelKey).toString()), Log::kDefaultMask);
+                     qUtf8Printable(UserDefaults::value(levelKey).toString()), Log::kDefaultMask);
         }
     }
 
