@@ -1,10 +1,20 @@
 #include "BenchProcess.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
 
 double residentMegabytes(qint64 pid)
 {
@@ -17,14 +27,65 @@ double residentMegabytes(qint64 pid)
     return 0;
 }
 
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 processWakeups(qint64 pid)
+{
+    qint64 switches = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return switches;
+}
+
+namespace {
+
+// Runs this program again under the wrapper; returns only when that failed.
+bool runAgainUnder(std::vector<char *> wrapper, int argc, char **argv)
+{
+    wrapper.insert(wrapper.end(), argv, argv + argc);
+    wrapper.push_back(nullptr);
+    execv(wrapper.front(), wrapper.data());
+    std::perror(wrapper.front());
+    return false;
+}
+
+} // namespace
+
 bool runInOwnNetworkNamespace(int argc, char **argv)
 {
     if (qgetenv("SOFTPHONE_IN_NETNS") == "1")
         return true;
-    std::vector<char *> arguments{const_cast<char *>(NETNS_RUN)};
-    arguments.insert(arguments.end(), argv, argv + argc);
-    arguments.push_back(nullptr);
-    execv(NETNS_RUN, arguments.data());
-    std::perror("netns-run");
-    return false;
+    return runAgainUnder({const_cast<char *>(NETNS_RUN)}, argc, argv);
+}
+
+bool runWithOwnDisplay(int argc, char **argv)
+{
+    if (qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
+        return true;
+    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--xvfb"), const_cast<char *>("--")},
+                         argc, argv);
+}
+
+bool runInOwnDesktop(int argc, char **argv)
+{
+    if (qgetenv("SOFTPHONE_IN_NETNS") == "1" && qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
+        return true;
+    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--netns"), const_cast<char *>("--keyring"),
+                          const_cast<char *>("--xvfb"), const_cast<char *>("--")},
+                         argc, argv);
 }
