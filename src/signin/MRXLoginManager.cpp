@@ -142,6 +142,12 @@ void MRXLoginManager::signOut()
 {
     APP_LOG_INFO(QStringLiteral("signOut"));
     appLogoutType_ = eAppLogoutTypeUserSignOut;
+    // Between attempts there is no registration to end: signing out stops the attempts.
+    if (signInState_ == SignInStateSigningIn) {
+        updateAndStoreLogoutType(appLogoutType_);
+        abortConnection();
+        return;
+    }
     connection().logout();
 }
 
@@ -153,8 +159,8 @@ void MRXLoginManager::performRetryMechanism()
         || !mayReconnect)
         return;
     removeToast();
-    signInState_ = SignInStateSigningIn;
-    connection().startReconnection();
+    if (connection().startReconnection())
+        signInState_ = SignInStateSigningIn;
 }
 
 void MRXLoginManager::handleNetworkReachabilityState(bool reachable)
