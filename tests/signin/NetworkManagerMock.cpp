@@ -9,6 +9,8 @@
 #include <QDBusVariant>
 #include <QtTest/QTest>
 
+#include <csignal>
+
 namespace {
 
 const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
@@ -95,4 +97,16 @@ bool NetworkManagerMock::addPrimaryWiFi(const QString &interfaceName, const QStr
 bool NetworkManagerMock::setGlobalConnectionState(uint state)
 {
     return mockCall(kManagerPath, QStringLiteral("SetGlobalConnectionState"), {state}).isValid();
+}
+
+void NetworkManagerMock::pause()
+{
+    if (mock_.state() == QProcess::Running)
+        ::kill(pid_t(mock_.processId()), SIGSTOP);
+}
+
+void NetworkManagerMock::resume()
+{
+    if (mock_.state() == QProcess::Running)
+        ::kill(pid_t(mock_.processId()), SIGCONT);
 }
