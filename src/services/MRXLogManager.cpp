@@ -73,12 +73,6 @@ void logTo(const std::shared_ptr<spdlog::logger> &logger, std::uint32_t flag, co
 
 } // namespace
 
-MRXLogManager &MRXLogManager::sharedManager()
-{
-    static MRXLogManager manager;
-    return manager;
-}
-
 MRXLogManager::MRXLogManager()
     : sipFormatter_(MRXWhiteListLogFormatter::Mode::Unchanged)
 {

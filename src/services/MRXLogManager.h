@@ -19,9 +19,6 @@ public:
     static constexpr qint64 kMaximumFileSize = 0x100000;
     static constexpr int kMaximumNumberOfLogFiles = 5;
 
-    // The process-wide log manager, set up on first use.
-    static MRXLogManager &sharedManager();
-
     // Sets up logging in the current data folder and becomes the sink of every log call.
     MRXLogManager();
     ~MRXLogManager() override;

@@ -7,12 +7,6 @@
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
-MRXNetworkMonitor &MRXNetworkMonitor::sharedManager()
-{
-    static auto *monitor = new MRXNetworkMonitor(Reachability::reachabilityForInternetConnection());
-    return *monitor;
-}
-
 MRXNetworkMonitor::MRXNetworkMonitor(std::unique_ptr<Reachability> reachability, InterfaceInfoReader interfaceInfo)
     : reachability_(std::move(reachability))
     , interfaceInfo_(std::move(interfaceInfo))

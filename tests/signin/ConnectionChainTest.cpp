@@ -33,7 +33,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(KazooServerTest::SetUp());
         AppRootScreen::set(&screen);
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &service, &contacts, &wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
+            service, contacts, wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ protected:
                                                                                            {"reason", "Unavailable"}});
         ASSERT_TRUE(registrar->start());
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &service, &contacts, &wrapper_, [] { return true; }, std::chrono::milliseconds(100)});
+            service, contacts, wrapper_, [] { return true; }, std::chrono::milliseconds(100)});
     }
     // Signs in through the sign-in manager's delegate role, up to the first failed registration
     // and the "unregistered" report that follows it.
@@ -112,7 +112,7 @@ TEST_F(ConnectionChainTest, UnregisteredAfterAFailedRegistrationLeavesTheRetryAn
 {
     ASSERT_NO_FATAL_FAILURE(useUnavailableRegistrar());
     RecordingLoginDelegate screens;
-    MRXLoginManager login({manager.get(), [] { return true; }});
+    MRXLoginManager login({*manager, [] { return true; }});
     login.setDelegate(&screens);
 
     ASSERT_NO_FATAL_FAILURE(signInUntilTheFailureIsUnregistered(login));
@@ -137,7 +137,7 @@ TEST_F(ConnectionChainTest, SignOutWhileWaitingForTheRetryStopsIt)
 {
     ASSERT_NO_FATAL_FAILURE(useUnavailableRegistrar());
     RecordingLoginDelegate screens;
-    MRXLoginManager login({manager.get(), [] { return true; }});
+    MRXLoginManager login({*manager, [] { return true; }});
     login.setDelegate(&screens);
     ASSERT_NO_FATAL_FAILURE(signInUntilTheFailureIsUnregistered(login));
 
@@ -156,7 +156,7 @@ TEST_F(ConnectionChainTest, SignOutWhileWaitingForTheRetryStopsIt)
 TEST_F(ConnectionChainTest, WakeAndNetworkReturnWithNothingToSignInWithStayIdle)
 {
     RecordingLoginDelegate screens;
-    MRXLoginManager login({manager.get(), [] { return true; }});
+    MRXLoginManager login({*manager, [] { return true; }});
     login.setDelegate(&screens);
     login.updateAndStoreLogoutType(0);
 

@@ -32,9 +32,9 @@ protected:
     {
         if (mode == Mode::email)
             provider_ = std::make_unique<MRXKazooServiceProvider>("alice@example.test", "pw", "acme",
-                                                                  server_.officeHost(), &delegate_, &wrapper_);
+                                                                  server_.officeHost(), &delegate_, wrapper_);
         else
-            provider_ = std::make_unique<MRXKazooServiceProvider>("SSOJWT", server_.officeHost(), &delegate_, &wrapper_);
+            provider_ = std::make_unique<MRXKazooServiceProvider>("SSOJWT", server_.officeHost(), &delegate_, wrapper_);
         provider_->start();
     }
 
@@ -369,7 +369,7 @@ TEST_F(ProvisioningChain, ADroppedProviderAbortsItsRequestsAndReportsNothing)
 TEST_F(ProvisioningChain, WithoutADelegateTheChainRunsSilently)
 {
     provider_ = std::make_unique<MRXKazooServiceProvider>("alice@example.test", "pw", "acme", server_.officeHost(),
-                                                          nullptr, &wrapper_);
+                                                          nullptr, wrapper_);
     provider_->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log_.contains(" voicemail number:1001"); }, 10000));
     EXPECT_EQ(server_.requests().size(), 8);

@@ -23,12 +23,6 @@ constexpr int kFailureLogLevel = 5;
 
 } // namespace
 
-SIPServicesManager &SIPServicesManager::sharedManager()
-{
-    static SIPServicesManager manager(ConfigurationManager::sharedManager());
-    return manager;
-}
-
 SIPServicesManager::SIPServicesManager(ConfigurationManager &configuration, QObject *parent)
     : QObject(parent)
     , configuration_(configuration)

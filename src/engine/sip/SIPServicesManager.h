@@ -24,8 +24,6 @@ class SipEndpoint;
 class SIPServicesManager : public QObject, public SipCoreConfigurable, public SIPServiceCallDelegate {
     Q_OBJECT
 public:
-    static SIPServicesManager &sharedManager();
-
     explicit SIPServicesManager(ConfigurationManager &configuration, QObject *parent = nullptr);
     ~SIPServicesManager() override;
 
