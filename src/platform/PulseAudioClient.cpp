@@ -281,7 +281,8 @@ void PulseAudioClient::readPartDoneLocked()
     if (--read_->remaining > 0)
         return;
     std::unique_ptr<MirrorRead> read = std::move(read_);
-    auto completed = std::make_unique<CompletedRead>(CompletedRead{std::move(read->state), read->changes, read->failed});
+    auto completed
+        = std::make_unique<CompletedRead>(CompletedRead{std::move(read->state), read->changes, read->failed});
     // A read nobody took yet is replaced: its changes go with the newer one.
     if (completedRead_)
         completed->changes |= completedRead_->changes;
@@ -363,7 +364,8 @@ PulseDevice *PulseAudioClient::mirroredDevice(PulseDevice::Direction direction, 
     if (!mirror_)
         return nullptr;
     auto &devices = direction == PulseDevice::Direction::Playback ? mirror_->sinks : mirror_->sources;
-    const auto found = std::find_if(devices.begin(), devices.end(), [&](const PulseDevice &d) { return d.name == name; });
+    const auto found
+        = std::find_if(devices.begin(), devices.end(), [&](const PulseDevice &device) { return device.name == name; });
     return found == devices.end() ? nullptr : &*found;
 }
 
@@ -474,8 +476,9 @@ bool PulseAudioClient::moveOwnStreams(PulseDevice::Direction direction, const QS
     if (!connected_)
         return false;
     const bool playback = direction == PulseDevice::Direction::Playback;
-    auto move = std::make_unique<StreamMove>(StreamMove{this, playback, QByteArray::number(QCoreApplication::applicationPid()),
-                                                        mediaName.toUtf8(), deviceName.toUtf8(), {}});
+    const QByteArray processId = QByteArray::number(QCoreApplication::applicationPid());
+    auto move = std::make_unique<StreamMove>(
+        StreamMove{this, playback, processId, mediaName.toUtf8(), deviceName.toUtf8(), {}});
     pa_threaded_mainloop_lock(loop_);
     pa_operation *operation = nullptr;
     if (context_)

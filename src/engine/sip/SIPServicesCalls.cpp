@@ -156,14 +156,14 @@ bool SIPServicesCalls::setOnHold(int callId, bool onHold)
     const auto record = find(callId);
     if (!record)
         return false;
+    const QString action = onHold ? QStringLiteral("hold") : QStringLiteral("unhold");
     if (record->isEndingOrEnded()) {
-        SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2")
-                            .arg(onHold ? QStringLiteral("hold") : QStringLiteral("unhold"), stateName(record->call())));
+        SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(action, stateName(record->call())));
         return false;
     }
-    return record->runInDialog([call = record->call(), onHold] {
+    return record->runInDialog([call = record->call(), onHold, action] {
         if ((onHold ? call->pause() : call->resume()) != 0) {
-            SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(onHold ? QStringLiteral("hold") : QStringLiteral("unhold"), stateName(call)));
+            SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(action, stateName(call)));
             return false;
         }
         return true;

@@ -203,7 +203,8 @@ TEST_F(CallsBetweenTwoCores, ACallTheLibraryStartsByItselfIsHungUpUnreported)
 {
     const int callId = placeAnsweredCall();
     ASSERT_GE(callId, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
     const int eventsBefore = events_.events.size();
 
     // The far end transfers us: the library follows the REFER with a call of its own.
