@@ -209,7 +209,8 @@ TEST_F(CallsBetweenTwoCores, ACallTheLibraryStartsByItselfIsHungUpUnreported)
 
     // The far end transfers us: the library follows the REFER with a call of its own.
     peer_->states.clear();
-    peer_->lastCall->transfer(QStringLiteral("sip:carol@%1").arg(far_.domain()).toStdString());
+    const QString target = QStringLiteral("sip:carol@%1").arg(far_.domain());
+    peer_->lastCall->transferTo(linphone::Factory::get()->createAddress(target.toStdString()));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return log_.contains(QStringLiteral("Hanging up a call the SIP library started")); },
                                 10000));
