@@ -1,6 +1,6 @@
 #include "support/sipbench/SipTestBench.h"
 
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "SignInFakes.h"
 
 #include "base/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "FakeReachabilitySource.h"
+#include "support/signin/FakeReachabilitySource.h"
 #include "RecordingDelegate.h"
 
 #include "base/UserDefaults.h"

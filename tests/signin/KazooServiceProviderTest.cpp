@@ -1,4 +1,4 @@
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "support/LogCapture.h"
 #include "RecordingDelegate.h"
 
@@ -120,13 +120,16 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
             EXPECT_EQ(request.method, c.mode == Mode::email && isFirst ? "PUT" : "GET") << request.path.toStdString();
             EXPECT_EQ(request.header("X-Auth-Token"), isFirst || isAccounts ? "" : c.token) << request.path.toStdString();
             EXPECT_EQ(request.header("Authorization"), isAccounts ? "jwt " + c.token : "") << request.path.toStdString();
-            if (request.path == "/v1/accounts/acc1/devices")
+            if (request.path == "/v1/accounts/acc1/devices") {
                 EXPECT_EQ(request.query, kDevicesQuery);
-            if (request.path == "/v1/auth/tokeninfo")
+            }
+            if (request.path == "/v1/auth/tokeninfo") {
                 EXPECT_EQ(request.query, "token=SSOJWT");
-            if (request.path == "/v1/user_auth")
+            }
+            if (request.path == "/v1/user_auth") {
                 EXPECT_EQ(QJsonDocument::fromJson(request.body.toUtf8()).object()["data"].toObject()["credentials"].toString(),
                           "d5b7560f47836fde0c18dae06c9ff654");
+            }
         }
         EXPECT_EQ(sorted(paths), sorted(QStringList{c.firstPath} + kChainPaths));
         // After the user record: realm, directory, devices, in that order.

@@ -1,4 +1,4 @@
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "SignInFakes.h"
 
 #include "base/StringTable.h"

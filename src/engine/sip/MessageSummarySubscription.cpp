@@ -1,6 +1,7 @@
 #include "engine/sip/MessageSummarySubscription.h"
 
 #include "base/Log.h"
+#include "engine/sip/SipTransport.h"
 
 #include <linphone++/linphone.hh>
 
@@ -88,5 +89,5 @@ bool MessageSummarySubscription::comesFromOutboundProxy(const std::shared_ptr<li
     const auto rportMatch = rport.match(via);
     const QString host = receivedMatch.hasMatch() ? receivedMatch.captured(1) : sentByMatch.captured(1);
     const QString port = rportMatch.hasMatch() ? rportMatch.captured(1) : sentByMatch.captured(2);
-    return host == outboundProxy_ && port == QLatin1String("7000");
+    return host == outboundProxy_ && port == QString::number(SipTransport::kOutboundProxyPort);
 }
