@@ -1,6 +1,6 @@
 #include "support/EventLoopWatch.h"
 #include "support/LogCapture.h"
-#include "FakeReachabilitySource.h"
+#include "support/signin/FakeReachabilitySource.h"
 #include "NetworkManagerMock.h"
 
 #include "base/NotificationCenter.h"
