@@ -73,7 +73,7 @@ TEST(NetworkManagerReachability, AStalledNetworkManagerNeverHoldsTheEventLoop)
     source.setFlags(Reachability::Reachable);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 2000));
     EXPECT_TRUE(monitor.isReachable());
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks() >= 40; }, 2000)) << "the event loop turns meanwhile";
     networkManager.resume();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(" isReachable : 1 "); }, 10000)) << "the details follow";

@@ -183,11 +183,9 @@ TEST_F(AudioRoutingManagerTest, AStoppedServerNeverStallsTheEventLoopAndEverythi
     EXPECT_FLOAT_EQ(manager.getOutputDeviceVolume(), 0.5f);
     manager.muteAudioDevice(true);
     EXPECT_TRUE(manager.hasMuteOnSystem());
-    QTest::qWait(300);
-
     EXPECT_LT(clock.elapsed(), 1000) << "all of it together";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks() >= 20; }, 2000)) << "the event loop turns";
     EXPECT_LT(watch.longestStallMs(), 500) << "no single action holds the event loop";
-    EXPECT_GT(watch.ticks(), 10);
 
     server.resume();
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.defaultSink() == "spk2"; }, 5000)) << "the writes arrive";
