@@ -42,6 +42,7 @@ void BM_RebuildDeviceRepository(benchmark::State &state)
         return;
     }
     AudioRoutingManager manager;
+    manager.pulseClient().setConnectTimeout(std::chrono::seconds(5));
     manager.startAudioManagingEngine();
     for (auto _ : state)
         manager.prepareAudioDeviceRepository();
@@ -58,6 +59,7 @@ void measureVolumeChangeToNotification(benchmark::State &state, const std::funct
         return;
     }
     AudioRoutingManager manager;
+    manager.pulseClient().setConnectTimeout(std::chrono::seconds(5));
     manager.startAudioManagingEngine();
     QObject observer;
     QEventLoop loop;
@@ -94,8 +96,10 @@ void BM_ClientVolumeChangeToNotification(benchmark::State &state)
 {
     PulseAudioClient other;
     measureVolumeChangeToNotification(state, [&](float level) {
-        if (!other.isConnected())
+        if (!other.isConnected()) {
+            other.setConnectTimeout(std::chrono::seconds(5));
             other.connectToServer();
+        }
         other.setVolume(PulseDevice::Direction::Playback, "spk0", 2, level);
     });
 }
@@ -111,6 +115,7 @@ void BM_DeviceSwitchWithStoppedServer(benchmark::State &state)
         return;
     }
     AudioRoutingManager manager;
+    manager.pulseClient().setConnectTimeout(std::chrono::seconds(5));
     manager.startAudioManagingEngine();
     const auto first = manager.getDeviceFromAudioDeviceUID("spk0");
     const auto second = manager.getDeviceFromAudioDeviceUID("spk1");

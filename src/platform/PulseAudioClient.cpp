@@ -114,7 +114,8 @@ bool PulseAudioClient::connectToServer()
     reconnectTimer_.stop();
     startContext();
     pa_threaded_mainloop_lock(loop_);
-    waitLocked([this] { return completedRead_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); });
+    waitLocked(connectTimeout_,
+               [this] { return completedRead_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); });
     std::unique_ptr<CompletedRead> read = std::move(completedRead_);
     pa_threaded_mainloop_unlock(loop_);
     if (!read || read->failed) {
@@ -335,7 +336,7 @@ void PulseAudioClient::onContextLost(quint64 generation)
         reconnectTimer_.start();
 }
 
-bool PulseAudioClient::waitLocked(const std::function<bool()> &done)
+bool PulseAudioClient::waitLocked(std::chrono::milliseconds timeout, const std::function<bool()> &done)
 {
     struct Deadline {
         pa_threaded_mainloop *loop;
@@ -343,7 +344,7 @@ bool PulseAudioClient::waitLocked(const std::function<bool()> &done)
     } deadline{loop_};
     timeval when;
     pa_gettimeofday(&when);
-    pa_timeval_add(&when, pa_usec_t(std::chrono::microseconds(operationTimeout_).count()));
+    pa_timeval_add(&when, pa_usec_t(std::chrono::microseconds(timeout).count()));
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop_);
     pa_time_event *timer = api->time_new(
         api, &when,
@@ -385,7 +386,8 @@ bool PulseAudioClient::write(const QString &what, const std::function<pa_operati
     pa_operation_unref(operation);
     // A server that still owes an answer is stalled: a second wait would only add to the first.
     if (operationTimeout_.count() > 0 && unansweredWrites_.empty())
-        waitLocked([&] { return write->answered || pa_context_get_state(context_) != PA_CONTEXT_READY; });
+        waitLocked(operationTimeout_,
+                   [&] { return write->answered || pa_context_get_state(context_) != PA_CONTEXT_READY; });
     const bool answered = write->answered;
     const bool success = write->success;
     if (!answered) {

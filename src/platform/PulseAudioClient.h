@@ -33,8 +33,10 @@ public:
     explicit PulseAudioClient(QObject *parent = nullptr);
     ~PulseAudioClient() override;
 
-    // How long a connection or a write waits for the server before carrying on without it.
+    // How long a write waits for the server's answer before it counts as sent.
     void setOperationTimeout(std::chrono::milliseconds timeout) { operationTimeout_ = timeout; }
+    // How long connectToServer waits for the server's first answer before going on in the background.
+    void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
     void setReconnectInterval(std::chrono::milliseconds interval) { reconnectTimer_.setInterval(interval); }
 
     // False when no server answered in time; the client then keeps trying in the background
@@ -74,7 +76,7 @@ private:
 
     void startContext();
     void releaseContextLocked();
-    bool waitLocked(const std::function<bool()> &done);
+    bool waitLocked(std::chrono::milliseconds timeout, const std::function<bool()> &done);
     // Everything below that ends in Locked runs with the main loop's lock held.
     void requestReadLocked(int changes);
     void startReadLocked();
@@ -101,5 +103,6 @@ private:
     bool wantConnected_ = false;
     bool reportedConnected_ = false;
     std::chrono::milliseconds operationTimeout_{150};
+    std::chrono::milliseconds connectTimeout_{150};
     QTimer reconnectTimer_;
 };

@@ -33,6 +33,7 @@ protected:
     {
         ASSERT_TRUE(server.start());
         manager.pulseClient().setReconnectInterval(50ms);
+        manager.pulseClient().setConnectTimeout(5s); // a loaded machine may take a while to answer
         manager.setSipSoundDevices(&sip);
         manager.startAudioManagingEngine();
     }
@@ -256,6 +257,10 @@ TEST_F(AudioRoutingWithoutServerTest, PicksUpAServerThatStartsLater)
     ASSERT_TRUE(recorder.waitFor(kPlugged));
     EXPECT_EQ(uidsOf(manager.getPlaybackDevices()), (QStringList{"spk1", "spk2"}));
     EXPECT_FLOAT_EQ(manager.getOutputDeviceVolume(), 1.0f);
+
+    NotificationRecorder volumes{{kSpeakerVolume}};
+    ASSERT_TRUE(server.pactl({"set-sink-volume", "spk1", "40%"}));
+    EXPECT_TRUE(volumes.waitForNumber(kSpeakerVolume, 0.4)) << "the volume listener follows the late server";
 }
 
 } // namespace
