@@ -9,6 +9,7 @@
 #include "signin/MRXSIPUser.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 #include "signin/ReconnectionPolicy.h"
+#include "signin/TOSSOUserInfo.h"
 #include "base/StringUtilities.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
@@ -376,6 +377,9 @@ void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &
     const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_);
     if (text.forgetSignedInUser)
         AppManager::sharedManager().setLoggedInUser(nullptr);
+    // A rejected sign-in must not come back by itself with the saved single-sign-on token.
+    if (text.forgetSingleSignOn)
+        TOSSOUserInfo::remove();
     const Error reported = error.value_or(Error{});
     const bool handled = settingsDelegate_
         && settingsDelegate_->didFailToLogin(reported, StringTable::text(QStringLiteral("login_error")),
