@@ -22,7 +22,7 @@ MRXSipConnectionProvider::~MRXSipConnectionProvider()
 
 int MRXSipConnectionProvider::storedSipLogLevel()
 {
-    const QString key = QStringLiteral("SipLogLevel");
+    const QString key = QString::fromLatin1(kSipLogLevelKey);
     return UserDefaults::contains(key) ? UserDefaults::value(key).toInt() : kDefaultSipLogLevel;
 }
 

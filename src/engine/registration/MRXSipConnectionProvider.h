@@ -14,6 +14,7 @@ class MRXSipConnectionProvider : public MRXRegistrationDelegate {
 public:
     static constexpr qint64 kUserAgentTypeMac = 1;
     static constexpr int kDefaultSipLogLevel = 4;
+    static constexpr auto kSipLogLevelKey = "SipLogLevel";
 
     MRXSipConnectionProvider(MRXSIPManager &sipManager, MRXSipConnectionProviderDelegate *delegate);
     ~MRXSipConnectionProvider() override;
