@@ -1,10 +1,20 @@
 #include "BenchProcess.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
 
 double residentMegabytes(qint64 pid)
 {
@@ -15,6 +25,31 @@ double residentMegabytes(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 processWakeups(qint64 pid)
+{
+    qint64 switches = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return switches;
 }
 
 namespace {
@@ -43,5 +78,14 @@ bool runWithOwnDisplay(int argc, char **argv)
     if (qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
         return true;
     return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--xvfb"), const_cast<char *>("--")},
+                         argc, argv);
+}
+
+bool runInOwnDesktop(int argc, char **argv)
+{
+    if (qgetenv("SOFTPHONE_IN_NETNS") == "1" && qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
+        return true;
+    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--netns"), const_cast<char *>("--keyring"),
+                          const_cast<char *>("--xvfb"), const_cast<char *>("--")},
                          argc, argv);
 }
