@@ -156,6 +156,14 @@ int ViewController::selectedTab() const
     return tabViewCtrl_->currentIndex();
 }
 
+void ViewController::showTabWithoutChoosing(int index)
+{
+    if (index < 0 || index >= kTabCount)
+        return;
+    tabViewCtrl_->setCurrentIndex(index);
+    proceedToSelectTabItemAtIndex(index);
+}
+
 void ViewController::tabItemSelected(int index)
 {
     tabViewCtrl_->setCurrentIndex(index);
