@@ -1,10 +1,12 @@
 // Audio routing against a private PulseAudio daemon: how long a device-repository rebuild
-// takes with few and many devices, and how long a volume change made with pactl takes to
-// arrive as a notification.
+// takes with few and many devices, how long a volume change made with pactl takes to
+// arrive as a notification, and how long a device switch holds the GUI thread while the
+// server is stopped.
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "engine/audio/AudioRoutingManager.h"
 
+#include "support/EventLoopWatch.h"
 #include "support/audio/PrivatePulseServer.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -39,6 +42,7 @@ void BM_RebuildDeviceRepository(benchmark::State &state)
         return;
     }
     AudioRoutingManager manager;
+    manager.pulseClient().setConnectTimeout(std::chrono::seconds(5));
     manager.startAudioManagingEngine();
     for (auto _ : state)
         manager.prepareAudioDeviceRepository();
@@ -55,6 +59,7 @@ void measureVolumeChangeToNotification(benchmark::State &state, const std::funct
         return;
     }
     AudioRoutingManager manager;
+    manager.pulseClient().setConnectTimeout(std::chrono::seconds(5));
     manager.startAudioManagingEngine();
     QObject observer;
     QEventLoop loop;
@@ -91,12 +96,49 @@ void BM_ClientVolumeChangeToNotification(benchmark::State &state)
 {
     PulseAudioClient other;
     measureVolumeChangeToNotification(state, [&](float level) {
-        if (!other.isConnected())
+        if (!other.isConnected()) {
+            other.setConnectTimeout(std::chrono::seconds(5));
             other.connectToServer();
+        }
         other.setVolume(PulseDevice::Direction::Playback, "spk0", 2, level);
     });
 }
 BENCHMARK(BM_ClientVolumeChangeToNotification)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A device switch, as the preferences make it, while the server is stopped (SIGSTOP): the
+// longest time one switch held the thread, and the longest gap of the event loop meanwhile.
+void BM_DeviceSwitchWithStoppedServer(benchmark::State &state)
+{
+    PrivatePulseServer server(devices(4));
+    if (!server.start()) {
+        state.SkipWithError("no private PulseAudio server");
+        return;
+    }
+    AudioRoutingManager manager;
+    manager.pulseClient().setConnectTimeout(std::chrono::seconds(5));
+    manager.startAudioManagingEngine();
+    const auto first = manager.getDeviceFromAudioDeviceUID("spk0");
+    const auto second = manager.getDeviceFromAudioDeviceUID("spk1");
+    if (!first || !second) {
+        state.SkipWithError("devices missing");
+        return;
+    }
+    server.pause();
+    EventLoopWatch watch(1);
+    qint64 longestSwitchNs = 0;
+    int step = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        manager.setActivePlaybackDev(step++ % 2 ? *first : *second);
+        longestSwitchNs = std::max(longestSwitchNs, clock.nsecsElapsed());
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_switch_ms"] = double(longestSwitchNs) / 1e6;
+    state.counters["longest_event_loop_gap_ms"] = double(watch.longestStallMs());
+    server.resume();
+}
+BENCHMARK(BM_DeviceSwitchWithStoppedServer)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_PactlVolumeChangeAlone(benchmark::State &state)
 {

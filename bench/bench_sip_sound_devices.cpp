@@ -49,6 +49,7 @@ struct Bench {
             server().pactl({"load-module", "module-null-sink", QString("sink_name=extra%1").arg(i)}, &module);
             modules << module;
         }
+        pulse.setConnectTimeout(std::chrono::seconds(5));
         if (!pulse.connectToServer())
             return;
         core = SipCoreFactory::createCore();

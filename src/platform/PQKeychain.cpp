@@ -3,7 +3,11 @@
 #include "base/Log.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -19,25 +23,52 @@ bool missingArgument(Error *error)
     return false;
 }
 
-// Runs the job to its end. The insecure plain-text fallback stays off: without a keyring
-// nothing is stored.
-bool run(QKeychain::Job &job, Error *error)
+std::atomic<std::chrono::milliseconds::rep> &waitLimitMs()
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
+    static std::atomic<std::chrono::milliseconds::rep> limit{PQKeychain::kDefaultWaitLimit.count()};
+    return limit;
+}
+
+// Runs the job to its end, or until the wait limit. The insecure plain-text fallback stays
+// off: without a keyring nothing is stored. A job that outlives the wait deletes itself when
+// it ends, so a keyring that answers late never reaches a job already gone.
+bool run(std::unique_ptr<QKeychain::Job> &job, Error *error)
+{
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (job.error() == QKeychain::NoError)
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&finished] { finished = true; });
+    limit.start(std::chrono::milliseconds(waitLimitMs().load()));
+    job->start();
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) {
+        APP_LOG_ERROR(QStringLiteral("Keychain: no answer from the Secret Service within %1 ms; no stored password")
+                          .arg(waitLimitMs().load()));
+        QObject::disconnect(job.get(), nullptr, &loop, nullptr);
+        job.release()->setAutoDelete(true);
+        fail(error, PQKeychain::kNoAnswer, QStringLiteral("The keyring did not answer"));
+        return false;
+    }
+    if (job->error() == QKeychain::NoError)
         return true;
     // "No keyring" and "no password" can look alike on the Secret Service: keep the text.
-    APP_LOG_DEBUG(QStringLiteral("Keychain: %1 (%2)").arg(job.errorString()).arg(job.error()));
-    fail(error, job.error(), job.errorString());
+    APP_LOG_DEBUG(QStringLiteral("Keychain: %1 (%2)").arg(job->errorString()).arg(job->error()));
+    fail(error, job->error(), job->errorString());
     return false;
 }
 
 } // namespace
+
+void PQKeychain::setWaitLimit(std::chrono::milliseconds limit)
+{
+    waitLimitMs() = limit.count();
+}
 
 QString PQKeychain::passwordForService(const QString &service, const QString &account, Error *error)
 {
@@ -51,17 +82,19 @@ QByteArray PQKeychain::passwordDataForService(const QString &service, const QStr
         missingArgument(error);
         return {};
     }
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(account);
-    return run(job, error) ? job.binaryData() : QByteArray();
+    auto *read = new QKeychain::ReadPasswordJob(service);
+    std::unique_ptr<QKeychain::Job> job(read);
+    read->setKey(account);
+    return run(job, error) ? read->binaryData() : QByteArray();
 }
 
 bool PQKeychain::deletePasswordForService(const QString &service, const QString &account, Error *error)
 {
     if (service.isNull() || account.isNull())
         return missingArgument(error);
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(account);
+    auto *removal = new QKeychain::DeletePasswordJob(service);
+    std::unique_ptr<QKeychain::Job> job(removal);
+    removal->setKey(account);
     return run(job, error);
 }
 
@@ -77,8 +110,9 @@ bool PQKeychain::setPasswordData(const QByteArray &data, const QString &service,
     if (data.isNull() || service.isNull() || account.isNull())
         return missingArgument(error);
     deletePasswordForService(service, account);
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(account);
-    job.setBinaryData(data);
+    auto *write = new QKeychain::WritePasswordJob(service);
+    std::unique_ptr<QKeychain::Job> job(write);
+    write->setKey(account);
+    write->setBinaryData(data);
     return run(job, error);
 }

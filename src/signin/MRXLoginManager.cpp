@@ -133,6 +133,12 @@ void MRXLoginManager::signOut()
 {
     APP_LOG_INFO(QStringLiteral("signOut"));
     appLogoutType_ = eAppLogoutTypeUserSignOut;
+    // Between attempts there is no registration to end: signing out stops the attempts.
+    if (signInState_ == SignInStateSigningIn) {
+        updateAndStoreLogoutType(appLogoutType_);
+        abortConnection();
+        return;
+    }
     connection().logout();
 }
 
@@ -144,8 +150,8 @@ void MRXLoginManager::performRetryMechanism()
         || !mayReconnect)
         return;
     removeToast();
-    signInState_ = SignInStateSigningIn;
-    connection().startReconnection();
+    if (connection().startReconnection())
+        signInState_ = SignInStateSigningIn;
 }
 
 void MRXLoginManager::handleNetworkReachabilityState(bool reachable)

@@ -5,11 +5,13 @@
 #include "signin/Reachability.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 
 MRXNetworkMonitor::MRXNetworkMonitor(std::unique_ptr<Reachability> reachability, InterfaceInfoReader interfaceInfo)
     : reachability_(std::move(reachability))
     , interfaceInfo_(std::move(interfaceInfo))
 {
+    detailsReader_.setMaxThreadCount(1);
     reachability_->startNotifier();
     isNetworkReachable_ = reachability_->isReachable();
     NotificationCenter::defaultCenter().addObserver(this, Reachability::changedNotificationName(),
@@ -30,11 +32,17 @@ void MRXNetworkMonitor::reachabilityChanged(const QVariant &object)
     if (changed != reachability_.get())
         return;
     isNetworkReachable_ = changed->isReachable();
-    const NetworkInterfaceInfo info = interfaceInfo_();
-    APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
-    APP_LOG_INFO(QStringLiteral("\n******** NETWORK *******\n interface name = %1 ,\n SSID : %2 \n isReachable : %3 \n****************\n")
-                     .arg(info.interfaceName, info.ssid)
-                     .arg(isNetworkReachable_ ? 1 : 0));
-    APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
+    logNetworkDetails(isNetworkReachable_);
     NotificationCenter::defaultCenter().post(stateChangedNotificationName(), object);
+}
+
+void MRXNetworkMonitor::logNetworkDetails(bool reachable)
+{
+    QtConcurrent::run(&detailsReader_, interfaceInfo_).then(this, [reachable](const NetworkInterfaceInfo &info) {
+        APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
+        APP_LOG_INFO(QStringLiteral("\n******** NETWORK *******\n interface name = %1 ,\n SSID : %2 \n isReachable : %3 \n****************\n")
+                         .arg(info.interfaceName, info.ssid)
+                         .arg(reachable ? 1 : 0));
+        APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
+    });
 }

@@ -3,6 +3,7 @@
 #include "platform/NetworkInterfaceInfo.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -28,8 +29,11 @@ public:
 
 private:
     void reachabilityChanged(const QVariant &object);
+    // The interface and SSID come over D-Bus: read off the GUI thread, logged when they come.
+    void logNetworkDetails(bool reachable);
 
     std::unique_ptr<Reachability> reachability_;
     InterfaceInfoReader interfaceInfo_;
+    QThreadPool detailsReader_; // one thread, so the details are logged in the order of the changes
     std::atomic<bool> isNetworkReachable_{false};
 };

@@ -130,6 +130,12 @@ void MRXSettingsManager::handleAfterSystemSleep()
 void MRXSettingsManager::handleAfterSystemWakeUp()
 {
     APP_LOG_INFO(QStringLiteral("handleAfterSystemWakeUp"));
+    if (!hasSomethingToSignInWith()) {
+        APP_LOG_INFO(QStringLiteral("Nothing to sign in with after wake; staying idle"));
+        if (currentConnectionState_ == ConnectionStateSystemSleep)
+            setCurrentConnectionState(ConnectionStateIdle);
+        return;
+    }
     setCurrentConnectionState(ConnectionStateInitiateLogin);
     setCurrentConnectionState(ConnectionStateQueryHttp);
 }
@@ -139,12 +145,26 @@ void MRXSettingsManager::setNetworkStatus(bool reachable)
     setCurrentConnectionState(reachable ? ConnectionStateIdle : ConnectionStateNetworkUnavailable);
 }
 
-void MRXSettingsManager::startReconnection()
+bool MRXSettingsManager::startReconnection()
 {
+    if (!hasSomethingToSignInWith()) {
+        APP_LOG_INFO(QStringLiteral("Nothing to sign in with; no reconnection"));
+        return false;
+    }
     reconnectTimer_.stop();
     reconnectDuration_ = 0;
     setCurrentConnectionState(ConnectionStateInitiateLogin);
     setCurrentConnectionState(ConnectionStateQueryHttp);
+    return true;
+}
+
+bool MRXSettingsManager::hasSomethingToSignInWith() const
+{
+    if (signInMode_ == ReconnectionPolicy::SignInModeEmail)
+        return !email_.isEmpty() && !password_.isEmpty() && !account_.isEmpty();
+    if (signInMode_ == ReconnectionPolicy::SignInModeToken)
+        return !authToken_.isEmpty();
+    return false;
 }
 
 void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
@@ -224,6 +244,8 @@ void MRXSettingsManager::handleProvisioningResult(std::function<void()> handle)
 void MRXSettingsManager::queryHTTPProvider()
 {
     APP_LOG_INFO(QStringLiteral("queryHTTPProvider"));
+    // A new attempt: an unregistration still reporting belongs to the one before.
+    unregistrationRequested_ = false;
     AppManager::sharedManager().setLoggedInUser(nullptr);
     MRXNetworkGlobalConstants::baseURL(proxy_);
     if (signInMode_ == ReconnectionPolicy::SignInModeEmail) {
@@ -329,6 +351,12 @@ void MRXSettingsManager::sipDidSuccessfulyUnRegister()
 {
     MainThread::dispatch([this] {
         APP_LOG_INFO(QStringLiteral("sipDidSuccessfulyUnRegister"));
+        // The SIP side also reports "unregistered" after a failed registration: that is no sign-out.
+        if (!unregistrationRequested_) {
+            APP_LOG_INFO(QStringLiteral("Unregistered without a request of ours; sign-in state left as it is"));
+            return;
+        }
+        unregistrationRequested_ = false;
         setCurrentConnectionState(ConnectionStateSipLoggedOut);
     });
 }
@@ -401,6 +429,7 @@ void MRXSettingsManager::initiateSIPRegistration()
 void MRXSettingsManager::proceedForUnregistration()
 {
     APP_LOG_INFO(QStringLiteral("proceedForUnregistration"));
+    unregistrationRequested_ = true;
     MainThread::dispatch([this] { dependencies_.sip.proceedForUnregistration(); });
 }
 

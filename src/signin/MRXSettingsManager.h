@@ -49,7 +49,8 @@ public:
     void handleAfterSystemSleep();
     void handleAfterSystemWakeUp();
     void setNetworkStatus(bool reachable);
-    void startReconnection();
+    // False when there is nothing to sign in with; the state machine then stays idle.
+    bool startReconnection();
 
     void setCurrentConnectionState(MRXConnectionState target);
     MRXConnectionState currentConnectionState() const { return currentConnectionState_; }
@@ -90,6 +91,8 @@ private:
     void retryIfAllowed(const std::optional<Error> &error);
     void startReconnectionProcess();
     void handleTimer();
+    // A reconnection needs the e-mail sign-in's three values or a token.
+    bool hasSomethingToSignInWith() const;
     void initiateSIPRegistration();
     void proceedForUnregistration();
     void abortHttpConnection(bool updateUI);
@@ -118,5 +121,7 @@ private:
     std::optional<Error> sipError_;
     int reconnectDuration_ = 0;
     std::optional<MRXSIPLoginCredentials> sipCredentials_;
+    // Set while an unregistration we asked for is under way: only its report is a sign-out.
+    bool unregistrationRequested_ = false;
     QTimer reconnectTimer_;
 };

@@ -1,7 +1,15 @@
 #include "platform/PQKeychain.h"
 
+#include "support/EventLoopWatch.h"
+#include "support/LogCapture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -60,4 +68,33 @@ TEST(Keychain, MissingArgumentsFailWithoutTouchingTheKeyring)
     Error deleteError;
     EXPECT_FALSE(PQKeychain::deletePasswordForService("s", {}, &deleteError));
     EXPECT_EQ(deleteError.code, -1001);
+}
+
+TEST(Keychain, AKeyringThatDoesNotAnswerCountsAsNoPasswordWhileTheEventLoopTurns)
+{
+    using namespace std::chrono_literals;
+    const QString service = freshService();
+    ASSERT_TRUE(PQKeychain::setPassword("pw", service, "ada@example.com"));
+    const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
+    ASSERT_GT(keyring, 0u);
+
+    PQKeychain::setWaitLimit(300ms);
+    ::kill(pid_t(keyring), SIGSTOP);
+    LogCapture log;
+    EventLoopWatch watch;
+    Error error;
+    QElapsedTimer clock;
+    clock.start();
+    const QString stalled = PQKeychain::passwordForService(service, "ada@example.com", &error);
+    const qint64 waited = clock.elapsed();
+    ::kill(pid_t(keyring), SIGCONT);
+    PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
+
+    EXPECT_TRUE(stalled.isNull());
+    EXPECT_EQ(error.code, PQKeychain::kNoAnswer);
+    EXPECT_GE(waited, 250) << "it waited for the limit";
+    EXPECT_LT(waited, 5000);
+    EXPECT_TRUE(log.contains("no stored password"));
+    EXPECT_GT(watch.ticks(), 10) << "the event loop kept turning while it waited";
+    EXPECT_EQ(PQKeychain::passwordForService(service, "ada@example.com"), "pw") << "the keyring answers again";
 }

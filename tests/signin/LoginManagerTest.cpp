@@ -15,23 +15,6 @@
 
 namespace {
 
-class RecordingLoginDelegate : public MRXLoginManagerDelegates {
-public:
-    bool userDidSignout() override { return record("signout"); }
-    bool userDidSuccessfullyRegister() override { return record("registered"); }
-    bool didAbortConnectionSuccessfully() override { return record("aborted"); }
-    bool didFailToRegisterWithError(const Error &error, const QString &, const QString &description) override
-    {
-        return record(QStringLiteral("failed %1 %2").arg(error.code).arg(description));
-    }
-    bool record(const QString &call)
-    {
-        calls << call;
-        return true;
-    }
-    QStringList calls;
-};
-
 class LoginManagerTest : public KazooServerTest {
 protected:
     void SetUp() override

@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
+
 namespace {
 
 const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
@@ -55,4 +56,14 @@ bool NetworkManagerMock::addPrimaryWiFi(const QString &interfaceName, const QStr
 bool NetworkManagerMock::setGlobalConnectionState(uint state)
 {
     return mockCall(kManagerPath, QStringLiteral("SetGlobalConnectionState"), {state}).isValid();
+}
+
+void NetworkManagerMock::pause()
+{
+    bus_.pauseServices();
+}
+
+void NetworkManagerMock::resume()
+{
+    bus_.resumeServices();
 }

@@ -18,6 +18,9 @@ public:
     // A Wi-Fi device with an active connection to an access point, made the primary connection.
     bool addPrimaryWiFi(const QString &interfaceName, const QString &ssid);
     bool setGlobalConnectionState(uint state);
+    // A service that hangs: it keeps its name on the bus but answers nothing until resumed.
+    void pause();
+    void resume();
 
 private:
     QVariant mockCall(const QString &path, const QString &method, const QVariantList &arguments);

@@ -1,4 +1,6 @@
+#include "support/EventLoopWatch.h"
 #include "support/LogCapture.h"
+#include "support/signin/FakeReachabilitySource.h"
 #include "NetworkManagerMock.h"
 
 #include "base/NotificationCenter.h"
@@ -32,7 +34,8 @@ TEST(NetworkManagerReachability, MonitorFollowsNetworkManagerAndLogsWiFi)
     ASSERT_TRUE(networkManager.setGlobalConnectionState(NetworkManagerMock::kDisconnected));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
     EXPECT_FALSE(monitor.isReachable());
-    EXPECT_TRUE(log.contains(" interface name = wlp2s0 ,\n SSID : Office WiFi \n isReachable : 0 "));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains(" interface name = wlp2s0 ,\n SSID : Office WiFi \n isReachable : 0 "); }, 5000));
 
     std::optional<Error> refused;
     MRXNetworkWrapper wrapper;
@@ -50,4 +53,29 @@ TEST(NetworkManagerReachability, MonitorFollowsNetworkManagerAndLogsWiFi)
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes >= 3; }, 5000));
     EXPECT_FALSE(monitor.isReachable());
     EXPECT_EQ(changes, 3);
+}
+
+TEST(NetworkManagerReachability, AStalledNetworkManagerNeverHoldsTheEventLoop)
+{
+    NetworkManagerMock networkManager;
+    ASSERT_TRUE(networkManager.start());
+    ASSERT_TRUE(networkManager.addPrimaryWiFi("wlp2s0", "Office WiFi"));
+    LogCapture log;
+    FakeReachabilitySource source(0);
+    MRXNetworkMonitor monitor(std::make_unique<Reachability>(&source));
+    QObject observer;
+    int changes = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, "ReachabilityStateChanged",
+                                                    [&](const Notification &) { ++changes; });
+
+    networkManager.pause();
+    EventLoopWatch watch;
+    source.setFlags(Reachability::Reachable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 2000));
+    EXPECT_TRUE(monitor.isReachable());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks() >= 40; }, 2000)) << "the event loop turns meanwhile";
+    networkManager.resume();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(" isReachable : 1 "); }, 10000)) << "the details follow";
+    EXPECT_LT(watch.longestStallMs(), 200);
 }

@@ -95,7 +95,7 @@ TEST(NetworkMonitor, FollowsRealChangesAndLogsTheInterface)
     EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 3; }, 2000));
     EXPECT_EQ(posted, QList<bool>({true, false, true}));
     EXPECT_TRUE(monitor.isReachable());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines().count("EMPTY LINE") == 6; }, 2000));
     EXPECT_TRUE(log.contains("\n******** NETWORK *******\n interface name = wlp2s0 ,\n SSID : Office WiFi \n"
                              " isReachable : 1 \n****************\n"));
-    EXPECT_EQ(log.lines().count("EMPTY LINE"), 6);
 }

@@ -2,6 +2,7 @@
 
 #include "services/MRXRootScreen.h"
 #include "engine/registration/MRXSIPLoginCredentials.h"
+#include "signin/MRXLoginManagerDelegate.h"
 #include "signin/SipRegistrationService.h"
 
 #include <QStringList>
@@ -39,6 +40,24 @@ public:
     bool showVoicemailButton(bool shown) override
     {
         calls << QStringLiteral("voicemail %1").arg(shown);
+        return true;
+    }
+    QStringList calls;
+};
+
+// Records the sign-in manager's reports to the screens.
+class RecordingLoginDelegate : public MRXLoginManagerDelegates {
+public:
+    bool userDidSignout() override { return record("signout"); }
+    bool userDidSuccessfullyRegister() override { return record("registered"); }
+    bool didAbortConnectionSuccessfully() override { return record("aborted"); }
+    bool didFailToRegisterWithError(const Error &error, const QString &, const QString &description) override
+    {
+        return record(QStringLiteral("failed %1 %2").arg(error.code).arg(description));
+    }
+    bool record(const QString &call)
+    {
+        calls << call;
         return true;
     }
     QStringList calls;

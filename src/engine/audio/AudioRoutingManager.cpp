@@ -302,21 +302,25 @@ std::optional<AudioRoutingManager::WatchedDevice> AudioRoutingManager::watch(Dir
 void AudioRoutingManager::startListeningOutputVolumeChanges()
 {
     // Only the current default is followed: the former default's changes are no longer ours to report.
+    listeningOutputVolume_ = true;
     watchedOutput_ = watch(Direction::Playback);
 }
 
 void AudioRoutingManager::stopListeningOutputVolumeChanges()
 {
+    listeningOutputVolume_ = false;
     watchedOutput_.reset();
 }
 
 void AudioRoutingManager::startListeningInputVolumeChanges()
 {
+    listeningInputVolume_ = true;
     watchedInput_ = watch(Direction::Capture);
 }
 
 void AudioRoutingManager::stopListeningInputVolumeChanges()
 {
+    listeningInputVolume_ = false;
     watchedInput_.reset();
 }
 
@@ -346,7 +350,12 @@ void AudioRoutingManager::onConnectionChanged(bool connected)
 {
     if (!connected)
         return;
-    // The server came back: its devices and defaults may all be new.
+    // The server came (back): the volume listeners follow its defaults, and its devices and
+    // defaults may all be new.
+    if (listeningOutputVolume_)
+        watchedOutput_ = watch(Direction::Playback);
+    if (listeningInputVolume_)
+        watchedInput_ = watch(Direction::Capture);
     onServerChanged(PulseAudioClient::DevicesAddedOrRemoved | PulseAudioClient::DevicesChanged
                     | PulseAudioClient::DefaultsChanged);
 }

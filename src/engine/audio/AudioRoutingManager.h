@@ -107,6 +107,8 @@ private:
     QString lastPlaybackUid_;
     bool listeningPlugging_ = false;
     bool listeningDefaults_ = false;
+    bool listeningOutputVolume_ = false;
+    bool listeningInputVolume_ = false;
     QString knownDefaultSink_;
     QString knownDefaultSource_;
     std::optional<WatchedDevice> watchedOutput_;

@@ -150,6 +150,13 @@ void SIPServicesCall::runPendingRequests()
     }
 }
 
+bool SIPServicesCall::isEndingOrEnded() const
+{
+    using S = linphone::Call::State;
+    const auto state = call_->getState();
+    return hangUpRequested_ || endReported() || state == S::End || state == S::Error || state == S::Released;
+}
+
 bool SIPServicesCall::inDialogRequestPending() const
 {
     if (referPending_)

@@ -32,6 +32,12 @@ public:
     // The state to report for a library state: each state once, in order, nothing after the end.
     std::optional<SipCallState::State> stateToReport(linphone::Call::State state);
     bool endReported() const { return lastReported_ == SipCallState::Disconnected; }
+    // Hung up by us, ended by the far end or failed: no request may start on it any more.
+    bool isEndingOrEnded() const;
+    void setHangUpRequested() { hangUpRequested_ = true; }
+    // A call the library started by itself (following a far end's REFER): it is hung up, never reported.
+    bool isUntracked() const { return untracked_; }
+    void setUntracked() { untracked_ = true; }
     CallInfoDictionary info(SipCallState::State state) const;
     // Whole seconds since the call was first confirmed, on a monotonic clock: the library's own
     // duration subtracts wall-clock seconds, so a 1 s poll would see some seconds twice.
@@ -58,6 +64,8 @@ private:
     std::shared_ptr<linphone::Call> call_;
     bool muted_ = false;
     bool referPending_ = false;
+    bool hangUpRequested_ = false;
+    bool untracked_ = false;
     QElapsedTimer sinceConfirmed_; // started once, when the call is first confirmed
     std::optional<SipCallState::State> lastReported_;
     linphone::Call::State lastReportedFrom_ = linphone::Call::State::Idle;

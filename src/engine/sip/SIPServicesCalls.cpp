@@ -73,7 +73,7 @@ void SIPServicesCalls::sipCoreStopping()
     core_->removeListener(listener_);
     // The calls go with the core: whoever still holds one hears that it ended.
     for (const auto &[callId, record] : calls_) {
-        if (!record->endReported()) {
+        if (!record->endReported() && !record->isUntracked()) {
             const auto info = record->info(SipCallState::Disconnected);
             deliver([info](SIPServiceCallDelegate &delegate) { delegate.callStateChangedForCall(info); });
         }
@@ -118,7 +118,11 @@ void SIPServicesCalls::answerCall(int callId)
 
 void SIPServicesCalls::hangUpCall(int callId)
 {
-    if (const auto record = find(callId); record && record->call()->terminate() != 0)
+    const auto record = find(callId);
+    if (!record)
+        return;
+    record->setHangUpRequested();
+    if (record->call()->terminate() != 0)
         SIP_LOG_VERBOSE(QStringLiteral("Failed to hangup call : %1").arg(stateName(record->call())));
 }
 
@@ -131,6 +135,7 @@ void SIPServicesCalls::denyCall(int callId)
     const auto state = call->getState();
     // An unanswered call is declined with 603; one already answered can only be hung up.
     const bool ringing = state == linphone::Call::State::IncomingReceived || state == linphone::Call::State::IncomingEarlyMedia;
+    record->setHangUpRequested();
     const auto status = ringing ? call->decline(linphone::Reason::Declined) : call->terminate();
     if (status != 0)
         SIP_LOG_VERBOSE(QStringLiteral("Failed to deny call : %1").arg(stateName(call)));
@@ -151,9 +156,14 @@ bool SIPServicesCalls::setOnHold(int callId, bool onHold)
     const auto record = find(callId);
     if (!record)
         return false;
-    return record->runInDialog([call = record->call(), onHold] {
+    const QString action = onHold ? QStringLiteral("hold") : QStringLiteral("unhold");
+    if (record->isEndingOrEnded()) {
+        SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(action, stateName(record->call())));
+        return false;
+    }
+    return record->runInDialog([call = record->call(), onHold, action] {
         if ((onHold ? call->pause() : call->resume()) != 0) {
-            SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(onHold ? QStringLiteral("hold") : QStringLiteral("unhold"), stateName(call)));
+            SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(action, stateName(call)));
             return false;
         }
         return true;
@@ -290,15 +300,35 @@ std::shared_ptr<SIPServicesCall> SIPServicesCalls::recordFor(const std::shared_p
         if (record->call() == call)
             return record;
     }
-    const bool placing = placingCallId_ && call->getDir() == linphone::Call::Dir::Outgoing;
+    const bool outgoing = call->getDir() == linphone::Call::Dir::Outgoing;
+    const bool placing = placingCallId_ && outgoing;
     const int callId = placing ? *placingCallId_ : nextCallId();
-    return calls_[callId] = std::make_shared<SIPServicesCall>(callId, call);
+    auto record = calls_[callId] = std::make_shared<SIPServicesCall>(callId, call);
+    if (outgoing && !placing)
+        hangUpUntracked(record);
+    return record;
+}
+
+void SIPServicesCalls::hangUpUntracked(const std::shared_ptr<SIPServicesCall> &record)
+{
+    SIP_LOG_VERBOSE(QStringLiteral("Hanging up a call the SIP library started by itself to %1")
+                        .arg(QString::fromStdString(record->call()->getRemoteAddress()->asStringUriOnly())));
+    record->setUntracked();
+    record->setHangUpRequested();
+    // Not from inside the library's callback that announced the call.
+    QMetaObject::invokeMethod(
+        this, [call = record->call()] { call->terminate(); }, Qt::QueuedConnection);
 }
 
 void SIPServicesCalls::callStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state)
 {
     const auto record = recordFor(call);
     using S = linphone::Call::State;
+    if (record->isUntracked()) {
+        if (state == S::Released)
+            calls_.erase(record->callId());
+        return;
+    }
     switch (state) {
     case S::Released:
         calls_.erase(record->callId());

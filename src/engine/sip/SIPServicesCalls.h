@@ -50,6 +50,7 @@ public:
 private:
     std::shared_ptr<SIPServicesCall> find(int callId) const;
     std::shared_ptr<SIPServicesCall> recordFor(const std::shared_ptr<linphone::Call> &call);
+    void hangUpUntracked(const std::shared_ptr<SIPServicesCall> &record);
     void callStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
     void transferStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
     void runPendingRequestsLater(int callId);

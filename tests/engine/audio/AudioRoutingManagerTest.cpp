@@ -3,6 +3,8 @@
 #include "support/audio/NotificationRecorder.h"
 #include "support/audio/PrivatePulseServer.h"
 #include "support/audio/RecordingSipSoundDevices.h"
+#include "support/EventLoopWatch.h"
+#include "support/LogCapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest/QTest>
@@ -31,6 +33,7 @@ protected:
     {
         ASSERT_TRUE(server.start());
         manager.pulseClient().setReconnectInterval(50ms);
+        manager.pulseClient().setConnectTimeout(5s); // a loaded machine may take a while to answer
         manager.setSipSoundDevices(&sip);
         manager.startAudioManagingEngine();
     }
@@ -163,16 +166,52 @@ TEST_F(AudioRoutingManagerTest, SurvivesTheServerGoingAwayAndComingBack)
     EXPECT_TRUE(recorder.waitForNumber(kSpeakerVolume, 0.5));
 }
 
-TEST_F(AudioRoutingManagerTest, AServerThatStopsAnsweringGivesNoResultsAfterTheTimeout)
+TEST_F(AudioRoutingManagerTest, AStoppedServerNeverStallsTheEventLoopAndEverythingRecovers)
 {
-    manager.pulseClient().setOperationTimeout(200ms);
+    const auto speakerTwo = manager.getDeviceFromAudioDeviceUID("spk2");
+    ASSERT_TRUE(speakerTwo);
     server.pause();
+    EventLoopWatch watch;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(manager.getOutputDeviceVolume(), 0.0f);
-    EXPECT_FALSE(manager.getActivePlaybackDev());
-    EXPECT_LT(clock.elapsed(), 2000);
+
+    // Reads answer from the mirror; a device switch, a volume and a mute are sent and counted as sent.
+    EXPECT_FLOAT_EQ(manager.getOutputDeviceVolume(), 1.0f);
+    EXPECT_EQ(manager.getActivePlaybackDev()->uid, "spk1");
+    manager.setActivePlaybackDev(*speakerTwo);
+    EXPECT_EQ(manager.getActivePlaybackDev()->uid, "spk2");
+    manager.setOutputDeviceVolume(0.5f);
+    EXPECT_FLOAT_EQ(manager.getOutputDeviceVolume(), 0.5f);
+    manager.muteAudioDevice(true);
+    EXPECT_TRUE(manager.hasMuteOnSystem());
+    EXPECT_LT(clock.elapsed(), 1000) << "all of it together";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks() >= 20; }, 2000)) << "the event loop turns";
+    EXPECT_LT(watch.longestStallMs(), 500) << "no single action holds the event loop";
+
     server.resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.defaultSink() == "spk2"; }, 5000)) << "the writes arrive";
+    ASSERT_TRUE(recorder.waitFor(kPlaybackChanged)) << "the server's events reach the mirror again";
+    ASSERT_TRUE(server.pactl({"set-sink-volume", "spk2", "30%"}));
+    EXPECT_TRUE(recorder.waitForNumber(kSpeakerVolume, 0.3)) << "events flow again";
+    EXPECT_NEAR(manager.getOutputDeviceVolume(), 0.3f, 0.01f);
+}
+
+TEST_F(AudioRoutingManagerTest, AWriteRefusedAfterItCountedAsSentIsLoggedAndTheMirrorReadAgain)
+{
+    QString module;
+    ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=spk3"}, &module));
+    ASSERT_TRUE(recorder.waitFor(kPlugged));
+    manager.pulseClient().setOperationTimeout(0ms); // every write counts as sent before its answer
+    LogCapture log;
+
+    // The mirror takes the removal in only when the event loop turns again: the write goes out.
+    ASSERT_TRUE(server.pactl({"unload-module", module}));
+    EXPECT_TRUE(manager.pulseClient().setMute(PulseDevice::Direction::Playback, "spk3", true));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains("refused the mute of spk3 after it was counted as sent"); },
+                                5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.getDeviceFromAudioDeviceUID("spk3"); }, 5000));
+    EXPECT_FALSE(manager.pulseClient().readServerState()->find(PulseDevice::Direction::Playback, "spk3"));
 }
 
 class AudioRoutingWithoutServerTest : public testing::Test {
@@ -218,6 +257,10 @@ TEST_F(AudioRoutingWithoutServerTest, PicksUpAServerThatStartsLater)
     ASSERT_TRUE(recorder.waitFor(kPlugged));
     EXPECT_EQ(uidsOf(manager.getPlaybackDevices()), (QStringList{"spk1", "spk2"}));
     EXPECT_FLOAT_EQ(manager.getOutputDeviceVolume(), 1.0f);
+
+    NotificationRecorder volumes{{kSpeakerVolume}};
+    ASSERT_TRUE(server.pactl({"set-sink-volume", "spk1", "40%"}));
+    EXPECT_TRUE(volumes.waitForNumber(kSpeakerVolume, 0.4)) << "the volume listener follows the late server";
 }
 
 } // namespace

@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
+        manager.pulseClient().setConnectTimeout(std::chrono::seconds(5)); // a loaded machine may take a while
         manager.startAudioManagingEngine();
     }
 

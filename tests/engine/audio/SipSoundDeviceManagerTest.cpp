@@ -104,6 +104,7 @@ protected:
     {
         ASSERT_TRUE(server.start());
         routing.pulseClient().setReconnectInterval(50ms);
+        routing.pulseClient().setConnectTimeout(5s); // a loaded machine may take a while to answer
         routing.setSipSoundDevices(&sip);
         routing.startAudioManagingEngine();
         QObject::connect(&iteration, &QTimer::timeout, [this] {

@@ -34,6 +34,12 @@ TEST_F(RegistrationTest, SucceedsAndLeavesOneBindingOverTcp)
 
 TEST_F(RegistrationTest, WrongPasswordFailsOnceTearsDownAndReportsUnregisteredAfterTheDelay)
 {
+    // Timed from the reports themselves: a busy event loop may run other work before the test resumes.
+    QElapsedTimer sinceFailure;
+    qint64 reportedAfterMs = -1;
+    QObject::connect(&bench.delegate, &RecordingConnectionDelegate::failed, [&] { sinceFailure.start(); });
+    QObject::connect(&bench.delegate, &RecordingConnectionDelegate::unregistered,
+                     [&] { reportedAfterMs = sinceFailure.isValid() ? sinceFailure.elapsed() : -1; });
     bench.registerWith(SipTestBench::credentials(QStringLiteral("alice"), QStringLiteral("wrong")));
 
     ASSERT_TRUE(failed.wait(10000));
@@ -41,11 +47,9 @@ TEST_F(RegistrationTest, WrongPasswordFailsOnceTearsDownAndReportsUnregisteredAf
     EXPECT_EQ(error.domain, QStringLiteral("com.telvooffice.sip"));
     EXPECT_EQ(error.code, 403);
     EXPECT_EQ(error.description, QStringLiteral("Forbidden"));
-    QElapsedTimer sinceFailure;
-    sinceFailure.start();
 
     ASSERT_TRUE(unregistered.wait(5000));
-    EXPECT_GE(sinceFailure.elapsed(), bench.sip.unregisterReportDelay().count() - 20);
+    EXPECT_GE(reportedAfterMs, bench.sip.unregisterReportDelay().count() - 20);
     EXPECT_FALSE(bench.services.endpoint().hasCore());
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(registered.count(), 0);

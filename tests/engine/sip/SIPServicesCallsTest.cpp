@@ -173,6 +173,54 @@ TEST_F(CallsBetweenTwoCores, HoldResumeAndMuteSurviveTheFarEndsReInvite)
     EXPECT_GE(events_.count(QStringLiteral("media")), 3);
 }
 
+TEST_F(CallsBetweenTwoCores, HoldAndResumeOfAnEndingOrEndedCallAnswerNo)
+{
+    struct Case {
+        const char *name;
+        bool farEndHangsUp;
+    };
+    for (const Case c : {Case{"hung up here", false}, Case{"ended by the far end", true}}) {
+        SCOPED_TRACE(c.name);
+        const int callId = placeAnsweredCall();
+        ASSERT_GE(callId, 0);
+        if (c.farEndHangsUp) {
+            peer_->lastCall->terminate();
+            ASSERT_TRUE(events_.waitForState(callId, 6));
+        } else {
+            calls_.hangUpCall(callId);
+        }
+        EXPECT_FALSE(calls_.holdCall(callId));
+        EXPECT_FALSE(calls_.unholdCall(callId));
+        ASSERT_TRUE(events_.waitForState(callId, 6));
+        EXPECT_FALSE(calls_.holdCall(callId));
+        ASSERT_TRUE(waitUntilForgotten(callId));
+        EXPECT_FALSE(peer_->hasState(S::PausedByRemote)) << "no re-INVITE went out";
+        peer_->states.clear();
+    }
+}
+
+TEST_F(CallsBetweenTwoCores, ACallTheLibraryStartsByItselfIsHungUpUnreported)
+{
+    const int callId = placeAnsweredCall();
+    ASSERT_GE(callId, 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
+    const int eventsBefore = events_.events.size();
+
+    // The far end transfers us: the library follows the REFER with a call of its own.
+    peer_->states.clear();
+    const QString target = QStringLiteral("sip:carol@%1").arg(far_.domain());
+    peer_->lastCall->transferTo(linphone::Factory::get()->createAddress(target.toStdString()));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log_.contains(QStringLiteral("Hanging up a call the SIP library started")); },
+                                10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ours_.core()->getCallsNb() <= 1; }, 10000));
+    QCoreApplication::processEvents();
+    for (int i = eventsBefore; i < events_.events.size(); ++i)
+        EXPECT_EQ(events_.events[i].info.value(QStringLiteral("CallId")).toInt(), callId)
+            << events_.events[i].name.toStdString();
+}
+
 TEST_F(CallsBetweenTwoCores, MuteNeedsTheCallsAudio)
 {
     const auto info = calls_.makeCall(QStringLiteral("bob"));

@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QtTest/QTest>
 
+#include <csignal>
+
 SystemBusMock::~SystemBusMock()
 {
     for (const auto &mock : mocks_)
@@ -64,4 +66,18 @@ bool SystemBusMock::emitSignal(const QString &service, const QString &path, cons
     return call(service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"),
                 {interface, name, signature, arguments})
         .isValid();
+}
+
+void SystemBusMock::pauseServices()
+{
+    for (const auto &mock : mocks_)
+        if (mock->state() == QProcess::Running)
+            ::kill(pid_t(mock->processId()), SIGSTOP);
+}
+
+void SystemBusMock::resumeServices()
+{
+    for (const auto &mock : mocks_)
+        if (mock->state() == QProcess::Running)
+            ::kill(pid_t(mock->processId()), SIGCONT);
 }

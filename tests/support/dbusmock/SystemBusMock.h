@@ -24,6 +24,9 @@ public:
     // A method of a mocked service; an invalid value when the call failed.
     QVariant call(const QString &service, const QString &path, const QString &interface, const QString &method,
                   const QVariantList &arguments = {});
+    // Services that hang: they keep their names on the bus but answer nothing until resumed.
+    void pauseServices();
+    void resumeServices();
     // Emits a signal from a mocked object, as the real service would.
     bool emitSignal(const QString &service, const QString &path, const QString &interface, const QString &name,
                     const QString &signature, const QVariantList &arguments);

@@ -3,26 +3,19 @@
 #include "engine/sip/SipCoreFactory.h"
 
 #include <QDataStream>
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cmath>
 
 namespace {
 
 // One second of a 440 Hz tone, 8 kHz mono 16-bit WAV: what the core "captures".
-QString toneFile()
+bool writeTone(const QString &path)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString path = folder + QStringLiteral("/tone.wav");
-    if (QFile::exists(path))
-        return path;
-    // A fresh HOME (a test on a session bus of its own) has no such folder yet.
-    QDir().mkpath(folder);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {};
+        return false;
     const quint32 samples = 8000;
     QDataStream out(&file);
     out.setByteOrder(QDataStream::LittleEndian);
@@ -34,6 +27,19 @@ QString toneFile()
     out << quint32(samples * 2);
     for (quint32 n = 0; n < samples; ++n)
         out << qint16(8000 * std::sin(2 * M_PI * 440 * n / 8000.0));
+    return out.status() == QDataStream::Ok;
+}
+
+// The tone lives in a folder of this process: a shared file could be missing or half-written
+// while a test beside this one creates it, and a core without it sends no audio at all.
+QString toneFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = writeTone(folder.filePath(QStringLiteral("tone.wav")))
+        ? folder.filePath(QStringLiteral("tone.wav"))
+        : QString();
+    if (path.isEmpty())
+        qFatal("The tone file of the test cores could not be written");
     return path;
 }
 
