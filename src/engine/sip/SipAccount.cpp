@@ -1,5 +1,7 @@
 #include "engine/sip/SipAccount.h"
 
+#include "engine/sip/OutboundProxySource.h"
+
 #include <linphone++/linphone.hh>
 #include <linphone/misc.h>
 
@@ -34,7 +36,8 @@ SipAccount::~SipAccount()
 
 QString SipAccount::proxyUri(const Settings &settings)
 {
-    return QStringLiteral("<sip:%1:7000;transport=%2;hide>").arg(settings.outboundProxy, settings.transportName);
+    return QStringLiteral("<sip:%1:%2;transport=%3;hide>")
+        .arg(settings.outboundProxy, QString::number(OutboundProxySource::kPort), settings.transportName);
 }
 
 std::unique_ptr<SipAccount> SipAccount::create(const std::shared_ptr<linphone::Core> &core, const Settings &settings,
