@@ -1,4 +1,4 @@
-#include "services/MRXLogManager.h"
+#include "assembly/CoreAssembly.h"
 
 #include <QApplication>
 
@@ -8,6 +8,6 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Telvo"));
     QApplication::setApplicationName(QStringLiteral("Telvo Office"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-    MRXLogManager::sharedManager();
-    return 0;
+    CoreAssembly core;
+    return app.exec();
 }

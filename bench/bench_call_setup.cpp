@@ -81,11 +81,12 @@ struct OurCall {
         return double(clock.nsecsElapsed()) / 1e6;
     }
 
-    void hangUp(int callId)
+    // False when the far end still holds the call after a while.
+    bool hangUp(int callId)
     {
         calls.hangUpCall(callId);
         events.waitForState(callId, 6);
-        QTest::qWaitFor([&] { return core.core()->getCallsNb() == 0; }, 5000);
+        return QTest::qWaitFor([&] { return core.core()->getCallsNb() == 0; }, 5000);
     }
 };
 
@@ -107,7 +108,10 @@ void BM_CallSetupToConfirmed(benchmark::State &state)
         }
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
-        our.hangUp(callId);
+        if (!our.hangUp(callId)) {
+            state.SkipWithError("call did not end");
+            break;
+        }
     }
     state.counters["median_ms"] = median(times);
 }
@@ -134,7 +138,8 @@ void BM_EstablishedCallCost(benchmark::State &state)
         state.counters["rss_mb"] = residentMegabytes(QCoreApplication::applicationPid());
         const auto statistics = our.calls.getCallStatisticsForCall(callId);
         state.counters["packets_rx"] = statistics ? statistics->value(QStringLiteral("TotalPacketsRx")).toDouble() : 0;
-        our.hangUp(callId);
+        if (!our.hangUp(callId))
+            state.SkipWithError("call did not end");
         sipp.waitForExit();
     }
 }

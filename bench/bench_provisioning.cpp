@@ -57,7 +57,7 @@ void runChain(MRXNetworkWrapper &wrapper)
     CountingDelegate delegate;
     QEventLoop loop;
     delegate.loop = &loop;
-    MRXKazooServiceProvider provider("alice@example.test", "pw", "acme", server->officeHost(), &delegate, &wrapper);
+    MRXKazooServiceProvider provider("alice@example.test", "pw", "acme", server->officeHost(), &delegate, wrapper);
     provider.start();
     if (delegate.results < 4)
         loop.exec();

@@ -2,12 +2,22 @@
 
 #include <QDateTime>
 
+#include <mutex>
+#include <shared_mutex>
+
 namespace {
 
-std::atomic<LogSink *> &sinkStorage()
+// Lines come from every thread; a sink is only replaced once no line is being written to it,
+// so a log manager going away never has a line from a worker thread in flight.
+struct SinkSlot {
+    std::shared_mutex lock;
+    LogSink *sink = nullptr;
+};
+
+SinkSlot &sinkSlot()
 {
-    static std::atomic<LogSink *> sink{nullptr};
-    return sink;
+    static SinkSlot slot;
+    return slot;
 }
 
 } // namespace
@@ -16,15 +26,17 @@ namespace Log {
 
 void setSink(LogSink *sink)
 {
-    sinkStorage().store(sink, std::memory_order_release);
+    SinkSlot &slot = sinkSlot();
+    std::unique_lock lock(slot.lock);
+    slot.sink = sink;
 }
 
 void write(std::uint32_t flag, int context, const char *function, const char *file, int line, const QString &text)
 {
-    LogSink *sink = sinkStorage().load(std::memory_order_acquire);
-    if (!sink)
-        return;
-    sink->write({flag, context, function, file, line, text, QDateTime::currentMSecsSinceEpoch()});
+    SinkSlot &slot = sinkSlot();
+    std::shared_lock lock(slot.lock);
+    if (slot.sink)
+        slot.sink->write({flag, context, function, file, line, text, QDateTime::currentMSecsSinceEpoch()});
 }
 
 QString compactFunctionName(const char *prettyFunction)

@@ -14,14 +14,6 @@
 #include <QPointer>
 #include <QTimer>
 
-MRXSIPManager &MRXSIPManager::sharedManager()
-{
-    static MRXSIPManager manager(Layers{ConfigurationManager::sharedManager(), RegistrationManager::sharedManager(),
-                                        SIPServicesManager::sharedManager(), CallManager::sharedManager(),
-                                        CallStatisticsManager::sharedManager()});
-    return manager;
-}
-
 MRXSIPManager::MRXSIPManager(Layers layers, QObject *parent)
     : QObject(parent)
     , configuration_(layers.configuration)

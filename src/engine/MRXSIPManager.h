@@ -33,8 +33,6 @@ class MRXSIPManager : public QObject,
 public:
     static constexpr std::chrono::milliseconds kUnregisterReportDelay{2000};
 
-    static MRXSIPManager &sharedManager();
-
     struct Layers {
         ConfigurationManager &configuration;
         RegistrationManager &registration;

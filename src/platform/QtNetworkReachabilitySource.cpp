@@ -8,7 +8,7 @@ namespace {
 
 QNetworkInformation *loadBackend()
 {
-    for (const auto name : {QStringLiteral("networkmanager"), QStringLiteral("glib")})
+    for (const auto &name : {QStringLiteral("networkmanager"), QStringLiteral("glib")})
         if (QNetworkInformation::loadBackendByName(name))
             return QNetworkInformation::instance();
     return nullptr;

@@ -33,12 +33,6 @@ bool hasNumber(const User &contact, const QString &number)
 
 } // namespace
 
-MRXContactsManager &MRXContactsManager::sharedManager()
-{
-    static MRXContactsManager manager;
-    return manager;
-}
-
 MRXContactsManager::MRXContactsManager(CallHistory::Clock clock)
     : history_(std::move(clock))
 {

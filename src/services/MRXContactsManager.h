@@ -25,8 +25,6 @@ public:
     // The folder of vCard files; "contacts" in the data folder when unset.
     static inline const QString kAddressBookFolderKey = QStringLiteral("addressBookFolder");
 
-    static MRXContactsManager &sharedManager();
-
     // Reads the favourites and the history, then starts reading the address book.
     explicit MRXContactsManager(CallHistory::Clock clock = &QDateTime::currentDateTime);
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr auto kApplicationLogLevelKey = "ApplicationLogLevel";
 constexpr QLatin1StringView kBaseLogFolderName("Telvo-Dizoze");
 
 QString folderIn(const QString &parent, const QString &name)
@@ -73,12 +72,6 @@ void logTo(const std::shared_ptr<spdlog::logger> &logger, std::uint32_t flag, co
 
 } // namespace
 
-MRXLogManager &MRXLogManager::sharedManager()
-{
-    static MRXLogManager manager;
-    return manager;
-}
-
 MRXLogManager::MRXLogManager()
     : sipFormatter_(MRXWhiteListLogFormatter::Mode::Unchanged)
 {
@@ -97,8 +90,8 @@ void MRXLogManager::setUpLoggingEnvironment()
     applicationFormatter_.addToWhitelist(LogContextApp);
     appFileLogger_ = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
 
-    if (UserDefaults::contains(kApplicationLogLevelKey)) {
-        const auto level = UserDefaults::value(kApplicationLogLevelKey).toUInt();
+    if (UserDefaults::contains(QString::fromLatin1(kApplicationLogLevelKey))) {
+        const auto level = UserDefaults::value(QString::fromLatin1(kApplicationLogLevelKey)).toUInt();
         Log::setMask(level);
         qInfo("Log level %u", level);
     } else {

@@ -18,9 +18,8 @@ class MRXLogManager : public LogSink {
 public:
     static constexpr qint64 kMaximumFileSize = 0x100000;
     static constexpr int kMaximumNumberOfLogFiles = 5;
-
-    // The process-wide log manager, set up on first use.
-    static MRXLogManager &sharedManager();
+    // The stored mask of application log levels; -1 means every level.
+    static constexpr auto kApplicationLogLevelKey = "ApplicationLogLevel";
 
     // Sets up logging in the current data folder and becomes the sink of every log call.
     MRXLogManager();

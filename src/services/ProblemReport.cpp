@@ -35,8 +35,9 @@ ProblemReport::Mail ProblemReport::defaultMail(const QString &supportAddress)
             StringTable::text(QStringLiteral("problem_report_mail_contents")), supportAddress};
 }
 
-ProblemReport::ProblemReport(Mail mail)
-    : mail_(std::move(mail))
+ProblemReport::ProblemReport(MRXLogManager &logs, Mail mail)
+    : logs_(logs)
+    , mail_(std::move(mail))
 {
 }
 
@@ -51,7 +52,7 @@ bool ProblemReport::createZipFile()
 {
     const bool written = AtomicFile::write(MRXLogManager::getEnvironmentalLogDirectory(), environmentDescription().toUtf8());
     REPORT_LOG_INFO(QStringLiteral("environmental logs created : %1").arg(written ? 1 : 0));
-    return MRXLogManager::sharedManager().zipLogs();
+    return logs_.zipLogs();
 }
 
 void ProblemReport::reportProblem(std::function<void(bool)> done)

@@ -8,6 +8,8 @@
 // file, zips the log folder, and either hands the archive to the desktop's mail
 // tool (xdg-email, started with an argument list, never through a shell) or
 // saves it where the user chose.
+class MRXLogManager;
+
 class ProblemReport {
 public:
     struct Mail {
@@ -19,7 +21,7 @@ public:
     // The subject and body from the string table.
     static Mail defaultMail(const QString &supportAddress);
 
-    explicit ProblemReport(Mail mail);
+    ProblemReport(MRXLogManager &logs, Mail mail);
 
     // Writes "EnvironmentalLogs.txt", then zips the log folder; false when zipping failed.
     bool createZipFile();
@@ -36,5 +38,6 @@ public:
     static QString environmentDescription();
 
 private:
+    MRXLogManager &logs_;
     Mail mail_;
 };

@@ -6,7 +6,6 @@
 #include "services/AppManager.h"
 #include "services/MRXRootScreen.h"
 #include "signin/MRXLoginManagerDelegate.h"
-#include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"
 #include "platform/PQKeychain.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
@@ -36,17 +35,6 @@ void removeToast()
 }
 
 } // namespace
-
-MRXLoginManager &MRXLoginManager::sharedInstance()
-{
-    static MRXLoginManager manager;
-    return manager;
-}
-
-MRXLoginManager::MRXLoginManager()
-    : MRXLoginManager(Dependencies{})
-{
-}
 
 MRXLoginManager::MRXLoginManager(Dependencies dependencies)
     : dependencies_(std::move(dependencies))
@@ -232,11 +220,10 @@ bool MRXLoginManager::didInitiateRetry()
 
 MRXSettingsManager &MRXLoginManager::connection() const
 {
-    return dependencies_.connection ? *dependencies_.connection : MRXSettingsManager::sharedInstance();
+    return dependencies_.connection;
 }
 
 bool MRXLoginManager::isNetworkReachable() const
 {
-    return dependencies_.isNetworkReachable ? dependencies_.isNetworkReachable()
-                                            : MRXNetworkMonitor::sharedManager().isReachable();
+    return dependencies_.isNetworkReachable();
 }

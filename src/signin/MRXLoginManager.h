@@ -17,13 +17,10 @@ enum MRXSignInState : unsigned { SignInStateIdle = 0, SignInStateSigningIn = 1, 
 class MRXLoginManager : public MRXSettingsManagerDelegate {
 public:
     struct Dependencies {
-        MRXSettingsManager *connection = nullptr;  // the shared connection manager when null
-        std::function<bool()> isNetworkReachable;  // the network monitor when empty
+        MRXSettingsManager &connection;
+        std::function<bool()> isNetworkReachable;
     };
 
-    static MRXLoginManager &sharedInstance();
-
-    MRXLoginManager();
     explicit MRXLoginManager(Dependencies dependencies);
 
     static QString getUserEmailAddress();

@@ -6,12 +6,6 @@
 
 #include <QCoreApplication>
 
-MRXNetworkMonitor &MRXNetworkMonitor::sharedManager()
-{
-    static auto *monitor = new MRXNetworkMonitor(Reachability::reachabilityForInternetConnection());
-    return *monitor;
-}
-
 MRXNetworkMonitor::MRXNetworkMonitor(std::unique_ptr<Reachability> reachability, InterfaceInfoReader interfaceInfo)
     : reachability_(std::move(reachability))
     , interfaceInfo_(std::move(interfaceInfo))

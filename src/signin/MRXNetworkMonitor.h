@@ -17,8 +17,6 @@ class MRXNetworkMonitor : public QObject {
 public:
     using InterfaceInfoReader = std::function<NetworkInterfaceInfo()>;
 
-    static MRXNetworkMonitor &sharedManager();
-
     explicit MRXNetworkMonitor(std::unique_ptr<Reachability> reachability,
                                InterfaceInfoReader interfaceInfo = &NetworkInterfaceInfo::current);
     ~MRXNetworkMonitor() override;

@@ -6,10 +6,10 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
-#include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSIPUser.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 #include "signin/ReconnectionPolicy.h"
+#include "signin/TOSSOUserInfo.h"
 #include "base/StringUtilities.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
@@ -21,12 +21,6 @@ using ConnectionTransitionTable::Action;
 using ConnectionTransitionTable::Note;
 
 namespace {
-
-SipRegistrationService *&sharedSipService()
-{
-    static SipRegistrationService *service = nullptr;
-    return service;
-}
 
 const char *handlerName(MRXConnectionState target)
 {
@@ -57,17 +51,6 @@ QVariantList speedDialList(const QList<MRXPredefinedFavorite> &favorites)
 }
 
 } // namespace
-
-MRXSettingsManager &MRXSettingsManager::sharedInstance()
-{
-    static MRXSettingsManager manager(Dependencies{sharedSipService()});
-    return manager;
-}
-
-void MRXSettingsManager::setSharedSipRegistrationService(SipRegistrationService *sip)
-{
-    sharedSipService() = sip;
-}
 
 MRXSettingsManager::MRXSettingsManager(Dependencies dependencies)
     : dependencies_(std::move(dependencies))
@@ -245,10 +228,10 @@ void MRXSettingsManager::queryHTTPProvider()
     MRXNetworkGlobalConstants::baseURL(proxy_);
     if (signInMode_ == ReconnectionPolicy::SignInModeEmail) {
         kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(email_, password_, account_, proxy_, this,
-                                                                   networkWrapper());
+                                                                   dependencies_.networkWrapper);
         ++providerGeneration_;
     } else if (signInMode_ == ReconnectionPolicy::SignInModeToken) {
-        kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(authToken_, proxy_, this, networkWrapper());
+        kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(authToken_, proxy_, this, dependencies_.networkWrapper);
         ++providerGeneration_;
     }
     if (kazooProvider_)
@@ -259,7 +242,7 @@ bool MRXSettingsManager::didReceiveSIPCredentials(const MRXSIPUser &sipUser, con
 {
     handleProvisioningResult([this, sipUser, loginUser] {
         APP_LOG_INFO(QStringLiteral("didReceiveSIPCredentials for %1").arg(sipUser.sipUserName));
-        contacts().createLoggedInUserObjectFor(&loginUser);
+        dependencies_.contacts.createLoggedInUserObjectFor(&loginUser);
         if (!sipUser.sipUserName.isNull() && !sipUser.sipPassword.isNull() && !sipUser.realm.isNull()) {
             APP_LOG_INFO(QStringLiteral("Sip credentials and users properly fetched."));
             sipCredentials_.emplace(sipUser.sipUserName, sipUser.sipPassword, sipUser.realm, sipUser.sipProxy);
@@ -295,7 +278,7 @@ bool MRXSettingsManager::didReceiveRemoteContacts(const QList<MRXRemoteContactEn
         QVariantList list;
         for (const auto &entry : entries)
             list << entry.toVariantMap();
-        contacts().createContactsFromList(list, email);
+        dependencies_.contacts.createContactsFromList(list, email);
     });
     return true;
 }
@@ -320,7 +303,7 @@ bool MRXSettingsManager::didFailToReceiveVoicemailBox(const Error &error, const 
 bool MRXSettingsManager::didFetchVoicemailNumberForUser(const MRXLoginUser &loginUser)
 {
     handleProvisioningResult([this, loginUser] {
-        contacts().updateVoicemailIDForUser(&loginUser);
+        dependencies_.contacts.updateVoicemailIDForUser(&loginUser);
         if (auto *screen = AppRootScreen::current())
             screen->showVoicemailButton(true);
     });
@@ -329,7 +312,7 @@ bool MRXSettingsManager::didFetchVoicemailNumberForUser(const MRXLoginUser &logi
 
 bool MRXSettingsManager::didFetchPredefinedFavorites(const QList<MRXPredefinedFavorite> &favorites)
 {
-    handleProvisioningResult([this, favorites] { contacts().setPredefinedFavorites(speedDialList(favorites)); });
+    handleProvisioningResult([this, favorites] { dependencies_.contacts.setPredefinedFavorites(speedDialList(favorites)); });
     return true;
 }
 
@@ -366,6 +349,9 @@ void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &
     const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_);
     if (text.forgetSignedInUser)
         AppManager::sharedManager().setLoggedInUser(nullptr);
+    // A rejected sign-in must not come back by itself with the saved single-sign-on token.
+    if (text.forgetSingleSignOn)
+        TOSSOUserInfo::remove();
     const Error reported = error.value_or(Error{});
     const bool handled = settingsDelegate_
         && settingsDelegate_->didFailToLogin(reported, StringTable::text(QStringLiteral("login_error")),
@@ -403,20 +389,19 @@ void MRXSettingsManager::handleTimer()
 void MRXSettingsManager::initiateSIPRegistration()
 {
     APP_LOG_INFO(QStringLiteral("initiateSIPRegistration"));
-    if (!dependencies_.sip || !sipCredentials_) {
-        APP_LOG_ERROR(QStringLiteral("No SIP side to register with"));
+    if (!sipCredentials_) {
+        APP_LOG_ERROR(QStringLiteral("No SIP credentials to register with"));
         return;
     }
     MainThread::dispatch([this, credentials = *sipCredentials_] {
-        dependencies_.sip->initiateSIPRegistration(credentials, this);
+        dependencies_.sip.initiateSIPRegistration(credentials, this);
     });
 }
 
 void MRXSettingsManager::proceedForUnregistration()
 {
     APP_LOG_INFO(QStringLiteral("proceedForUnregistration"));
-    if (dependencies_.sip)
-        MainThread::dispatch([this] { dependencies_.sip->proceedForUnregistration(); });
+    MainThread::dispatch([this] { dependencies_.sip.proceedForUnregistration(); });
 }
 
 void MRXSettingsManager::abortHttpConnection(bool updateUI)
@@ -482,18 +467,7 @@ void MRXSettingsManager::reportMissingDelegateMethod(bool handled)
         APP_LOG_ERROR(QStringLiteral("No delegate callback found"));
 }
 
-MRXContactsManager &MRXSettingsManager::contacts() const
-{
-    return dependencies_.contacts ? *dependencies_.contacts : MRXContactsManager::sharedManager();
-}
-
-MRXNetworkWrapper *MRXSettingsManager::networkWrapper() const
-{
-    return dependencies_.networkWrapper;
-}
-
 bool MRXSettingsManager::isNetworkReachable() const
 {
-    return dependencies_.isNetworkReachable ? dependencies_.isNetworkReachable()
-                                            : MRXNetworkMonitor::sharedManager().isReachable();
+    return dependencies_.isNetworkReachable();
 }

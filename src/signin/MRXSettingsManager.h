@@ -27,17 +27,14 @@ class MRXSettingsManagerDelegate;
 class MRXSettingsManager : public QObject, public MRXKazooServiceProviderDelegate, public SipRegistrationListener {
     Q_OBJECT
 public:
+    // Every collaborator is given: a sign-in cannot start without its SIP side.
     struct Dependencies {
-        SipRegistrationService *sip = nullptr;
-        MRXContactsManager *contacts = nullptr;        // the shared store when null
-        MRXNetworkWrapper *networkWrapper = nullptr;   // the shared wrapper when null
-        std::function<bool()> isNetworkReachable;      // the network monitor when empty
+        SipRegistrationService &sip;
+        MRXContactsManager &contacts;
+        MRXNetworkWrapper &networkWrapper;
+        std::function<bool()> isNetworkReachable;
         std::chrono::milliseconds reconnectSecond{1000}; // length of one second of back-off
     };
-
-    static MRXSettingsManager &sharedInstance();
-    // The SIP side the shared instance will use; set once at start-up.
-    static void setSharedSipRegistrationService(SipRegistrationService *sip);
 
     explicit MRXSettingsManager(Dependencies dependencies);
     ~MRXSettingsManager() override;
@@ -104,8 +101,6 @@ private:
     void removeToast();
     void reportMissingDelegateMethod(bool handled);
 
-    MRXContactsManager &contacts() const;
-    MRXNetworkWrapper *networkWrapper() const;
     bool isNetworkReachable() const;
 
     Dependencies dependencies_;

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MRXProblemReportViewController::MRXProblemReportViewController(QString supportAddress, QWidget *parent,
+MRXProblemReportViewController::MRXProblemReportViewController(MRXLogManager &logs, QString supportAddress,
+                                                               QWidget *parent,
                                                                SaveLocationChooser chooseSaveLocation)
     : QWidget(parent)
+    , logs_(logs)
     , supportAddress_(std::move(supportAddress))
     , chooseSaveLocation_(std::move(chooseSaveLocation))
     , sendLogsButton_(new QPushButton(StringTable::text(QStringLiteral("problem_report_send_logs")), this))
@@ -37,12 +39,12 @@ void MRXProblemReportViewController::updateBackgroundaAndViewForButton(QPushButt
 
 void MRXProblemReportViewController::reportProblem()
 {
-    ProblemReport(ProblemReport::defaultMail(supportAddress_)).reportProblem();
+    ProblemReport(logs_, ProblemReport::defaultMail(supportAddress_)).reportProblem();
 }
 
 void MRXProblemReportViewController::downloadLog()
 {
-    ProblemReport(ProblemReport::defaultMail(supportAddress_)).downloadLog(chooseSaveLocation_(this));
+    ProblemReport(logs_, ProblemReport::defaultMail(supportAddress_)).downloadLog(chooseSaveLocation_(this));
 }
 
 QString MRXProblemReportViewController::askForSaveLocation(QWidget *parent)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class MRXLogManager;
 class QLabel;
 class QPushButton;
 
@@ -16,7 +17,7 @@ public:
     // Asks where to save; an empty text means the user cancelled.
     using SaveLocationChooser = std::function<QString(QWidget *parent)>;
 
-    explicit MRXProblemReportViewController(QString supportAddress, QWidget *parent = nullptr,
+    MRXProblemReportViewController(MRXLogManager &logs, QString supportAddress, QWidget *parent = nullptr,
                                             SaveLocationChooser chooseSaveLocation = &askForSaveLocation);
 
     QPushButton *sendLogsButton() const { return sendLogsButton_; }
@@ -32,6 +33,7 @@ public:
 private:
     static void updateBackgroundaAndViewForButton(QPushButton *button);
 
+    MRXLogManager &logs_;
     QString supportAddress_;
     SaveLocationChooser chooseSaveLocation_;
     QPushButton *sendLogsButton_;

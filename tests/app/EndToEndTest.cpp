@@ -52,8 +52,9 @@ protected:
 
     void TearDown() override
     {
-        if (started_)
+        if (started_) {
             EXPECT_EQ(driver_.quit(), 0) << driver_.standardError().toStdString();
+        }
         expectNoSecretInLogs();
     }
 
@@ -129,8 +130,9 @@ protected:
             for (const QString &secret : {DriverProcess::kPassword, kSipPassword, kAuthToken})
                 EXPECT_FALSE(text.contains(secret.toUtf8())) << secret.toStdString() << " in " << file.fileName().toStdString();
         }
-        if (started_)
+        if (started_) {
             EXPECT_GT(searched, 0);
+        }
     }
 
     QTemporaryDir dataDir_;

@@ -16,7 +16,8 @@ TEST(KeychainWithoutKeyring, WritesFailAndNothingLandsInPlainText)
     QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly)) {
             EXPECT_FALSE(file.readAll().contains("s3cret-pass")) << file.fileName().toStdString();
+        }
     }
 }

@@ -13,8 +13,9 @@ TEST_P(ColorWithHexString, ReadsDigitsAsAarrggbb)
 {
     const QColor color = Colors::colorWithHexString(QString::fromLatin1(GetParam().text));
     EXPECT_EQ(color.isValid(), GetParam().expected.isValid());
-    if (GetParam().expected.isValid())
+    if (GetParam().expected.isValid()) {
         EXPECT_EQ(color.rgba(), GetParam().expected.rgba());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ColorWithHexString,

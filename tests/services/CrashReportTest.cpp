@@ -65,8 +65,9 @@ TEST_P(CrashHelperSignals, NextLaunchStoresTheReportNamingTheCrashingFunction)
     EXPECT_TRUE(readFile(folder.filePath(QStringLiteral("crash.crash"))).startsWith(CrashReporter::kReportHeader));
     const QString decoded = QString::fromUtf8(readFile(folder.filePath(QStringLiteral("decoded_crash.txt"))));
     EXPECT_TRUE(decoded.contains(signalName)) << decoded.toStdString();
-    if (mode == QLatin1String("segv"))
+    if (mode == QLatin1String("segv")) {
         EXPECT_TRUE(decoded.contains(QLatin1String("helperCrashesHere"))) << decoded.toStdString();
+    }
     EXPECT_TRUE(decoded.contains(QLatin1String("main"))) << decoded.toStdString();
     EXPECT_FALSE(QFile::exists(pendingReport()));
 

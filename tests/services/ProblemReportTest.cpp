@@ -42,6 +42,7 @@ protected:
         dataFolder_ = root_.filePath(QStringLiteral("home with space's \"data\""));
         ASSERT_TRUE(QDir().mkpath(dataFolder_));
         AppPaths::setDataFolder(dataFolder_);
+        logs_.emplace();
         const QString tool = root_.filePath(QStringLiteral("bin/xdg-email"));
         QFile script(tool);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -68,7 +69,7 @@ protected:
     std::optional<bool> send(const ProblemReport::Mail &mail)
     {
         std::optional<bool> outcome;
-        ProblemReport(mail).reportProblem([&](bool ok) { outcome = ok; });
+        ProblemReport(*logs_, mail).reportProblem([&](bool ok) { outcome = ok; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
         return outcome;
     }
@@ -76,6 +77,7 @@ protected:
     QTemporaryDir root_;
     QString dataFolder_;
     QByteArray savedPath_;
+    std::optional<MRXLogManager> logs_;
     const ProblemReport::Mail mail_{QStringLiteral("It's \"broken\" $(touch %1/injected)").arg(root_.path()),
                                     QStringLiteral("line one\nline two `id` ; rm -rf ~"),
                                     QStringLiteral("support@example.test")};
@@ -121,7 +123,7 @@ TEST_F(ProblemReportTest, EnvironmentFileIsReplacedOnEveryReport)
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("stale text that is longer than anything the report writes ............................................");
     stale.close();
-    ASSERT_TRUE(ProblemReport(mail_).createZipFile());
+    ASSERT_TRUE(ProblemReport(*logs_, mail_).createZipFile());
     const QStringList lines = QString::fromUtf8(readFile(environment)).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("Model Name : ")));
@@ -132,7 +134,7 @@ TEST_F(ProblemReportTest, EnvironmentFileIsReplacedOnEveryReport)
 
 TEST_F(ProblemReportTest, CancelledSaveNeitherZipsNorCopies)
 {
-    EXPECT_FALSE(ProblemReport(mail_).downloadLog(QString()));
+    EXPECT_FALSE(ProblemReport(*logs_, mail_).downloadLog(QString()));
     EXPECT_FALSE(QFile::exists(MRXLogManager::getZipFileDirectory()));
 }
 
@@ -143,7 +145,7 @@ TEST_F(ProblemReportTest, SaveReplacesAnExistingFile)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("an older file the user agreed to replace");
     existing.close();
-    ASSERT_TRUE(ProblemReport(mail_).downloadLog(destination));
+    ASSERT_TRUE(ProblemReport(*logs_, mail_).downloadLog(destination));
     EXPECT_EQ(readFile(destination), readFile(MRXLogManager::getZipFileDirectory()));
     EXPECT_TRUE(zipEntries(destination).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
 }
@@ -151,7 +153,7 @@ TEST_F(ProblemReportTest, SaveReplacesAnExistingFile)
 TEST_F(ProblemReportTest, ViewSavesWhereTheUserChoseAndNothingWhenCancelled)
 {
     QString chosen;
-    MRXProblemReportViewController view(QStringLiteral("support@example.test"), nullptr,
+    MRXProblemReportViewController view(*logs_, QStringLiteral("support@example.test"), nullptr,
                                         [&](QWidget *) { return chosen; });
     EXPECT_EQ(view.emailAddress()->text(), "support@example.test");
     view.downloadLogsButton()->click();
@@ -164,7 +166,7 @@ TEST_F(ProblemReportTest, ViewSavesWhereTheUserChoseAndNothingWhenCancelled)
 
 TEST_F(ProblemReportTest, ViewSendsToTheSupportAddress)
 {
-    MRXProblemReportViewController view(QStringLiteral("help@example.test"));
+    MRXProblemReportViewController view(*logs_, QStringLiteral("help@example.test"));
     view.sendLogsButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(recordFile()).contains("help@example.test"); }, 10000));
     const QStringList arguments = QString::fromUtf8(readFile(recordFile())).split(QChar(0), Qt::SkipEmptyParts);

@@ -1,6 +1,6 @@
 #include "support/sipbench/SipTestBench.h"
 
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "SignInFakes.h"
 
 #include "services/MRXContactsManager.h"
@@ -28,7 +28,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(KazooServerTest::SetUp());
         AppRootScreen::set(&screen);
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &service, &contacts, &wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
+            service, contacts, wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
     }
     void TearDown() override
     {

@@ -1,4 +1,4 @@
-#include "FakeReachabilitySource.h"
+#include "support/signin/FakeReachabilitySource.h"
 #include "RecordingDelegate.h"
 
 #include "base/UserDefaults.h"
@@ -22,10 +22,11 @@ TEST(DefaultPort, EmailSignInAgainstLocalhostOn443)
     ASSERT_EQ(server.officeHost(), "localhost");
     MRXNetworkGlobalConstants::baseURL("localhost");
     UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), "https://localhost");
-    MRXNetworkWrapper::shared().restClient().addCaCertificates(server.caCertificates());
+    MRXNetworkWrapper wrapper;
+    wrapper.restClient().addCaCertificates(server.caCertificates());
 
     RecordingDelegate delegate;
-    MRXKazooServiceProvider provider("alice@example.test", "pw", "acme", "localhost", &delegate);
+    MRXKazooServiceProvider provider("alice@example.test", "pw", "acme", "localhost", &delegate, wrapper);
     provider.start();
     ASSERT_TRUE(delegate.waitFor("didReceiveSIPCredentials"));
     ASSERT_TRUE(delegate.waitFor("didFetchPredefinedFavorites"));

@@ -1,4 +1,4 @@
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "support/LogCapture.h"
 #include "RecordingDelegate.h"
 
@@ -32,9 +32,9 @@ protected:
     {
         if (mode == Mode::email)
             provider_ = std::make_unique<MRXKazooServiceProvider>("alice@example.test", "pw", "acme",
-                                                                  server_.officeHost(), &delegate_, &wrapper_);
+                                                                  server_.officeHost(), &delegate_, wrapper_);
         else
-            provider_ = std::make_unique<MRXKazooServiceProvider>("SSOJWT", server_.officeHost(), &delegate_, &wrapper_);
+            provider_ = std::make_unique<MRXKazooServiceProvider>("SSOJWT", server_.officeHost(), &delegate_, wrapper_);
         provider_->start();
     }
 
@@ -120,13 +120,16 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
             EXPECT_EQ(request.method, c.mode == Mode::email && isFirst ? "PUT" : "GET") << request.path.toStdString();
             EXPECT_EQ(request.header("X-Auth-Token"), isFirst || isAccounts ? "" : c.token) << request.path.toStdString();
             EXPECT_EQ(request.header("Authorization"), isAccounts ? "jwt " + c.token : "") << request.path.toStdString();
-            if (request.path == "/v1/accounts/acc1/devices")
+            if (request.path == "/v1/accounts/acc1/devices") {
                 EXPECT_EQ(request.query, kDevicesQuery);
-            if (request.path == "/v1/auth/tokeninfo")
+            }
+            if (request.path == "/v1/auth/tokeninfo") {
                 EXPECT_EQ(request.query, "token=SSOJWT");
-            if (request.path == "/v1/user_auth")
+            }
+            if (request.path == "/v1/user_auth") {
                 EXPECT_EQ(QJsonDocument::fromJson(request.body.toUtf8()).object()["data"].toObject()["credentials"].toString(),
                           "d5b7560f47836fde0c18dae06c9ff654");
+            }
         }
         EXPECT_EQ(sorted(paths), sorted(QStringList{c.firstPath} + kChainPaths));
         // After the user record: realm, directory, devices, in that order.
@@ -369,7 +372,7 @@ TEST_F(ProvisioningChain, ADroppedProviderAbortsItsRequestsAndReportsNothing)
 TEST_F(ProvisioningChain, WithoutADelegateTheChainRunsSilently)
 {
     provider_ = std::make_unique<MRXKazooServiceProvider>("alice@example.test", "pw", "acme", server_.officeHost(),
-                                                          nullptr, &wrapper_);
+                                                          nullptr, wrapper_);
     provider_->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log_.contains(" voicemail number:1001"); }, 10000));
     EXPECT_EQ(server_.requests().size(), 8);

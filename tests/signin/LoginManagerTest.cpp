@@ -1,4 +1,4 @@
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "SignInFakes.h"
 
 #include "base/StringTable.h"
@@ -8,6 +8,7 @@
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
+#include "signin/kazoo/MRXNetworkWrapper.h"
 #include "platform/PQKeychain.h"
 
 #include <QtTest/QTest>
@@ -39,9 +40,9 @@ protected:
         AppRootScreen::set(&screen_);
         contacts_ = std::make_unique<MRXContactsManager>();
         connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &sip_, contacts_.get(), &wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{connection_.get(), [this] { return networkUp_; }});
+            MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
     }
 
     void TearDown() override
@@ -101,7 +102,11 @@ TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
         TempDataFolder data;
         if (stored.isValid())
             UserDefaults::setValue("Last signin mode", stored);
-        MRXLoginManager manager;
+        FakeSipRegistration sip;
+        MRXContactsManager contacts;
+        MRXNetworkWrapper wrapper;
+        MRXSettingsManager connection({sip, contacts, wrapper, [] { return true; }});
+        MRXLoginManager manager({connection, [] { return true; }});
         EXPECT_EQ(manager.signInMode(), stored == QVariant(2) ? 2u : 1u);
         EXPECT_FALSE(manager.staySignedIn());
         EXPECT_EQ(manager.signInState(), SignInStateIdle);

@@ -1,4 +1,4 @@
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "support/LogCapture.h"
 
 #include "signin/Reachability.h"

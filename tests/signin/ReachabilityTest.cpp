@@ -1,4 +1,4 @@
-#include "FakeReachabilitySource.h"
+#include "support/signin/FakeReachabilitySource.h"
 #include "support/LogCapture.h"
 
 #include "base/NotificationCenter.h"

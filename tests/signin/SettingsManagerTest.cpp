@@ -1,4 +1,4 @@
-#include "KazooServerTest.h"
+#include "support/signin/KazooServerTest.h"
 #include "SignInFakes.h"
 
 #include "base/StringTable.h"
@@ -56,7 +56,7 @@ protected:
         AppRootScreen::set(&screen_);
         contacts_ = std::make_unique<MRXContactsManager>();
         manager_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            &sip_, contacts_.get(), &wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         states_ = std::make_unique<QSignalSpy>(manager_.get(), &MRXSettingsManager::connectionStateChanged);
     }
 

@@ -36,12 +36,6 @@ float clampedVolume(float volume)
 
 } // namespace
 
-AudioRoutingManager &AudioRoutingManager::sharedManager()
-{
-    static auto *manager = new AudioRoutingManager(QCoreApplication::instance());
-    return *manager;
-}
-
 AudioRoutingManager::AudioRoutingManager(QObject *parent)
     : QObject(parent)
 {

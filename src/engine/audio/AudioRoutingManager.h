@@ -20,8 +20,6 @@ enum class AudioDeviceType { Output = 0, Input = 1 };
 class AudioRoutingManager : public QObject, public ChosenSoundDevices {
     Q_OBJECT
 public:
-    static AudioRoutingManager &sharedManager();
-
     explicit AudioRoutingManager(QObject *parent = nullptr);
 
     // Start-up registers the SIP layer; without one the devices are chosen for PulseAudio only.

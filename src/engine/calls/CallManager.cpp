@@ -6,7 +6,6 @@
 #include "engine/calls/CallStatisticsManager.h"
 #include "engine/sip/SipCallInfo.h"
 #include "engine/sip/SipCallOperations.h"
-#include "engine/sip/SIPServicesManager.h"
 
 namespace {
 
@@ -16,17 +15,6 @@ QString callIdText(const CallInfoDictionary &info)
 }
 
 } // namespace
-
-CallManager &CallManager::sharedManager()
-{
-    static CallManager &manager = []() -> CallManager & {
-        static CallManager instance(SIPServicesManager::sharedManager().callOperations(),
-                                    CallStatisticsManager::sharedManager());
-        SIPServicesManager::sharedManager().setServicesCallDelegate(&instance);
-        return instance;
-    }();
-    return manager;
-}
 
 CallManager::CallManager(SipCallOperations &sip, CallStatisticsManager &statistics, QObject *parent)
     : QObject(parent)

@@ -18,9 +18,6 @@ class SipCallOperations;
 class CallManager : public QObject, public SIPServiceCallDelegate {
     Q_OBJECT
 public:
-    // Over the SIP layer's call side, as the delegate of its call events.
-    static CallManager &sharedManager();
-
     CallManager(SipCallOperations &sip, CallStatisticsManager &statistics, QObject *parent = nullptr);
 
     // Not owned; the owner clears it.

@@ -4,8 +4,6 @@
 // arrives, cleared when it is accepted, rejected or recorded as missed.
 class CallStateManager {
 public:
-    static CallStateManager &sharedCallStateManager();
-
     bool isMissedCall() const { return isMissedCall_; }
     void setIsMissedCall(bool missed) { isMissedCall_ = missed; }
 

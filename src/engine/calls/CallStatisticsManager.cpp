@@ -4,13 +4,6 @@
 #include "engine/calls/CallStatisticsProtocol.h"
 #include "base/NumericText.h"
 #include "engine/sip/SipCallOperations.h"
-#include "engine/sip/SIPServicesManager.h"
-
-CallStatisticsManager &CallStatisticsManager::sharedManager()
-{
-    static CallStatisticsManager manager(SIPServicesManager::sharedManager().callOperations());
-    return manager;
-}
 
 CallStatisticsManager::CallStatisticsManager(SipCallOperations &sip, std::chrono::milliseconds interval, QObject *parent)
     : QObject(parent)

@@ -17,9 +17,6 @@ class SipCallOperations;
 class CallStatisticsManager : public QObject {
     Q_OBJECT
 public:
-    // Over the SIP layer's call side.
-    static CallStatisticsManager &sharedManager();
-
     explicit CallStatisticsManager(SipCallOperations &sip, std::chrono::milliseconds interval = std::chrono::seconds(1),
                                    QObject *parent = nullptr);
 

@@ -1,7 +1,6 @@
 #include "engine/registration/MRXMWIProvider.h"
 
 #include "base/NotificationCenter.h"
-#include "engine/MRXSIPManager.h"
 #include "engine/registration/MRXMWIAuthObject.h"
 
 #include <QJsonObject>
@@ -25,16 +24,6 @@ std::optional<QString> countFrom(const std::optional<QString> &voiceMessage)
 }
 
 } // namespace
-
-MRXMWIProvider &MRXMWIProvider::sharedInstance()
-{
-    static MRXMWIProvider &provider = []() -> MRXMWIProvider & {
-        static MRXMWIProvider instance;
-        MRXSIPManager::sharedManager().setAccountDelegate(&instance);
-        return instance;
-    }();
-    return provider;
-}
 
 bool MRXMWIProvider::didRecieveMWInfo(const MessageSummaryDictionary &info)
 {

@@ -10,8 +10,6 @@
 // voicemail badge, announced with "kVoicemailBadgeCountDidChange" (object: the count, or none).
 class MRXMWIProvider : public MRXAccountDelegate {
 public:
-    static MRXMWIProvider &sharedInstance();
-
     bool didRecieveMWInfo(const MessageSummaryDictionary &info) override;
 
     const std::optional<QString> &unreadMessage() const { return unreadMessage_; }

@@ -6,6 +6,7 @@
 #include "engine/registration/MRXSipConnectionProviderDelegate.h"
 #include "services/MRXLogManager.h"
 #include "engine/registration/MRXSIPLoginCredentials.h"
+#include "engine/sip/SipTransport.h"
 
 MRXSipConnectionProvider::MRXSipConnectionProvider(MRXSIPManager &sipManager, MRXSipConnectionProviderDelegate *delegate)
     : sipManager_(sipManager)
@@ -21,14 +22,14 @@ MRXSipConnectionProvider::~MRXSipConnectionProvider()
 
 int MRXSipConnectionProvider::storedSipLogLevel()
 {
-    const QString key = QStringLiteral("SipLogLevel");
+    const QString key = QString::fromLatin1(kSipLogLevelKey);
     return UserDefaults::contains(key) ? UserDefaults::value(key).toInt() : kDefaultSipLogLevel;
 }
 
 void MRXSipConnectionProvider::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials)
 {
     APP_LOG_INFO(QStringLiteral("Trying SIP login with domain : %1,  Proxy : %2").arg(credentials.realm(), credentials.proxy()));
-    const EndpointConfiguration endpoint(kTransportTcp, localPort_, QStringLiteral("1.0"), kUserAgentTypeMac);
+    const EndpointConfiguration endpoint(SipTransport::kTcpNumber, localPort_, QStringLiteral("1.0"), kUserAgentTypeMac);
     const AccountConfiguration account(credentials.realm(), credentials.username(), credentials.password(),
                                        credentials.proxy());
     const LogConfiguration log(MRXLogManager::getSIPLogDirectory(), storedSipLogLevel());

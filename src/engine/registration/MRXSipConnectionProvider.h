@@ -12,9 +12,9 @@ class MRXSipConnectionProviderDelegate;
 // credentials, configures the facade, becomes its registration delegate and registers.
 class MRXSipConnectionProvider : public MRXRegistrationDelegate {
 public:
-    static constexpr qint64 kTransportTcp = 2;
     static constexpr qint64 kUserAgentTypeMac = 1;
     static constexpr int kDefaultSipLogLevel = 4;
+    static constexpr auto kSipLogLevelKey = "SipLogLevel";
 
     MRXSipConnectionProvider(MRXSIPManager &sipManager, MRXSipConnectionProviderDelegate *delegate);
     ~MRXSipConnectionProvider() override;

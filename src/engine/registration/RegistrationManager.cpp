@@ -1,6 +1,5 @@
 #include "engine/registration/RegistrationManager.h"
 
-#include "engine/audio/AudioRoutingManager.h"
 #include "engine/audio/ChosenSoundDevices.h"
 #include "engine/sip/ConfigurationManager.h"
 #include "engine/registration/RegistrationManagerProtocol.h"
@@ -18,13 +17,6 @@ struct DefaultCodec {
 constexpr DefaultCodec kDefaultCodecs[] = {{0, 1}, {1, 0}, {2, 1}}; // G722 254, PCMU 255, PCMA 254
 
 } // namespace
-
-RegistrationManager &RegistrationManager::sharedManager()
-{
-    static RegistrationManager manager(SIPServicesManager::sharedManager(), ConfigurationManager::sharedManager(),
-                                       &AudioRoutingManager::sharedManager());
-    return manager;
-}
 
 RegistrationManager::RegistrationManager(SIPServicesManager &services, ConfigurationManager &configuration,
                                          ChosenSoundDevices *soundDevices, QObject *parent)

@@ -15,8 +15,6 @@ class SIPServicesManager;
 class RegistrationManager : public QObject, public SIPServiceRegistrationDelegate {
     Q_OBJECT
 public:
-    static RegistrationManager &sharedManager();
-
     // Without sound devices only the codec priorities are re-applied.
     RegistrationManager(SIPServicesManager &services, ConfigurationManager &configuration,
                         ChosenSoundDevices *soundDevices, QObject *parent = nullptr);

@@ -2,12 +2,6 @@
 
 #include "engine/sip/SipCoreConfigurable.h"
 
-ConfigurationManager &ConfigurationManager::sharedManager()
-{
-    static ConfigurationManager manager;
-    return manager;
-}
-
 void ConfigurationManager::setEndpointConfiguration(const EndpointConfiguration &config)
 {
     endpointConfig_ = config;

@@ -11,8 +11,6 @@ class SipCoreConfigurable;
 // Holds the current endpoint, account and log records; storing one pushes it into the SIP core at once.
 class ConfigurationManager {
 public:
-    static ConfigurationManager &sharedManager();
-
     // The SIP services core registers itself here; without one, records are only stored.
     void setCore(SipCoreConfigurable *core) { core_ = core; }
 

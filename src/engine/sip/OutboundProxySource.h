@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sip/SipTransport.h"
+
 #include <QString>
 
 // Tells whether a received request's last hop was the outbound proxy, by its topmost Via. The SIP
@@ -7,10 +9,8 @@
 // it), so no sender passes for the proxy by what it writes itself.
 class OutboundProxySource {
 public:
-    static constexpr int kPort = 7000;
-
     // The proxy's numeric address and port; an empty host matches nothing.
-    explicit OutboundProxySource(const QString &host = {}, int port = kPort);
+    explicit OutboundProxySource(const QString &host = {}, int port = SipTransport::kOutboundProxyPort);
 
     bool sentBy(const QString &topmostVia) const;
 

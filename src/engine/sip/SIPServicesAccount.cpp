@@ -27,7 +27,7 @@ SIPServicesAccount::~SIPServicesAccount() = default;
 
 void SIPServicesAccount::onRegistered()
 {
-    SipLogWriter::libraryLog(5, QStringLiteral("Successfully Registered"));
+    SipLogWriter::libraryLog(SipLogWriter::kTraceLevel, QStringLiteral("Successfully Registered"));
     messageSummary_->subscribe(account_->identity());
     MainThread::dispatch([manager = manager_] {
         if (manager)
@@ -37,7 +37,7 @@ void SIPServicesAccount::onRegistered()
 
 void SIPServicesAccount::onRegistrationFailed(int statusCode, const QString &statusText)
 {
-    SipLogWriter::libraryLog(5, QStringLiteral("Failed to Register : %1").arg(statusText));
+    SipLogWriter::libraryLog(SipLogWriter::kTraceLevel, QStringLiteral("Failed to Register : %1").arg(statusText));
     const Error error{kSipErrorDomain, statusCode, statusText, {}};
     MainThread::dispatch([manager = manager_, error] {
         if (manager)

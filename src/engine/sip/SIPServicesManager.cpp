@@ -6,6 +6,7 @@
 #include "engine/sip/SIPServicesAccount.h"
 #include "engine/sip/SIPServicesCalls.h"
 #include "engine/sip/SipEndpoint.h"
+#include "engine/sip/SipTransport.h"
 #include "engine/sip/SipAccount.h"
 #include "engine/sip/SipLogWriter.h"
 
@@ -16,18 +17,6 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
-
-namespace {
-
-constexpr int kFailureLogLevel = 5;
-
-} // namespace
-
-SIPServicesManager &SIPServicesManager::sharedManager()
-{
-    static SIPServicesManager manager(ConfigurationManager::sharedManager());
-    return manager;
-}
 
 SIPServicesManager::SIPServicesManager(ConfigurationManager &configuration, QObject *parent)
     : QObject(parent)
@@ -64,18 +53,12 @@ SIPServicesManager::~SIPServicesManager()
     account_.reset();
 }
 
-quint32 SIPServicesManager::transportTypeForNumber(qint64 number)
-{
-    static constexpr quint32 kTypes[] = {1, 2, 3, 4, 5, 6, 7, 0x80, 0x81, 0x82, 0x83};
-    return number >= 1 && number <= 11 ? kTypes[number - 1] : 0;
-}
-
 void SIPServicesManager::configureEndpoint()
 {
     const auto &config = configuration_.getEndpointConfiguration();
     if (!config)
         return;
-    transportType_ = transportTypeForNumber(config->transport);
+    transportType_ = SipTransport::typeForNumber(config->transport);
     port_ = config->port.toInt();
     userAgent_ = config->userAgent;
 }
@@ -155,7 +138,7 @@ void SIPServicesManager::prepareForRegistration()
         return;
     }
     if (!account_ || !account_->account().refreshRegistration()) {
-        SipLogWriter::libraryLog(kFailureLogLevel,
+        SipLogWriter::libraryLog(SipLogWriter::kTraceLevel,
                                  QStringLiteral("Failed to set registration true : no account to register"));
         reportStartFailure({});
     }
@@ -173,7 +156,7 @@ void SIPServicesManager::proceedForRegistration()
         return;
     }
     const SipAccount::Settings accountSettings{userName_, domain_, password_, outboundProxy_,
-                                               SipEndpoint::transportName(transportType_)};
+                                               SipTransport::name(transportType_)};
     QString error;
     auto account = SipAccount::create(endpoint_->core(), accountSettings, &error);
     if (!account) {
@@ -187,7 +170,7 @@ void SIPServicesManager::proceedForRegistration()
 void SIPServicesManager::reportStartFailure(const QString &message)
 {
     if (!message.isEmpty())
-        SipLogWriter::libraryLog(kFailureLogLevel, message);
+        SipLogWriter::libraryLog(SipLogWriter::kTraceLevel, message);
     MainThread::dispatch([self = QPointer(this)] {
         if (self)
             self->didFailToRegisterWithError(stillLoggingOutError());

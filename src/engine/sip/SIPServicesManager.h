@@ -24,8 +24,6 @@ class SipEndpoint;
 class SIPServicesManager : public QObject, public SipCoreConfigurable, public SIPServiceCallDelegate {
     Q_OBJECT
 public:
-    static SIPServicesManager &sharedManager();
-
     explicit SIPServicesManager(ConfigurationManager &configuration, QObject *parent = nullptr);
     ~SIPServicesManager() override;
 
@@ -54,8 +52,6 @@ public:
     // Every failed start: the stack is still going away.
     static Error stillLoggingOutError();
 
-    // Library transport type for the configuration's transport number (1..11), 0 otherwise.
-    static quint32 transportTypeForNumber(qint64 number);
     int logLevel() const { return logLevel_; }
 
     void setServicesRegistrationDelegate(SIPServiceRegistrationDelegate *delegate) { registrationDelegate_ = delegate; }

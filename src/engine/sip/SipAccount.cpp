@@ -1,6 +1,6 @@
 #include "engine/sip/SipAccount.h"
 
-#include "engine/sip/OutboundProxySource.h"
+#include "engine/sip/SipTransport.h"
 
 #include <linphone++/linphone.hh>
 #include <linphone/misc.h>
@@ -37,7 +37,9 @@ SipAccount::~SipAccount()
 QString SipAccount::proxyUri(const Settings &settings)
 {
     return QStringLiteral("<sip:%1:%2;transport=%3;hide>")
-        .arg(settings.outboundProxy, QString::number(OutboundProxySource::kPort), settings.transportName);
+        .arg(settings.outboundProxy)
+        .arg(SipTransport::kOutboundProxyPort)
+        .arg(settings.transportName);
 }
 
 std::unique_ptr<SipAccount> SipAccount::create(const std::shared_ptr<linphone::Core> &core, const Settings &settings,

@@ -1,5 +1,7 @@
 #include "engine/sip/SipEndpoint.h"
 
+#include "engine/sip/SipTransport.h"
+
 #include "engine/sip/SipCoreFactory.h"
 #include "engine/sip/SipCoreObserver.h"
 
@@ -12,7 +14,6 @@
 
 namespace {
 
-constexpr quint32 kIpv6Flag = 0x80;
 constexpr int kAnyPort = -1;
 
 } // namespace
@@ -29,23 +30,6 @@ SipEndpoint::~SipEndpoint()
     if (core_ && running_)
         core_->stop();
     release();
-}
-
-QString SipEndpoint::transportName(quint32 transportType)
-{
-    switch (transportType) {
-    case 1:
-    case 0x81:
-        return QStringLiteral("UDP");
-    case 2:
-    case 0x82:
-        return QStringLiteral("TCP");
-    case 3:
-    case 0x83:
-        return QStringLiteral("TLS");
-    default:
-        return {};
-    }
 }
 
 void SipEndpoint::addObserver(SipCoreObserver *observer)
@@ -69,7 +53,7 @@ std::optional<QString> SipEndpoint::start(const Settings &settings)
     timer_.start();
     core_->setUserAgent(settings.userAgent.toStdString(), "");
 
-    const QString name = transportName(settings.transportType);
+    const QString name = SipTransport::name(settings.transportType);
     if (name.isEmpty())
         return QStringLiteral("Failed to create transport : unsupported transport type %1").arg(settings.transportType);
     auto transports = linphone::Factory::get()->createTransports();
@@ -84,7 +68,7 @@ std::optional<QString> SipEndpoint::start(const Settings &settings)
         transports->setTcpPort(port);
     else
         transports->setTlsPort(port);
-    core_->enableIpv6((settings.transportType & kIpv6Flag) != 0);
+    core_->enableIpv6((settings.transportType & SipTransport::kIpv6Flag) != 0);
     if (core_->setTransports(transports) != 0)
         return QStringLiteral("Failed to create transport : port %1 refused").arg(settings.port);
 

@@ -33,7 +33,6 @@ public:
     ~SipEndpoint() override;
 
     // "UDP", "TCP" or "TLS" for a type that can be built, empty otherwise.
-    static QString transportName(quint32 transportType);
 
     void addObserver(SipCoreObserver *observer);
     void removeObserver(SipCoreObserver *observer);

@@ -16,6 +16,9 @@ class SipLogWriter {
 public:
     static SipLogWriter &sharedWriter();
 
+    // The level of our own registration and start-up lines in the library's log.
+    static constexpr int kTraceLevel = 5;
+
     // Library levels 0 (nothing) to 6 (everything); outside that range the nearest level is used.
     void applyLevel(int level);
     static unsigned maskForLevel(int level);

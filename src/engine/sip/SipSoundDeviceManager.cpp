@@ -1,8 +1,6 @@
 #include "engine/sip/SipSoundDeviceManager.h"
 
 #include "base/Log.h"
-#include "engine/audio/AudioRoutingManager.h"
-#include "engine/sip/SIPServicesManager.h"
 #include "platform/PulseAudioClient.h"
 
 #include <linphone++/linphone.hh>
@@ -22,18 +20,6 @@ QString directionWord(Direction direction)
 }
 
 } // namespace
-
-SipSoundDeviceManager &SipSoundDeviceManager::sharedManager()
-{
-    static SipSoundDeviceManager &manager = []() -> SipSoundDeviceManager & {
-        AudioRoutingManager &routing = AudioRoutingManager::sharedManager();
-        static SipSoundDeviceManager instance(routing.pulseClient());
-        SIPServicesManager::sharedManager().addCoreObserver(&instance);
-        routing.setSipSoundDevices(&instance);
-        return instance;
-    }();
-    return manager;
-}
 
 SipSoundDeviceManager::SipSoundDeviceManager(PulseAudioClient &pulse)
     : pulse_(pulse)

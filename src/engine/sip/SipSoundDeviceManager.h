@@ -26,10 +26,6 @@ public:
     using AudioRouteDictionary = QVariantMap;
     using AudioRoutes = QMap<uint, AudioRouteDictionary>;
 
-    // Over the audio routing manager's PulseAudio client, observing the SIP core and
-    // serving as the routing manager's SIP side.
-    static SipSoundDeviceManager &sharedManager();
-
     explicit SipSoundDeviceManager(PulseAudioClient &pulse);
 
     void sipCoreStarted(const std::shared_ptr<linphone::Core> &core) override;

@@ -2,9 +2,17 @@
 
 #include <QByteArray>
 
-enum class HttpMethod { GET, PUT };
+enum class HttpMethod { GET, PUT, POST };
 
 inline QByteArray httpMethodName(HttpMethod method)
 {
-    return method == HttpMethod::PUT ? QByteArrayLiteral("PUT") : QByteArrayLiteral("GET");
+    switch (method) {
+    case HttpMethod::PUT:
+        return QByteArrayLiteral("PUT");
+    case HttpMethod::POST:
+        return QByteArrayLiteral("POST");
+    case HttpMethod::GET:
+        break;
+    }
+    return QByteArrayLiteral("GET");
 }

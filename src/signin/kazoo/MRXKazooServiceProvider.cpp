@@ -60,8 +60,8 @@ QJsonArray arrayOrEmpty(const QJsonValue &value)
 } // namespace
 
 MRXKazooServiceProvider::MRXKazooServiceProvider(MRXKazooServiceProviderDelegate *delegate,
-                                                 MRXNetworkWrapper *networkWrapper)
-    : networkWrapper_(networkWrapper ? *networkWrapper : MRXNetworkWrapper::shared())
+                                                 MRXNetworkWrapper &networkWrapper)
+    : networkWrapper_(networkWrapper)
     , requests_(std::make_unique<QObject>())
     , delegate_(delegate)
 {
@@ -70,7 +70,7 @@ MRXKazooServiceProvider::MRXKazooServiceProvider(MRXKazooServiceProviderDelegate
 MRXKazooServiceProvider::MRXKazooServiceProvider(const QString &email, const QString &password,
                                                  const QString &accountName, const QString &proxy,
                                                  MRXKazooServiceProviderDelegate *delegate,
-                                                 MRXNetworkWrapper *networkWrapper)
+                                                 MRXNetworkWrapper &networkWrapper)
     : MRXKazooServiceProvider(delegate, networkWrapper)
 {
     email_ = email;
@@ -83,7 +83,7 @@ MRXKazooServiceProvider::MRXKazooServiceProvider(const QString &email, const QSt
 
 MRXKazooServiceProvider::MRXKazooServiceProvider(const QString &authToken, const QString &proxy,
                                                  MRXKazooServiceProviderDelegate *delegate,
-                                                 MRXNetworkWrapper *networkWrapper)
+                                                 MRXNetworkWrapper &networkWrapper)
     : MRXKazooServiceProvider(delegate, networkWrapper)
 {
     authToken_ = authToken;

@@ -24,10 +24,10 @@ public:
     // E-mail sign-in.
     MRXKazooServiceProvider(const QString &email, const QString &password, const QString &accountName,
                             const QString &proxy, MRXKazooServiceProviderDelegate *delegate,
-                            MRXNetworkWrapper *networkWrapper = nullptr);
+                            MRXNetworkWrapper &networkWrapper);
     // Single-sign-on token sign-in.
     MRXKazooServiceProvider(const QString &authToken, const QString &proxy, MRXKazooServiceProviderDelegate *delegate,
-                            MRXNetworkWrapper *networkWrapper = nullptr);
+                            MRXNetworkWrapper &networkWrapper);
     ~MRXKazooServiceProvider() override;
 
     // Not owned: whoever owns the provider keeps the delegate alive or clears it.
@@ -41,7 +41,7 @@ private:
     enum class ReportPath { sipCredentials, remoteContacts, voicemailBox };
     enum class RealmState { pending, known, failed };
 
-    MRXKazooServiceProvider(MRXKazooServiceProviderDelegate *delegate, MRXNetworkWrapper *networkWrapper);
+    MRXKazooServiceProvider(MRXKazooServiceProviderDelegate *delegate, MRXNetworkWrapper &networkWrapper);
 
     void initiateAuthRequest();
     void initiateAccountInfoRequest();

@@ -35,12 +35,6 @@ RestClient::Request withAuthToken(const Api &api)
 
 } // namespace
 
-MRXNetworkWrapper &MRXNetworkWrapper::shared()
-{
-    static auto *wrapper = new MRXNetworkWrapper(QCoreApplication::instance());
-    return *wrapper;
-}
-
 MRXNetworkWrapper::MRXNetworkWrapper(QObject *parent)
     : QObject(parent)
     , restClient_(this)

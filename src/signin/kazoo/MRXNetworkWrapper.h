@@ -18,9 +18,7 @@ public:
     using Failure = RestClient::Failure;
     using FavoritesCompletion = std::function<void(const QList<MRXPredefinedFavorite> &)>;
 
-    // Made on first use; call from the GUI thread.
-    static MRXNetworkWrapper &shared();
-
+    // Lives on the GUI thread, which every request and completion uses.
     explicit MRXNetworkWrapper(QObject *parent = nullptr);
     ~MRXNetworkWrapper() override;
 

@@ -90,7 +90,8 @@ void RestClient::request(const Request &request, QObject *context, Success succe
     APP_LOG_INFO(QStringLiteral("Method : ") + QString::fromLatin1(httpMethodName(request.method)));
     APP_LOG_INFO(QStringLiteral("URL : ") + LogRedaction::url(request.url));
 
-    const QByteArray body = request.body ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact) : QByteArray();
+    const QByteArray body = request.body ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact)
+                                         : request.form.value_or(QByteArray());
     QNetworkReply *reply = manager()->sendCustomRequest(networkRequest(request), httpMethodName(request.method), body);
     auto outcome = std::make_shared<Outcome>();
     limit(reply, outcome);
@@ -120,6 +121,8 @@ QNetworkRequest RestClient::networkRequest(const Request &request) const
         networkRequest.setRawHeader(name, value);
     if (request.body)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    else if (request.form)
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     return networkRequest;
 }
 

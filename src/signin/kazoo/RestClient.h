@@ -33,6 +33,7 @@ public:
         QString url;
         std::optional<QJsonObject> body; // sent as JSON when present
         Headers headers;
+        std::optional<QByteArray> form; // else sent as an HTML form when present; never logged
     };
 
     static constexpr std::chrono::milliseconds kDefaultResourceTimeout{20000};

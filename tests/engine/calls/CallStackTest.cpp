@@ -237,8 +237,9 @@ TEST_P(CallStackFarEndTest, LeavesNoCurrentCallBehind)
     ASSERT_TRUE(stack_.events.waitForState(call->callId, 6));
     ASSERT_TRUE(waitUntilNoCallIsLeft(call->callId));
     EXPECT_EQ(stack_.events.statesOf(call->callId).count(6), 1);
-    if (GetParam().causeStatusCode)
+    if (GetParam().causeStatusCode) {
         EXPECT_EQ(stack_.events.lastOf(QStringLiteral("state"))->causeStatusCode, GetParam().causeStatusCode);
+    }
     EXPECT_EQ(sipp_.waitForExit(), 0) << sipp_.output().toStdString();
 
     // The next call is placed again.

@@ -61,10 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"only separators", {{"Voice-Message", " / "}}, std::nullopt}),
     CaseName());
 
-TEST(MRXMWIProvider, IsOneInstancePerProcess)
+TEST(MRXMWIProvider, HasNoCountBeforeTheFirstNotice)
 {
-    EXPECT_EQ(&MRXMWIProvider::sharedInstance(), &MRXMWIProvider::sharedInstance());
-    EXPECT_FALSE(MRXMWIProvider::sharedInstance().unreadMessage()) << "no count before the first notice";
+    EXPECT_FALSE(MRXMWIProvider().unreadMessage());
 }
 
 } // namespace

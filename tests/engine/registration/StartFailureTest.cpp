@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
+#include "engine/sip/SipTransport.h"
 #include "support/LogCapture.h"
 
 #include <QSignalSpy>
@@ -108,7 +109,7 @@ TEST_F(StartFailureTest, WithoutRegistrationDelegateTheFacadePostsNotifications)
     QObject observer;
     QStringList posted;
     QVariant failureObject;
-    for (const QString name : {QStringLiteral("RegisteraionFailedNotification"), QStringLiteral("UnregisteredNotification")})
+    for (const QString &name : {QStringLiteral("RegisteraionFailedNotification"), QStringLiteral("UnregisteredNotification")})
         NotificationCenter::defaultCenter().addObserver(&observer, name, [&](const Notification &n) {
             posted << n.name;
             if (n.name == QLatin1String("RegisteraionFailedNotification"))
@@ -138,8 +139,15 @@ TEST(TransportNumbers, MapToTheLibraryTypes)
 {
     const QList<quint32> expected{0, 1, 2, 3, 4, 5, 6, 7, 0x80, 0x81, 0x82, 0x83, 0};
     for (qint64 number = 0; number <= 12; ++number)
-        EXPECT_EQ(SIPServicesManager::transportTypeForNumber(number), expected[number]) << number;
-    EXPECT_EQ(SIPServicesManager::transportTypeForNumber(-1), 0u);
+        EXPECT_EQ(SipTransport::typeForNumber(number), expected[number]) << number;
+    EXPECT_EQ(SipTransport::typeForNumber(-1), 0u);
+}
+
+TEST(TransportNumbers, NameTheProtocolOverEitherAddressFamily)
+{
+    const QStringList expected{"", "UDP", "TCP", "TLS", "", "", "", "", "", "UDP", "TCP", "TLS"};
+    for (qint64 number = 0; number <= 11; ++number)
+        EXPECT_EQ(SipTransport::name(SipTransport::typeForNumber(number)), expected[number]) << number;
 }
 
 #include "StartFailureTest.moc"

@@ -19,8 +19,9 @@ TEST_P(CallStateMapping, FoldsLibraryStatesIntoTheSevenCallStates)
 {
     const auto reported = CallStateMapper::stateFor(GetParam().library);
     EXPECT_EQ(reported, GetParam().reported);
-    if (reported)
+    if (reported) {
         EXPECT_EQ(SipCallState::text(*reported), QLatin1String(GetParam().text));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

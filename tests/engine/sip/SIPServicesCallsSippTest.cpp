@@ -143,8 +143,9 @@ TEST_P(TransferToSipp, ReportsTheFinalNotifyOnceAndIgnoresTrying)
     EXPECT_EQ(events_.count(QStringLiteral("transferred")) + events_.count(QStringLiteral("transferFailed")), 1);
     EXPECT_EQ(events_.count(QLatin1String(GetParam().event)), 1);
     // The library keeps the NOTIFY's status to itself: a failure carries no SIP code.
-    if (const auto *failure = events_.lastOf(QStringLiteral("transferFailed")))
+    if (const auto *failure = events_.lastOf(QStringLiteral("transferFailed"))) {
         EXPECT_EQ(failure->error.domain, QLatin1String("com.telvooffice.sip"));
+    }
 }
 
 TEST_F(CallsToSipp, TransferWaitsForTheHoldInProgress)

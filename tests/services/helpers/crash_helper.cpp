@@ -31,7 +31,7 @@ int main(int argc, char **argv)
         return 2;
     QCoreApplication app(argc, argv);
     AppPaths::setDataFolder(QString::fromLocal8Bit(argv[1]));
-    MRXLogManager &manager = MRXLogManager::sharedManager();
+    MRXLogManager manager;
     const bool pending = manager.initializeCrashReporterAndCheckForCrashes();
     if (pending)
         manager.handleCrashReport();

@@ -31,6 +31,6 @@ bool ListeningPort::isOpen(int port)
 
 bool ListeningPort::waitOpen(int port, std::chrono::milliseconds timeout, const QProcess *server)
 {
-    QTest::qWaitFor([&] { return isOpen(port) || server->state() == QProcess::NotRunning; }, int(timeout.count()));
-    return isOpen(port);
+    return QTest::qWaitFor([&] { return isOpen(port) || server->state() == QProcess::NotRunning; }, int(timeout.count()))
+        && isOpen(port);
 }

@@ -1,46 +1,50 @@
 #include "DriverSession.h"
 
+#include "DriverCallEventTap.h"
+#include "DriverRegistrationTap.h"
+
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "engine/calls/CallManager.h"
-#include "engine/registration/MRXMWIProvider.h"
 #include "engine/MRXSIPManager.h"
+#include "engine/calls/CallStateManager.h"
+#include "engine/calls/MRXCallStateManager.h"
+#include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/sip/SIPServicesManager.h"
-#include "engine/sip/SipSoundDeviceManager.h"
+#include "engine/sip/SipCallInfo.h"
 #include "services/MRXContactsManager.h"
 #include "signin/MRXConnectionState.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/SipConnectionService.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 
 namespace {
 
-constexpr qint64 kConfirmed = 5;
-constexpr qint64 kDisconnected = 6;
+CoreAssembly::Options tapsFor(DriverEvents &events)
+{
+    CoreAssembly::Options options;
+    options.registrationTap = [&events](SipRegistrationService &sip) {
+        return std::make_unique<DriverRegistrationTap>(sip, events);
+    };
+    options.callEventTap = [&events](SIPServiceCallDelegate &callManager) {
+        return std::make_unique<DriverCallEventTap>(callManager, events);
+    };
+    return options;
+}
 
 } // namespace
 
 DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
     : options_(options)
     , events_(events)
-    , sipService_(MRXSIPManager::sharedManager())
-    , registrationTap_(sipService_, events)
-    , connection_(MRXSettingsManager::Dependencies{&registrationTap_, nullptr, nullptr,
-                                                   [this] { return network_.isReachable(); }})
-    , login_(MRXLoginManager::Dependencies{&connection_, [this] { return network_.isReachable(); }})
-    , callEventTap_(CallManager::sharedManager(), events)
-    , voipCalls_([](const QString &number) { return MRXSIPManager::sharedManager().makeCallWithUserNameOrExtension(number); },
-                 [this] { return login_.signInState(); })
-    , callStateManager_(voipCalls_, callState_)
-    , callActions_(voipCalls_, callState_, MRXContactsManager::sharedManager())
+    , core_(tapsFor(events))
 {
-    sipService_.provider().setLocalPort(QString::number(options.sipPort));
-    SIPServicesManager::sharedManager().setServicesCallDelegate(&callEventTap_);
-    SipSoundDeviceManager::sharedManager();
-    MRXMWIProvider::sharedInstance();
-    MRXSIPManager::sharedManager().setCallDelegate(&callStateManager_);
-    callStateManager_.setCallCoordinator(this);
+    core_.sipConnection().provider().setLocalPort(QString::number(options.sipPort));
+    core_.callStateManager().setCallCoordinator(this);
     AppRootScreen::set(this);
 
-    connect(&connection_, &MRXSettingsManager::connectionStateChanged, this,
+    connect(&core_.connectionManager(), &MRXSettingsManager::connectionStateChanged, this,
             [this](MRXConnectionState state) { events_.connection(stringForConnectionState(state)); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("kVoicemailBadgeCountDidChange"),
                                                     [this](const Notification &notification) {
@@ -48,20 +52,22 @@ DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
                                                                               ? std::optional(notification.object.toString())
                                                                               : std::nullopt);
                                                     });
+    // As the main window does: the network monitor's notice, not the command, drives the sign-in.
+    NotificationCenter::defaultCenter().addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
+                                                    [this](const Notification &) { networkReachabilityChanged(); });
 }
 
 DriverSession::~DriverSession()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     AppRootScreen::release(this);
-    MRXSIPManager::sharedManager().setCallDelegate(nullptr);
-    SIPServicesManager::sharedManager().setServicesCallDelegate(&CallManager::sharedManager());
+    core_.callStateManager().setCallCoordinator(nullptr);
 }
 
 void DriverSession::signIn()
 {
     if (options_.signsInWithToken()) {
-        login_.signInWithAuthToken(options_.token,
+        core_.loginManager().signInWithAuthToken(options_.token,
                                    options_.officeHost.isEmpty() ? MRXNetworkGlobalConstants::getDefaultOfficeHost()
                                                                  : options_.officeHost,
                                    this);
@@ -69,25 +75,25 @@ void DriverSession::signIn()
     }
     const QString accountText =
         options_.officeHost.isEmpty() ? options_.account : options_.account + QLatin1Char(':') + options_.officeHost;
-    login_.signInWithUserEmail(options_.email, options_.password, accountText, false, this);
+    core_.loginManager().signInWithUserEmail(options_.email, options_.password, accountText, false, this);
 }
 
 void DriverSession::run(const DriverCommand &command)
 {
     using Kind = DriverCommand::Kind;
-    const MRXVoIPCallPtr call = voipCalls_.getCurrentCall();
+    const MRXVoIPCallPtr call = core_.voipCalls().getCurrentCall();
     switch (command.kind) {
     case Kind::Call:
-        voipCalls_.makeCall(command.argument);
+        core_.voipCalls().makeCall(command.argument);
         break;
     case Kind::Answer:
-        callActions_.acceptCall();
+        core_.callActions().acceptCall();
         break;
     case Kind::Decline:
-        callActions_.rejectCall();
+        core_.callActions().rejectCall();
         break;
     case Kind::Hangup:
-        callActions_.dropCall();
+        core_.callActions().dropCall();
         break;
     case Kind::Hold:
     case Kind::Unhold:
@@ -104,23 +110,23 @@ void DriverSession::run(const DriverCommand &command)
             APP_LOG_ERROR(QStringLiteral("No call exists to send DTMF"));
         break;
     case Kind::Transfer:
-        callActions_.transferCallToNumber(command.argument);
+        core_.callActions().transferCallToNumber(command.argument);
         break;
     case Kind::Logout:
-        login_.signOut();
+        core_.loginManager().signOut();
         break;
     case Kind::Abort:
-        login_.abortConnection();
+        core_.loginManager().abortConnection();
         break;
     case Kind::NetworkDown:
     case Kind::NetworkUp:
-        setNetworkReachable(command.kind == Kind::NetworkUp);
+        network_.setReachable(command.kind == Kind::NetworkUp);
         break;
     case Kind::Sleep:
-        connection_.handleAfterSystemSleep();
+        core_.connectionManager().handleAfterSystemSleep();
         break;
     case Kind::Wake:
-        connection_.handleAfterSystemWakeUp();
+        core_.connectionManager().handleAfterSystemWakeUp();
         break;
     case Kind::Quit:
         emit quitRequested();
@@ -128,20 +134,20 @@ void DriverSession::run(const DriverCommand &command)
     }
 }
 
-void DriverSession::setNetworkReachable(bool reachable)
+void DriverSession::networkReachabilityChanged()
 {
-    network_.setReachable(reachable);
+    const bool reachable = core_.networkMonitor().isReachable();
     if (!reachable)
-        voipCalls_.clearAllCalls();
-    login_.handleNetworkReachabilityState(reachable);
+        core_.voipCalls().clearAllCalls();
+    core_.loginManager().handleNetworkReachabilityState(reachable);
 }
 
 void DriverSession::setCallFlag(qint64 MRXCall::*flag, bool wanted, void (MRXCallActionManager::*toggle)())
 {
-    const MRXVoIPCallPtr call = voipCalls_.getCurrentCall();
+    const MRXVoIPCallPtr call = core_.voipCalls().getCurrentCall();
     if (call && ((*call).*flag == 1) == wanted)
         return;
-    (callActions_.*toggle)();
+    (core_.callActions().*toggle)();
 }
 
 bool DriverSession::showToastWithMessage(const QString &message, bool, int, int reconnectDuration)
@@ -195,19 +201,19 @@ void DriverSession::updateCall(const MRXVoIPCallPtr &call)
 {
     if (!call)
         return;
-    if (call->state != kDisconnected) {
-        voipCalls_.createCall(call);
+    if (call->state != SipCallState::Disconnected) {
+        core_.voipCalls().createCall(call);
         return;
     }
-    if (callState_.isMissedCall())
+    if (core_.callState().isMissedCall())
         recordMissedCall(call);
-    voipCalls_.removeCallWithCallId(call->callId);
+    core_.voipCalls().removeCallWithCallId(call->callId);
 }
 
 void DriverSession::recordMissedCall(const MRXVoIPCallPtr &call)
 {
-    callState_.setIsMissedCall(false);
-    MRXContactsManager &contacts = MRXContactsManager::sharedManager();
+    core_.callState().setIsMissedCall(false);
+    MRXContactsManager &contacts = core_.contacts();
     if (const UserPtr entry = contacts.getMeTheContactForVoIPCall(call->getDisplayName(), call->getDisplayExtension(),
                                                                   QStringLiteral("missed")))
         contacts.saveContact(entry);
@@ -215,10 +221,10 @@ void DriverSession::recordMissedCall(const MRXVoIPCallPtr &call)
 
 void DriverSession::shouldUpdateCallStatistics(const MRXCallStatistics &)
 {
-    const MRXVoIPCallPtr call = voipCalls_.getCurrentCall();
-    if (!call || call->state != kConfirmed)
+    const MRXVoIPCallPtr call = core_.voipCalls().getCurrentCall();
+    if (!call || call->state != SipCallState::Confirmed)
         return;
-    if (const auto stats = SIPServicesManager::sharedManager().callOperations().getCallStatisticsForCall(call->callId.toInt()))
+    if (const auto stats = core_.sipServices().callOperations().getCallStatisticsForCall(call->callId.toInt()))
         events_.statistics(*stats);
 }
 

@@ -5,30 +5,26 @@
 #include "DriverEvents.h"
 #include "DriverNetwork.h"
 #include "DriverOptions.h"
-#include "DriverRegistrationTap.h"
 
+#include "assembly/CoreAssembly.h"
 #include "engine/calls/CallCoordinating.h"
-#include "engine/calls/CallStateManager.h"
 #include "engine/calls/MRXCallActionManager.h"
-#include "engine/calls/MRXCallStateManager.h"
-#include "engine/calls/MRXVoIPCallManager.h"
 #include "services/MRXRootScreen.h"
-#include "signin/MRXLoginManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
-#include "signin/MRXSettingsManager.h"
-#include "signin/SipConnectionService.h"
 
 #include <QObject>
 
 #include <memory>
 
-// The sign-in road and call control of the program without its windows: the real managers,
+// The sign-in road and call control of the program without its windows: the program's core,
 // with this object in the places of the root screen, the login screen and the call coordinator.
 class DriverSession : public QObject, public MRXRootScreen, public MRXLoginManagerDelegates, public CallCoordinating {
     Q_OBJECT
 public:
     DriverSession(const DriverOptions &options, DriverEvents &events);
     ~DriverSession() override;
+
+    CoreAssembly &core() { return core_; }
 
     void signIn();
     void run(const DriverCommand &command);
@@ -57,21 +53,13 @@ signals:
     void quitRequested();
 
 private:
-    void setNetworkReachable(bool reachable);
+    void networkReachabilityChanged();
     void setCallFlag(qint64 MRXCall::*flag, bool wanted, void (MRXCallActionManager::*toggle)());
     void recordMissedCall(const MRXVoIPCallPtr &call);
 
     DriverOptions options_;
     DriverEvents &events_;
+    // Before the core: the network the core sees is the one the commands set.
     DriverNetwork network_;
-
-    SipConnectionService sipService_;
-    DriverRegistrationTap registrationTap_;
-    MRXSettingsManager connection_;
-    MRXLoginManager login_;
-    DriverCallEventTap callEventTap_;
-    MRXVoIPCallManager voipCalls_;
-    CallStateManager callState_;
-    MRXCallStateManager callStateManager_;
-    MRXCallActionManager callActions_;
+    CoreAssembly core_;
 };

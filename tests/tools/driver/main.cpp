@@ -6,7 +6,6 @@
 
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
-#include "services/MRXLogManager.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
 
@@ -27,19 +26,19 @@ FILE *takeStandardOutput()
     return fdopen(events, "w");
 }
 
-bool applyOptions(const DriverOptions &options)
+// The data folder and settings before the core starts; the test CA, if any, in *certificates.
+bool applyOptions(const DriverOptions &options, QList<QSslCertificate> *certificates)
 {
     if (!options.dataDir.isEmpty())
         AppPaths::setDataFolder(options.dataDir);
     if (!options.accountsUrl.isEmpty())
         UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options.accountsUrl);
     if (!options.caFile.isEmpty()) {
-        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(options.caFile);
-        if (certificates.isEmpty()) {
+        *certificates = QSslCertificate::fromPath(options.caFile);
+        if (certificates->isEmpty()) {
             std::fprintf(stderr, "no certificate in %s\n", qPrintable(options.caFile));
             return false;
         }
-        MRXNetworkWrapper::shared().restClient().addCaCertificates(certificates);
     }
     return true;
 }
@@ -61,12 +60,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 2;
     }
-    if (!applyOptions(*options))
+    QList<QSslCertificate> certificates;
+    if (!applyOptions(*options, &certificates))
         return 2;
 
     DriverEvents events(takeStandardOutput());
-    MRXLogManager::sharedManager();
     DriverSession session(*options, events);
+    session.core().networkWrapper().restClient().addCaCertificates(certificates);
     StdinLineReader input;
 
     QObject::connect(&session, &DriverSession::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeReachabilitySource.h"
+#include "support/signin/FakeReachabilitySource.h"
 
 #include "base/UserDefaults.h"
 #include "signin/AccountsServiceSettings.h"

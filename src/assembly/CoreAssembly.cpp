@@ -1,0 +1,113 @@
+#include "assembly/CoreAssembly.h"
+
+#include "engine/MRXSIPManager.h"
+#include "engine/audio/AudioRoutingManager.h"
+#include "engine/calls/CallManager.h"
+#include "engine/calls/CallStateManager.h"
+#include "engine/calls/CallStatisticsManager.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "engine/calls/MRXCallStateManager.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "engine/registration/MRXMWIProvider.h"
+#include "engine/registration/RegistrationManager.h"
+#include "engine/sip/ConfigurationManager.h"
+#include "engine/sip/SIPServicesManager.h"
+#include "engine/sip/SipSoundDeviceManager.h"
+#include "services/MRXContactsManager.h"
+#include "services/MRXLogManager.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/Reachability.h"
+#include "signin/SipConnectionService.h"
+#include "signin/kazoo/MRXNetworkWrapper.h"
+
+// Members are built in the order they are declared and destroyed in reverse: each one only
+// uses those above it.
+struct CoreAssembly::Parts {
+    explicit Parts(Options options);
+    ~Parts();
+
+    SipRegistrationService &registrationSide()
+    {
+        return registrationTap ? *registrationTap : static_cast<SipRegistrationService &>(sipConnection);
+    }
+
+    MRXLogManager logs;
+
+    AudioRoutingManager audioRouting;
+    ConfigurationManager configuration;
+    SIPServicesManager sipServices{configuration};
+    SipSoundDeviceManager sipSoundDevices{audioRouting.pulseClient()};
+    RegistrationManager registration{sipServices, configuration, &audioRouting};
+    CallStatisticsManager callStatistics{sipServices.callOperations()};
+    CallManager callManager{sipServices.callOperations(), callStatistics};
+    std::unique_ptr<SIPServiceCallDelegate> callEventTap;
+    MRXSIPManager sipManager{MRXSIPManager::Layers{configuration, registration, sipServices, callManager, callStatistics}};
+    MRXMWIProvider messageWaiting;
+
+    MRXContactsManager contacts;
+
+    MRXNetworkMonitor networkMonitor{Reachability::reachabilityForInternetConnection()};
+    MRXNetworkWrapper networkWrapper;
+    SipConnectionService sipConnection{sipManager};
+    std::unique_ptr<SipRegistrationService> registrationTap;
+    MRXSettingsManager connection;
+    MRXLoginManager login;
+
+    MRXVoIPCallManager voipCalls;
+    CallStateManager callState;
+    MRXCallStateManager callStateManager{voipCalls, callState};
+    MRXCallActionManager callActions{voipCalls, callState, contacts};
+};
+
+CoreAssembly::Parts::Parts(Options options)
+    : callEventTap(options.callEventTap ? options.callEventTap(callManager) : nullptr)
+    , registrationTap(options.registrationTap ? options.registrationTap(sipConnection) : nullptr)
+    , connection(MRXSettingsManager::Dependencies{registrationSide(), contacts, networkWrapper,
+                                                  [this] { return networkMonitor.isReachable(); }})
+    , login(MRXLoginManager::Dependencies{connection, [this] { return networkMonitor.isReachable(); }})
+    , voipCalls([this](const QString &number) { return sipManager.makeCallWithUserNameOrExtension(number); },
+                [this] { return login.signInState(); })
+{
+    audioRouting.setSipSoundDevices(&sipSoundDevices);
+    sipServices.addCoreObserver(&sipSoundDevices);
+    sipServices.setServicesCallDelegate(callEventTap ? callEventTap.get() : &callManager);
+    sipManager.setAccountDelegate(&messageWaiting);
+    sipManager.setCallDelegate(&callStateManager);
+}
+
+CoreAssembly::Parts::~Parts()
+{
+    sipManager.setCallDelegate(nullptr);
+    sipManager.setAccountDelegate(nullptr);
+    sipServices.setServicesCallDelegate(nullptr);
+    sipServices.removeCoreObserver(&sipSoundDevices);
+    audioRouting.setSipSoundDevices(nullptr);
+}
+
+CoreAssembly::CoreAssembly(Options options)
+    : parts_(std::make_unique<Parts>(std::move(options)))
+{
+}
+
+CoreAssembly::~CoreAssembly() = default;
+
+MRXLogManager &CoreAssembly::logManager() { return parts_->logs; }
+AudioRoutingManager &CoreAssembly::audioRouting() { return parts_->audioRouting; }
+SIPServicesManager &CoreAssembly::sipServices() { return parts_->sipServices; }
+SipSoundDeviceManager &CoreAssembly::sipSoundDevices() { return parts_->sipSoundDevices; }
+MRXSIPManager &CoreAssembly::sipManager() { return parts_->sipManager; }
+CallManager &CoreAssembly::callManager() { return parts_->callManager; }
+CallStatisticsManager &CoreAssembly::callStatistics() { return parts_->callStatistics; }
+MRXMWIProvider &CoreAssembly::messageWaiting() { return parts_->messageWaiting; }
+MRXContactsManager &CoreAssembly::contacts() { return parts_->contacts; }
+MRXNetworkMonitor &CoreAssembly::networkMonitor() { return parts_->networkMonitor; }
+MRXNetworkWrapper &CoreAssembly::networkWrapper() { return parts_->networkWrapper; }
+SipConnectionService &CoreAssembly::sipConnection() { return parts_->sipConnection; }
+MRXSettingsManager &CoreAssembly::connectionManager() { return parts_->connection; }
+MRXLoginManager &CoreAssembly::loginManager() { return parts_->login; }
+MRXVoIPCallManager &CoreAssembly::voipCalls() { return parts_->voipCalls; }
+CallStateManager &CoreAssembly::callState() { return parts_->callState; }
+MRXCallStateManager &CoreAssembly::callStateManager() { return parts_->callStateManager; }
+MRXCallActionManager &CoreAssembly::callActions() { return parts_->callActions; }

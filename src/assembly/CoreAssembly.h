@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class AudioRoutingManager;
+class CallManager;
+class CallStateManager;
+class CallStatisticsManager;
+class MRXCallActionManager;
+class MRXCallStateManager;
+class MRXContactsManager;
+class MRXLogManager;
+class MRXLoginManager;
+class MRXMWIProvider;
+class MRXNetworkMonitor;
+class MRXNetworkWrapper;
+class MRXSIPManager;
+class MRXSettingsManager;
+class MRXVoIPCallManager;
+class SIPServiceCallDelegate;
+class SIPServicesManager;
+class SipConnectionService;
+class SipRegistrationService;
+class SipSoundDeviceManager;
+
+// The core of the program, built once: every shared object created in layer order, wired to the
+// others, and torn down in reverse order. The program and the test driver both run on it; the
+// layer above sets the root screen, the login screen and the call coordinator.
+class CoreAssembly {
+public:
+    struct Options {
+        // Placed between the connection manager and the SIP side's registration: given the SIP side,
+        // returns what the connection manager registers through (the test driver reports results).
+        std::function<std::unique_ptr<SipRegistrationService>(SipRegistrationService &)> registrationTap;
+        // Likewise between the SIP layer's call events and the call manager.
+        std::function<std::unique_ptr<SIPServiceCallDelegate>(SIPServiceCallDelegate &)> callEventTap;
+    };
+
+    // The data folder must be chosen before: the log manager opens its files there.
+    explicit CoreAssembly(Options options = {});
+    ~CoreAssembly();
+    CoreAssembly(const CoreAssembly &) = delete;
+    CoreAssembly &operator=(const CoreAssembly &) = delete;
+
+    MRXLogManager &logManager();
+    AudioRoutingManager &audioRouting();
+    SIPServicesManager &sipServices();
+    SipSoundDeviceManager &sipSoundDevices();
+    MRXSIPManager &sipManager();
+    CallManager &callManager();
+    CallStatisticsManager &callStatistics();
+    MRXMWIProvider &messageWaiting();
+    MRXContactsManager &contacts();
+    MRXNetworkMonitor &networkMonitor();
+    MRXNetworkWrapper &networkWrapper();
+    SipConnectionService &sipConnection();
+    MRXSettingsManager &connectionManager();
+    MRXLoginManager &loginManager();
+    MRXVoIPCallManager &voipCalls();
+    CallStateManager &callState();
+    MRXCallStateManager &callStateManager();
+    MRXCallActionManager &callActions();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};

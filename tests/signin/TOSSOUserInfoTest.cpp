@@ -1,0 +1,135 @@
+#include "base/AtomicFile.h"
+#include "signin/TOSSOUserInfo.h"
+#include "platform/PQKeychain.h"
+#include "support/LogCapture.h"
+#include "support/TempDataFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kExpiry = QDateTime(QDate(2026, 12, 13), QTime(11, 0, 0), Qt::UTC);
+
+TOSSOUserInfo fullRecord()
+{
+    TOSSOUserInfo record;
+    record.refreshToken = "R1";
+    record.accessToken = "SSOJWT";
+    record.accessTokenExp = kExpiry;
+    record.userId = "sso-u1";
+    record.userName = "alice";
+    record.serverUrl = "https://zone.example.test/";
+    record.serverHost = "zone.example.test";
+    return record;
+}
+
+QByteArray storedFile()
+{
+    QFile file(TOSSOUserInfo::storePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The record in the data folder and the real Secret Service of the test's private bus.
+class TOSSOUserInfoTest : public ::testing::Test {
+protected:
+    void TearDown() override { TOSSOUserInfo::remove(); }
+
+    TempDataFolder data_;
+    LogCapture log_;
+};
+
+TEST_F(TOSSOUserInfoTest, SavedRecordComesBackWithItsTokensFromTheKeyringOnly)
+{
+    ASSERT_TRUE(fullRecord().save());
+    EXPECT_TRUE(log_.contains("Saving creds"));
+    const QByteArray file = storedFile();
+    EXPECT_TRUE(file.contains("<key>user.name</key>"));
+    EXPECT_TRUE(file.contains("<date>2026-12-13T11:00:00Z</date>"));
+    EXPECT_FALSE(file.contains("SSOJWT"));
+    EXPECT_FALSE(file.contains("R1"));
+    const auto othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_FALSE(QFile::permissions(TOSSOUserInfo::storePath()) & othersMay) << "owner-only";
+
+    const auto restored = TOSSOUserInfo::restore();
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(log_.contains("Got saved creds"));
+    EXPECT_EQ(restored->accessToken, "SSOJWT");
+    EXPECT_EQ(restored->refreshToken, "R1");
+    EXPECT_EQ(*restored->accessTokenExp, kExpiry);
+    EXPECT_EQ(restored->userId, "sso-u1");
+    EXPECT_EQ(restored->serverUrl, "https://zone.example.test/");
+}
+
+TEST_F(TOSSOUserInfoTest, WhatARecordNeedsToBeRestored)
+{
+    struct Case {
+        const char *name;
+        void (*change)(TOSSOUserInfo &);
+        bool restored;
+    };
+    for (const Case &c : {Case{"no refresh token", [](TOSSOUserInfo &r) { r.refreshToken = QString(); }, true},
+                          Case{"no user id", [](TOSSOUserInfo &r) { r.userId = QString(); }, true},
+                          Case{"no host", [](TOSSOUserInfo &r) { r.serverHost = QString(); }, false},
+                          Case{"no user name", [](TOSSOUserInfo &r) { r.userName = QString(); }, false},
+                          Case{"no expiry", [](TOSSOUserInfo &r) { r.accessTokenExp.reset(); }, false}}) {
+        TOSSOUserInfo::remove();
+        TOSSOUserInfo record = fullRecord();
+        c.change(record);
+        ASSERT_TRUE(record.save()) << c.name;
+        EXPECT_EQ(TOSSOUserInfo::restore().has_value(), c.restored) << c.name;
+    }
+}
+
+TEST_F(TOSSOUserInfoTest, AfterRemovalTheFileIsEmptyAndTheKeyringHoldsNoToken)
+{
+    ASSERT_TRUE(fullRecord().save());
+    TOSSOUserInfo::remove();
+    EXPECT_TRUE(log_.contains("Delete saved creds"));
+    EXPECT_FALSE(TOSSOUserInfo::restore());
+    EXPECT_TRUE(log_.contains("No saved creds: missed data"));
+    EXPECT_TRUE(PQKeychain::passwordForService(TOSSOUserInfo::kKeychainService, "access.token").isNull());
+}
+
+TEST_F(TOSSOUserInfoTest, AFileWithoutItsTokensInTheKeyringCountsAsAbsent)
+{
+    ASSERT_TRUE(fullRecord().save());
+    ASSERT_TRUE(PQKeychain::deletePasswordForService(TOSSOUserInfo::kKeychainService, "access.token"));
+    EXPECT_FALSE(TOSSOUserInfo::restore());
+}
+
+TEST_F(TOSSOUserInfoTest, FilesThatAreNotARecordRestoreAsNothing)
+{
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *logLine;
+    };
+    const QByteArray stringExpiry = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                    "<key>access.expire</key><string>2026-12-13T11:00:00Z</string>"
+                                    "<key>user.name</key><string>alice</string>"
+                                    "<key>host</key><string>h</string></dict></plist>";
+    for (const Case &c : {Case{"no file", QByteArray(), "No saved creds: dict"},
+                          Case{"not XML", "garbage", "No saved creds: dict"},
+                          Case{"an array", "<plist version=\"1.0\"><array/></plist>", "No saved creds: dict"},
+                          Case{"a string where the date belongs", stringExpiry, "No saved creds: missed data"}}) {
+        QFile::remove(TOSSOUserInfo::storePath());
+        if (!c.content.isNull()) {
+            ASSERT_TRUE(AtomicFile::write(TOSSOUserInfo::storePath(), c.content));
+        }
+        EXPECT_FALSE(TOSSOUserInfo::restore()) << c.name;
+        EXPECT_TRUE(log_.contains(c.logLine)) << c.name;
+    }
+}
+
+TEST(TOSSOUserInfoExpiry, IsUpToDateUntilAndIncludingItsExpiry)
+{
+    TOSSOUserInfo record = fullRecord();
+    EXPECT_TRUE(record.upToDate(kExpiry.addSecs(-1)));
+    EXPECT_TRUE(record.upToDate(kExpiry));
+    EXPECT_FALSE(record.upToDate(kExpiry.addSecs(1)));
+    record.accessToken.clear();
+    EXPECT_FALSE(record.upToDate(kExpiry.addSecs(-1)));
+}
+
+} // namespace
