@@ -1,4 +1,7 @@
 #include "assembly/CoreAssembly.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "stats/MRXStatisticsWindowFactory.h"
+#include "stats/charts/ChartPageModule.h"
 
 #include <QApplication>
 
@@ -9,5 +12,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Telvo Office"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     CoreAssembly core;
+    // The statistics window's web engine loads with its module when the window first opens.
+    ChartPageModule chartPages;
+    MRXStatisticsWindowFactory statisticsWindows(core.voipCalls(), chartPages);
+    core.callActions().setStatisticsWindowFactory(&statisticsWindows);
     return app.exec();
 }

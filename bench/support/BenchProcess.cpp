@@ -17,14 +17,31 @@ double residentMegabytes(qint64 pid)
     return 0;
 }
 
+namespace {
+
+// Runs this program again under the wrapper; returns only when that failed.
+bool runAgainUnder(std::vector<char *> wrapper, int argc, char **argv)
+{
+    wrapper.insert(wrapper.end(), argv, argv + argc);
+    wrapper.push_back(nullptr);
+    execv(wrapper.front(), wrapper.data());
+    std::perror(wrapper.front());
+    return false;
+}
+
+} // namespace
+
 bool runInOwnNetworkNamespace(int argc, char **argv)
 {
     if (qgetenv("SOFTPHONE_IN_NETNS") == "1")
         return true;
-    std::vector<char *> arguments{const_cast<char *>(NETNS_RUN)};
-    arguments.insert(arguments.end(), argv, argv + argc);
-    arguments.push_back(nullptr);
-    execv(NETNS_RUN, arguments.data());
-    std::perror("netns-run");
-    return false;
+    return runAgainUnder({const_cast<char *>(NETNS_RUN)}, argc, argv);
+}
+
+bool runWithOwnDisplay(int argc, char **argv)
+{
+    if (qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
+        return true;
+    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--xvfb"), const_cast<char *>("--")},
+                         argc, argv);
 }

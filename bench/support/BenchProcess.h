@@ -9,3 +9,8 @@ double residentMegabytes(qint64 pid);
 // namespace of its own with only loopback up (tests/support/netns-run) and does not return.
 // False when that could not start.
 bool runInOwnNetworkNamespace(int argc, char **argv);
+
+// For benchmarks that show windows: unless already there, runs this program again on an X display
+// and a session bus of its own (tests/support/isolated-run --xvfb) and does not return. False when
+// that could not start.
+bool runWithOwnDisplay(int argc, char **argv);

@@ -401,37 +401,37 @@ bool AudioRoutingManager::takeNewVolume(WatchedDevice &watched, const PulseDevic
 void AudioRoutingManager::audioRouteChanged()
 {
     prepareAudioDeviceRepository();
-    postOnMainQueue(QStringLiteral("AudioDevicesPluggedOrUnpluggedNotification"));
+    postOnMainQueue(kDevicesPluggedOrUnpluggedNotification);
 }
 
 void AudioRoutingManager::speakerVolumeChanged(float volume)
 {
     APP_LOG_INFO(QString::asprintf("Volume : %f", double(volume)));
-    postOnMainQueue(QStringLiteral("SpeakerVolumeChangedNotification"), double(volume));
+    postOnMainQueue(kSpeakerVolumeChangedNotification, double(volume));
 }
 
 void AudioRoutingManager::micVolumeChanged(float volume)
 {
     APP_LOG_INFO(QString::asprintf("Volume : %f", double(volume)));
-    postOnMainQueue(QStringLiteral("MicVolumeChangedNotification"), double(volume));
+    postOnMainQueue(kMicVolumeChangedNotification, double(volume));
 }
 
 void AudioRoutingManager::muteStateChanged(bool muted)
 {
     APP_LOG_INFO(QString::asprintf("Mute : %hhd", static_cast<signed char>(muted)));
-    postOnMainQueue(QStringLiteral("SpeakerMutedFromSystemNotification"), muted);
+    postOnMainQueue(kSpeakerMutedFromSystemNotification, muted);
 }
 
 void AudioRoutingManager::systemPlaybackAudioDeviceChanged()
 {
     startListeningOutputVolumeChanges();
     reapplyToSipLibrary();
-    postOnMainQueue(QStringLiteral("SystemPlaybackAudioDeviceChangedNotification"));
+    postOnMainQueue(kSystemPlaybackDeviceChangedNotification);
 }
 
 void AudioRoutingManager::systemCaptureAudioDeviceChanged()
 {
     startListeningInputVolumeChanges();
     reapplyToSipLibrary();
-    postOnMainQueue(QStringLiteral("SystemCaptureAudioDeviceChangedNotification"));
+    postOnMainQueue(kSystemCaptureDeviceChangedNotification);
 }

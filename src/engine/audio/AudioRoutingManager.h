@@ -20,6 +20,18 @@ enum class AudioDeviceType { Output = 0, Input = 1 };
 class AudioRoutingManager : public QObject, public ChosenSoundDevices {
     Q_OBJECT
 public:
+    // Posted on the GUI thread; the volume ones carry the volume (0 to 1), the mute one the state.
+    static inline const QString kDevicesPluggedOrUnpluggedNotification =
+        QStringLiteral("AudioDevicesPluggedOrUnpluggedNotification");
+    static inline const QString kSpeakerVolumeChangedNotification = QStringLiteral("SpeakerVolumeChangedNotification");
+    static inline const QString kMicVolumeChangedNotification = QStringLiteral("MicVolumeChangedNotification");
+    static inline const QString kSpeakerMutedFromSystemNotification =
+        QStringLiteral("SpeakerMutedFromSystemNotification");
+    static inline const QString kSystemPlaybackDeviceChangedNotification =
+        QStringLiteral("SystemPlaybackAudioDeviceChangedNotification");
+    static inline const QString kSystemCaptureDeviceChangedNotification =
+        QStringLiteral("SystemCaptureAudioDeviceChangedNotification");
+
     explicit AudioRoutingManager(QObject *parent = nullptr);
 
     // Start-up registers the SIP layer; without one the devices are chosen for PulseAudio only.

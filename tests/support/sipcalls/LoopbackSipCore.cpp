@@ -3,6 +3,7 @@
 #include "engine/sip/SipCoreFactory.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -13,9 +14,12 @@ namespace {
 // One second of a 440 Hz tone, 8 kHz mono 16-bit WAV: what the core "captures".
 QString toneFile()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/tone.wav");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString path = folder + QStringLiteral("/tone.wav");
     if (QFile::exists(path))
         return path;
+    // A fresh HOME (a test on a session bus of its own) has no such folder yet.
+    QDir().mkpath(folder);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

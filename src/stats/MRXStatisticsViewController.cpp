@@ -1,0 +1,212 @@
+#include "stats/MRXStatisticsViewController.h"
+
+#include "base/Log.h"
+#include "base/StringTable.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "stats/MRXStatisticsViewManager.h"
+#include "stats/charts/ChartPageModule.h"
+#include "stats/charts/ChartScriptBridge.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+enum Column { NameColumn, TxColumn, RxColumn };
+
+const QStringList kCellIdentifiers = {QStringLiteral("NameCellId"), QStringLiteral("TxCellId"), QStringLiteral("RxCellId")};
+
+// Truncated towards zero as the chart plots it; a value that is no number plots as 0.
+int truncated(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double clamped = std::clamp(static_cast<double>(value), static_cast<double>(std::numeric_limits<int>::min()),
+                                      static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(clamped);
+}
+
+QLineEdit *valueField(const QString &objectName, const QString &accessibleName)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setAccessibleName(accessibleName);
+    field->setReadOnly(true);
+    field->setText(MRXStatisticsViewController::kPlaceholder);
+    return field;
+}
+
+} // namespace
+
+MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManager &calls, ChartPageModule &chartModule,
+                                                         StatisticsTiming timing, QWidget *parent)
+    : QWidget(parent)
+    , calls_(calls)
+    , chartModule_(chartModule)
+    , timing_(timing)
+    , statsTableView_(new QTableWidget(this))
+    , rxPacketLossTF_(valueField(QStringLiteral("rxPacketLossTF"), StringTable::text(QStringLiteral("stats_rx_loss"))))
+    , rxJitterTF_(valueField(QStringLiteral("rxJitterTF"), StringTable::text(QStringLiteral("stats_rx_jitter"))))
+    , graphContainerView_(new QWidget(this))
+    , graphLayout_(new QVBoxLayout(graphContainerView_))
+    , chartUnavailable_(new QLabel(StringTable::text(QStringLiteral("stats_chart_unavailable")), graphContainerView_))
+    , rowTitles_({QStringLiteral("Packets"), QStringLiteral("Lost"), QStringLiteral("Discarded"), QStringLiteral("Jitter"),
+                  QStringLiteral("Codec")})
+{
+    setObjectName(QStringLiteral("MRXStatisticsViewController"));
+    setWindowTitle(StringTable::text(QStringLiteral("stats_window_title")));
+    setAccessibleName(windowTitle());
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    buildTable();
+
+    graphContainerView_->setObjectName(QStringLiteral("graphContainerView"));
+    graphContainerView_->setAccessibleName(StringTable::text(QStringLiteral("stats_chart")));
+    graphContainerView_->setFixedSize(kChartContainerSize);
+    graphLayout_->setContentsMargins(0, 0, 0, 0);
+    chartUnavailable_->setAlignment(Qt::AlignCenter);
+    chartUnavailable_->setAccessibleName(chartUnavailable_->text());
+    chartUnavailable_->hide();
+    graphLayout_->addWidget(chartUnavailable_);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(StringTable::text(QStringLiteral("stats_rx_loss")), rxPacketLossTF_);
+    fields->addRow(StringTable::text(QStringLiteral("stats_rx_jitter")), rxJitterTF_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(statsTableView_);
+    layout->addLayout(fields);
+    layout->addWidget(graphContainerView_, 0, Qt::AlignHCenter);
+
+    for (QTimer *timer : {&chartTimer_, &firstSampleTimer_, &sampleTimer_}) {
+        timer->setSingleShot(true);
+        // A coarse timer may fire 5 % early; samples are meant 5 s apart.
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    chartTimer_.setInterval(timing_.chartDelay);
+    firstSampleTimer_.setInterval(timing_.firstSampleDelay);
+    sampleTimer_.setInterval(timing_.sampleInterval);
+    connect(&chartTimer_, &QTimer::timeout, this, [this] {
+        if (viewManager_)
+            viewManager_->addLine(page_->view()->width());
+    });
+    connect(&firstSampleTimer_, &QTimer::timeout, this, [this] {
+        APP_LOG_INFO(QStringLiteral("Start Plotting"));
+        startPlotting();
+    });
+    connect(&sampleTimer_, &QTimer::timeout, this, &MRXStatisticsViewController::startPlotting);
+}
+
+MRXStatisticsViewController::~MRXStatisticsViewController()
+{
+    stopGraphView();
+}
+
+void MRXStatisticsViewController::buildTable()
+{
+    statsTableView_->setObjectName(QStringLiteral("statsTableView"));
+    statsTableView_->setAccessibleName(StringTable::text(QStringLiteral("stats_table")));
+    statsTableView_->setColumnCount(kCellIdentifiers.size());
+    statsTableView_->setRowCount(rowTitles_.size());
+    statsTableView_->setHorizontalHeaderLabels({QString(), StringTable::text(QStringLiteral("stats_column_sent")),
+                                                StringTable::text(QStringLiteral("stats_column_received"))});
+    statsTableView_->verticalHeader()->hide();
+    statsTableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    statsTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    statsTableView_->setSelectionMode(QAbstractItemView::NoSelection);
+    reloadTable();
+    statsTableView_->setFixedHeight(statsTableView_->horizontalHeader()->sizeHint().height()
+                                    + rowTitles_.size() * statsTableView_->verticalHeader()->defaultSectionSize() + 4);
+}
+
+void MRXStatisticsViewController::initiateGraphView()
+{
+    stopGraphView();
+    page_ = chartModule_.createChartPage(graphContainerView_);
+    chartUnavailable_->setVisible(!page_);
+    if (page_) {
+        page_->view()->setFixedSize(kChartContainerSize);
+        page_->view()->setAccessibleName(StringTable::text(QStringLiteral("stats_chart")));
+        graphLayout_->addWidget(page_->view());
+        bridge_ = std::make_unique<ChartScriptBridge>(*page_);
+        viewManager_ = std::make_unique<MRXStatisticsViewManager>(bridge_.get());
+        // The bridge holds the chart's calls until the page has loaded, however late that is.
+        chartTimer_.start();
+    }
+    firstSampleTimer_.start();
+}
+
+void MRXStatisticsViewController::stopGraphView()
+{
+    for (QTimer *timer : {&chartTimer_, &firstSampleTimer_, &sampleTimer_})
+        timer->stop();
+    viewManager_.reset();
+    bridge_.reset();
+    page_.reset();
+}
+
+void MRXStatisticsViewController::startPlotting()
+{
+    const MRXVoIPCallPtr call = calls_.getCurrentCall();
+    if (!call || call->statsDatasets.size() < 2 || call->statsDatasets[0].isEmpty() || call->statsDatasets[1].isEmpty()) {
+        APP_LOG_INFO(QStringLiteral("No call statistics to plot"));
+        return;
+    }
+    const float loss = call->statsDatasets[0].last();
+    const float jitter = call->statsDatasets[1].last();
+    if (viewManager_)
+        viewManager_->addChart(truncated(loss), truncated(jitter));
+    rxPacketLossTF_->setText(QString::asprintf("%0.2f", static_cast<double>(loss)));
+    rxJitterTF_->setText(QString::asprintf("%0.2f", static_cast<double>(jitter)));
+    showValues(call->callStatistics ? &*call->callStatistics : nullptr);
+    sampleTimer_.start();
+    emit samplePlotted();
+}
+
+void MRXStatisticsViewController::showValues(const MRXCallStatistics *statistics)
+{
+    if (statistics) {
+        txValues_ = {statistics->totalPacketsTx, statistics->packetsLostDuringTx, statistics->packetsDiscardedDuringTx,
+                     statistics->jitterTx, statistics->codecName};
+        rxValues_ = {statistics->totalPacketsRx, statistics->packetsLostDuringRx, statistics->packetsDiscardedDuringRx,
+                     statistics->jitterRx, statistics->codecName};
+    } else {
+        txValues_.clear();
+        rxValues_.clear();
+    }
+    reloadTable();
+}
+
+void MRXStatisticsViewController::reloadTable()
+{
+    for (int row = 0; row < rowTitles_.size(); ++row) {
+        for (int column = 0; column < kCellIdentifiers.size(); ++column) {
+            const QStringList &values = column == TxColumn ? txValues_ : rxValues_;
+            QString text = kPlaceholder;
+            if (column == NameColumn)
+                text = rowTitles_[row];
+            else if (row < values.size() && !values[row].isEmpty())
+                text = values[row];
+            auto *cell = new QTableWidgetItem(text);
+            cell->setData(Qt::UserRole, kCellIdentifiers[column]);
+            statsTableView_->setItem(row, column, cell);
+        }
+    }
+}
+
+void MRXStatisticsViewController::closeEvent(QCloseEvent *event)
+{
+    stopGraphView();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "stats/StatisticsTiming.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class ChartPage;
+class ChartPageModule;
+class ChartScriptBridge;
+class MRXCallStatistics;
+class MRXStatisticsViewManager;
+class MRXVoIPCallManager;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QVBoxLayout;
+
+// The statistics window's content: the current call's sent and received figures side by
+// side, its receive loss and jitter as text, and both plotted on a line chart that moves
+// with every sample.
+class MRXStatisticsViewController : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kPlaceholder = QStringLiteral("--");
+    static constexpr QSize kChartContainerSize{550, 220};
+
+    // Neither the calls nor the module is owned; both outlive the window.
+    MRXStatisticsViewController(const MRXVoIPCallManager &calls, ChartPageModule &chartModule,
+                                StatisticsTiming timing = {}, QWidget *parent = nullptr);
+    ~MRXStatisticsViewController() override;
+
+    // A fresh chart on a fresh page, then the sampling: the first sample after 2 s, then every 5 s.
+    void initiateGraphView();
+    // Stops the sampling and lets the page go.
+    void stopGraphView();
+
+    QTableWidget *statsTableView() const { return statsTableView_; }
+    QLineEdit *rxPacketLossTF() const { return rxPacketLossTF_; }
+    QLineEdit *rxJitterTF() const { return rxJitterTF_; }
+    QWidget *graphContainerView() const { return graphContainerView_; }
+    // Null while no page is shown.
+    ChartScriptBridge *chartBridge() const { return bridge_.get(); }
+    const MRXStatisticsViewManager *viewManager() const { return viewManager_.get(); }
+    bool isSampling() const { return sampleTimer_.isActive() || firstSampleTimer_.isActive(); }
+
+signals:
+    // After every sample taken, for whoever watches the window.
+    void samplePlotted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildTable();
+    void startPlotting();
+    void showValues(const MRXCallStatistics *statistics);
+    void reloadTable();
+
+    const MRXVoIPCallManager &calls_;
+    ChartPageModule &chartModule_;
+    StatisticsTiming timing_;
+
+    QTableWidget *statsTableView_;
+    QLineEdit *rxPacketLossTF_;
+    QLineEdit *rxJitterTF_;
+    QWidget *graphContainerView_;
+    QVBoxLayout *graphLayout_;
+    QLabel *chartUnavailable_;
+
+    QStringList rowTitles_;
+    QStringList txValues_;
+    QStringList rxValues_;
+
+    std::unique_ptr<ChartPage> page_;
+    std::unique_ptr<ChartScriptBridge> bridge_;
+    std::unique_ptr<MRXStatisticsViewManager> viewManager_;
+    QTimer chartTimer_;
+    QTimer firstSampleTimer_;
+    QTimer sampleTimer_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <QVariant>
+#include <QtPlugin>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The chart page in a web view. It lives in a module of its own, loaded when the first
+// statistics window opens, so the program does not carry the web engine until then.
+class ChartPage {
+public:
+    using LoadHandler = std::function<void(bool ok)>;
+    using ResultHandler = std::function<void(const QVariant &result)>;
+
+    virtual ~ChartPage() = default;
+
+    // The view showing the page; owned by the page.
+    virtual QWidget *view() const = 0;
+    // Told once, when the page has loaded or failed to.
+    virtual void setLoadHandler(LoadHandler handler) = 0;
+    // Calls one of the page's chart functions with the arguments as data; calls run in order.
+    virtual void runFunction(const QString &function, const QJsonArray &arguments, ResultHandler done) = 0;
+};
+
+// The module's entry point.
+class ChartPageFactory {
+public:
+    virtual ~ChartPageFactory() = default;
+    // Null when the web engine cannot run here.
+    virtual std::unique_ptr<ChartPage> createChartPage(QWidget *parent) = 0;
+};
+
+#define ChartPageFactory_iid "office.telvo.ChartPageFactory/1.0"
+Q_DECLARE_INTERFACE(ChartPageFactory, ChartPageFactory_iid)
