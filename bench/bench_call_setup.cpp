@@ -33,22 +33,11 @@ constexpr int kSetupCalls = 20;
 constexpr int kMeasuredSeconds = 10;
 const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")};
 
-double processCpuSeconds()
+double ownCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// utime + stime of another process, in seconds.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
 double median(std::vector<double> values)
@@ -132,9 +121,9 @@ void BM_EstablishedCallCost(benchmark::State &state)
             state.SkipWithError("call did not connect");
             return;
         }
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = ownCpuSeconds();
         QTest::qWait(kMeasuredSeconds * 1000);
-        state.counters["cpu_s_per_min"] = (processCpuSeconds() - cpuBefore) * 60.0 / kMeasuredSeconds;
+        state.counters["cpu_s_per_min"] = (ownCpuSeconds() - cpuBefore) * 60.0 / kMeasuredSeconds;
         state.counters["rss_mb"] = residentMegabytes(QCoreApplication::applicationPid());
         const auto statistics = our.calls.getCallStatisticsForCall(callId);
         state.counters["packets_rx"] = statistics ? statistics->value(QStringLiteral("TotalPacketsRx")).toDouble() : 0;

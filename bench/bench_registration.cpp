@@ -16,13 +16,11 @@
 #include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"
+#include "LinphonecRegistration.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -120,46 +118,15 @@ void measureOurMemory()
     engine.tearDown();
 }
 
-// Milliseconds between two of linphonec's log stamps ("2026-12-12 21:04:51:561").
-double stampMilliseconds(const QByteArray &line)
-{
-    const QList<QByteArray> time = line.mid(11, 12).split(':');
-    return time.size() == 4 ? ((time[0].toDouble() * 60 + time[1].toDouble()) * 60 + time[2].toDouble()) * 1000 + time[3].toDouble() : 0;
-}
-
 void measureLinphonec(const QString &folder)
 {
-    QFile rc(folder + QStringLiteral("/linphonerc"));
-    rc.open(QIODevice::WriteOnly);
-    rc.write("[sip]\nsip_port=-1\nsip_tcp_port=5070\n[sound]\ntone_indications=0\n"
-             "[proxy_0]\nreg_proxy=<sip:127.0.0.1:7000;transport=tcp>\nreg_identity=sip:bob@example.test\n"
-             "reg_sendregister=1\n[auth_info_0]\nusername=bob\npasswd=bobpw\n");
-    rc.close();
-    // Without its database folder linphonec never loads its account.
-    QDir(folder).mkpath(QStringLiteral(".local/share/linphone"));
-    // linphonec only runs its core while its input is a live pipe: feed it from a shell, as by hand,
-    // and read its resident memory once it has registered.
-    const QString script = QStringLiteral("export HOME='%1'; (sleep 3; echo quit) | linphonec -d 6 -c '%2' > '%1/out.txt' 2>&1 & "
-                                          "sleep 2; grep VmRSS /proc/$(pidof linphonec)/status; wait")
-                               .arg(folder, rc.fileName());
     std::vector<double> times, memory;
     for (int i = 0; i < kRuns; ++i) {
-        QProcess shell;
-        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
-        if (!shell.waitForFinished(15000))
-            continue;
-        const QByteArray rss = shell.readAllStandardOutput().simplified();
-        QFile out(folder + QStringLiteral("/out.txt"));
-        out.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = out.readAll().split('\n');
-        const auto registered = std::find_if(lines.begin(), lines.end(), [](const QByteArray &l) {
-            return l.contains("to [LinphoneRegistrationOk]");
-        });
-        const auto first = std::find_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("20"); });
-        if (first == lines.end() || registered == lines.end())
-            continue;
-        times.push_back(stampMilliseconds(*registered) - stampMilliseconds(*first));
-        memory.push_back(rss.split(' ').value(1).toDouble() / 1024.0);
+        if (const auto run = registerLinphonecOnce(folder, QStringLiteral("bob"), QStringLiteral("bobpw"),
+                                                   KamailioServer::defaultRealm())) {
+            times.push_back(run->milliseconds);
+            memory.push_back(run->residentMegabytes);
+        }
     }
     std::printf("linphonec, first log line to registered: median %6.1f ms (%zu of %d runs), registered idle resident median %.1f MB\n",
                 median(times), times.size(), kRuns, median(memory));
@@ -173,12 +140,7 @@ int main(int argc, char **argv)
     if (!runInOwnNetworkNamespace(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    // linphonec watches the network itself and only registers with a default route.
-    const int routed = QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"),
-                                                                QStringLiteral("default"), QStringLiteral("dev"),
-                                                                QStringLiteral("lo")});
-    if (routed != 0)
-        std::fprintf(stderr, "no default route: linphonec will not register\n");
+    addDefaultRouteThroughLoopback();
     QTemporaryDir data;
     AppPaths::setDataFolder(data.path());
     KamailioServer kamailio;

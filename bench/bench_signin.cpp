@@ -1,6 +1,7 @@
 // Sign-in of the whole program (the headless test driver) against the fake Kazoo server on
 // 127.0.0.1:443 and Kamailio on 127.0.0.1:7000: the time from the start of the sign-in to
-// SIP-LOGGEDIN, by the driver's own event times and by the wall clock from process start; the
+// SIP-LOGGEDIN, by the driver's own event times and by the wall clock from process start, with
+// a breakdown by the driver's log lines and linphonec's registration on the same Kamailio; the
 // resident memory of the signed-in idle driver, and after calls to a second user agent that
 // answers, as a leak check.
 #include "support/driver/DriverProcess.h"
@@ -12,13 +13,17 @@
 #include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"
+#include "LinphonecRegistration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -30,6 +35,8 @@ constexpr int kSettleMs = 2000;
 const QString kRealm = QStringLiteral("127.0.0.1");
 const QString kPeerNumber = QStringLiteral("1002");
 const QString kPeerPassword = QStringLiteral("peerpw");
+const QString kLinphonecUser = QStringLiteral("bob");
+const QString kLinphonecPassword = QStringLiteral("bobpw");
 
 struct Spread {
     double median = 0;
@@ -45,9 +52,64 @@ Spread spread(std::vector<double> values)
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
+// Where a sign-in spends its time, from the driver's own log lines (wall clock, milliseconds).
+struct Stage {
+    const char *name;
+    const char *file;   // under the driver's Telvo-Dizoze folder
+    const char *marker; // the first line containing it ends the stage
+};
+const Stage kStages[] = {
+    {"sign-in call to first REST request", "Logs/telvo-office.log", "RestClient::request"},
+    {"REST chain to the SIP credentials", "Logs/telvo-office.log", "didReceiveSIPCredentials"},
+    {"credentials to the SIP layer's start", "Logs/telvo-office.log", "MRXSipConnectionProvider::initiateSIPRegistration"},
+    {"core created and started, REGISTER issued", "SIP/sip.log", "waiting channel to be ready"},
+    {"TCP connection to the proxy, REGISTER sent", "SIP/sip.log", "[REGISTER] transaction"},
+    {"REGISTER, challenge and 200 reported", "Logs/telvo-office.log", "MRXSIPManager::didSuccessfulyRegister"},
+    {"report to SIP-LOGGEDIN", "Logs/telvo-office.log", "handleTransitionToConnectionStateSipLoggedIn"},
+};
+constexpr const char *kSignInStart = "MRXSettingsManager::loginWithEmail";
+
+// "2026-12-12 21:04:51:561 ..." or "2026-12-12 21:04:51.561 ...": milliseconds of the day.
+std::optional<double> stampMilliseconds(const QByteArray &line)
+{
+    const QList<QByteArray> time = line.mid(11, 12).replace('.', ':').split(':');
+    if (time.size() != 4)
+        return std::nullopt;
+    return ((time[0].toDouble() * 60 + time[1].toDouble()) * 60 + time[2].toDouble()) * 1000 + time[3].toDouble();
+}
+
+std::optional<double> firstStampAfter(const QString &path, const char *marker, double after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.contains(marker))
+            if (const auto stamp = stampMilliseconds(line); stamp && *stamp >= after)
+                return stamp;
+    return std::nullopt;
+}
+
+// The length of every stage of one sign-in; empty when a marker is missing.
+std::vector<double> stageTimes(const QString &dataDir)
+{
+    const QString base = dataDir + QStringLiteral("/Telvo-Dizoze/");
+    auto previous = firstStampAfter(base + QStringLiteral("Logs/telvo-office.log"), kSignInStart, 0);
+    std::vector<double> times;
+    for (const Stage &stage : kStages) {
+        const auto end = previous ? firstStampAfter(base + QString::fromLatin1(stage.file), stage.marker, *previous) : std::nullopt;
+        if (!end)
+            return {};
+        times.push_back(*end - *previous);
+        previous = end;
+    }
+    return times;
+}
+
 struct SignInTimes {
     std::vector<double> driver;
     std::vector<double> wall;
+    std::vector<std::vector<double>> stages{std::size(kStages)};
 };
 
 // One sign-in of a fresh driver with a fresh data folder; false when it did not reach SIP-LOGGEDIN.
@@ -67,7 +129,11 @@ bool signInOnce(const FakeKazooServer &server, SignInTimes &times)
     const auto first = std::find_if(events.begin(), events.end(), DriverProcess::event("connection"));
     times.driver.push_back(loggedIn->value("t").toDouble() - first->value("t").toDouble());
     times.wall.push_back(wall);
-    return driver.quit() == 0;
+    const bool quit = driver.quit() == 0;
+    const std::vector<double> stages = stageTimes(data.path());
+    for (size_t i = 0; i < stages.size(); ++i)
+        times.stages[i].push_back(stages[i]);
+    return quit;
 }
 
 struct Memory {
@@ -139,22 +205,42 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the fake Kazoo server did not start\n");
         return 1;
     }
-    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {kPeerNumber, kPeerPassword}}, kRealm);
+    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {kPeerNumber, kPeerPassword},
+                             {kLinphonecUser, kLinphonecPassword}}, kRealm);
     if (!kamailio.start()) {
         std::fprintf(stderr, "Kamailio did not start\n%s\n", qPrintable(kamailio.logText()));
         return 1;
     }
 
+    addDefaultRouteThroughLoopback();
     SignInTimes times;
-    for (int run = 0; run < kSignIns; ++run)
+    std::vector<double> linphonec;
+    for (int run = 0; run < kSignIns; ++run) {
         if (!signInOnce(server, times))
             std::fprintf(stderr, "sign-in %d did not reach SIP-LOGGEDIN\n", run + 1);
+        QTemporaryDir folder;
+        if (const auto registration = registerLinphonecOnce(folder.path(), kLinphonecUser, kLinphonecPassword, kRealm))
+            linphonec.push_back(registration->milliseconds);
+    }
     Memory memory;
     const bool called = measureMemory(server, memory);
 
     std::printf("\nSign-in to SIP-LOGGEDIN, %zu of %d runs (ms)         median      min      max\n", times.wall.size(), kSignIns);
     printTimes("driver events: first connection to LOGGEDIN", times.driver);
     printTimes("wall clock: process start to LOGGEDIN", times.wall);
+    std::printf("\nBreakdown by the driver's log lines, %zu runs (ms)\n", times.stages.front().size());
+    for (size_t i = 0; i < std::size(kStages); ++i)
+        printTimes(kStages[i].name, times.stages[i]);
+    std::printf("\nBeside linphonec in the same run, %zu of %d registrations (ms)\n", linphonec.size(), kSignIns);
+    printTimes("linphonec: first log line to registered", linphonec);
+    const double reference = spread(linphonec).median;
+    if (reference > 0) {
+        std::printf("  %-44s %8.2f\n", "ratio, driver events sign-in / linphonec", spread(times.driver).median / reference);
+        std::vector<double> sip;
+        for (size_t run = 0; run < times.stages.back().size(); ++run)
+            sip.push_back(times.stages[3][run] + times.stages[4][run] + times.stages[5][run]);
+        std::printf("  %-44s %8.2f\n", "ratio, our SIP part / linphonec", spread(sip).median / reference);
+    }
     std::printf("\nResident memory of the driver (VmRSS)\n");
     std::printf("  %-44s %8.1f MB\n", "signed in, idle", memory.idle);
     if (!called)

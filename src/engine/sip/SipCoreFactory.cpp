@@ -36,13 +36,22 @@ std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
     auto factory = linphone::Factory::get();
     factory->setDataDir(folder);
     factory->setConfigDir(folder);
+    // The media library's plugins are video ones (OpenGL display); loading them took a third
+    // of the core's creation. A path that is never a folder loads none.
+    factory->setMspluginsDir("/dev/null");
 
-    // No configuration file: the library would keep the SIP password in it in clear.
-    auto core = factory->createCore("", "", nullptr);
-    auto config = core->getConfig();
+    // No configuration file: the library would keep the SIP password in it in clear. No
+    // databases either (messages, call history, ZRTP secrets): they are set before the core is
+    // made, as it opens them while it starts, which also took a third of the start.
+    auto config = factory->createConfig("");
     config->setString("storage", "uri", "null");
+    config->setString("storage", "call_logs_db_uri", "null");
+    config->setString("storage", "zrtp_secrets_db_uri", "null");
     config->setInt("sound", "tone_indications", 0);
     config->setInt("sip", "auto_net_state_mon", 0);
+    auto core = factory->createCoreWithConfig(config, nullptr);
+    // With its own monitor off from the start, the library waits to be told the network is up.
+    core->setNetworkReachable(true);
 
     core->setRing("");
     core->setRingback("");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sip/SipIterationPacer.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -14,10 +16,12 @@ namespace linphone {
 class Core;
 }
 class SipCoreObserver;
+class SipSocketWatch;
 
 // Owns the one liblinphone core: starts it with a single transport, iterates it on the GUI
 // thread, and stops it without blocking (stop, iterate until Off, release). Observers hear when
-// a core runs and just before it goes.
+// a core runs and just before it goes. The core is iterated at a busy pace only while its stack
+// has work under way; otherwise it sleeps until its idle interval passes or SIP traffic arrives.
 class SipEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -32,13 +36,14 @@ public:
     explicit SipEndpoint(QObject *parent = nullptr);
     ~SipEndpoint() override;
 
-    // "UDP", "TCP" or "TLS" for a type that can be built, empty otherwise.
-
     void addObserver(SipCoreObserver *observer);
     void removeObserver(SipCoreObserver *observer);
 
-    // A few milliseconds: every SIP round trip waits for the next iteration.
-    void setIterationInterval(std::chrono::milliseconds interval) { timer_.setInterval(interval); }
+    // The busy interval: a few milliseconds, as every SIP round trip under way waits for it.
+    void setIterationInterval(std::chrono::milliseconds interval);
+    void setIterationIntervals(const SipIterationPacer::Intervals &intervals);
+    const SipIterationPacer::Intervals &iterationIntervals() const { return pacer_.intervals(); }
+    bool isIteratingBusy() const;
 
     // Creates and starts a core; on failure the message names the step and the core stays
     // until stop(). Only while no core exists.
@@ -59,12 +64,29 @@ signals:
     void stopped();
 
 private:
+    class ActivityListener;
+
+    // Something happened: iterate soon, at the busy pace for a while.
+    void wake();
     void iterate();
+    void iterateOnTraffic();
+    void scheduleNextIteration();
+    void armTimer(std::chrono::milliseconds interval);
+    void watchSipSockets();
+    void updateStackBusy();
+    void finishStop();
     void release();
 
     std::shared_ptr<linphone::Core> core_;
+    std::shared_ptr<ActivityListener> activityListener_;
     std::vector<SipCoreObserver *> observers_;
+    SipIterationPacer pacer_;
+    std::unique_ptr<SipSocketWatch> socketWatch_;
     QTimer timer_;
+    SipIterationPacer::Clock::time_point nextIteration_ = SipIterationPacer::Clock::time_point::max();
+    bool iterating_ = false;
+    bool wasBusy_ = false;
+    bool socketsChanged_ = false;
     bool running_ = false;
     bool stopping_ = false;
 };

@@ -59,6 +59,7 @@ TEST(SipCoreFactory, KeepsNothingOnDiskAndLeavesTheNetworkToUs)
     EXPECT_GT(core->getIncTimeout(), 3600);
     runUntilOff(core);
 
-    EXPECT_TRUE(QDir(data.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).filter("linphone").isEmpty())
+    // No configuration, message, call-history or ZRTP database of the library's own.
+    EXPECT_TRUE(QDir(data.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
         << QDir(data.path()).entryList().join(",").toStdString();
 }

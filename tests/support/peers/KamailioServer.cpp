@@ -56,19 +56,36 @@ void KamailioServer::stop()
     PeerProcess::stop(process_);
 }
 
-QStringList KamailioServer::bindings(const QString &user) const
+std::optional<QByteArray> KamailioServer::control(const QStringList &command) const
 {
     QProcess kamcmd;
-    kamcmd.start(QStringLiteral("kamcmd"), {QStringLiteral("-s"), QStringLiteral("unix:") + dir_.filePath(QStringLiteral("kamailio_ctl")),
-                                            QStringLiteral("ul.lookup"), QStringLiteral("location"),
-                                            user + QLatin1Char('@') + realm_});
-    if (!kamcmd.waitForFinished(5000))
+    kamcmd.start(QStringLiteral("kamcmd"),
+                 QStringList{QStringLiteral("-s"), QStringLiteral("unix:") + dir_.filePath(QStringLiteral("kamailio_ctl"))} + command);
+    if (!kamcmd.waitForFinished(5000) || kamcmd.exitCode() != 0)
+        return std::nullopt;
+    return kamcmd.readAllStandardOutput();
+}
+
+QStringList KamailioServer::bindings(const QString &user) const
+{
+    const auto answer = control({QStringLiteral("ul.lookup"), QStringLiteral("location"), user + QLatin1Char('@') + realm_});
+    if (!answer)
         return {};
     static const QRegularExpression address(QStringLiteral("Address:\\s*(\\S+)"));
     QStringList contacts;
-    for (auto it = address.globalMatch(QString::fromUtf8(kamcmd.readAllStandardOutput())); it.hasNext();)
+    for (auto it = address.globalMatch(QString::fromUtf8(*answer)); it.hasNext();)
         contacts << it.next().captured(1);
     return contacts;
+}
+
+bool KamailioServer::addBinding(const QString &user, const QString &contact) const
+{
+    // Locations are kept by user name alone (no use_domain). kamcmd types its arguments by their
+    // look, so texts are marked "s:". For an hour, q 1.0, no path, no flags, all methods.
+    const auto answer = control({QStringLiteral("ul.add"), QStringLiteral("location"), QStringLiteral("s:") + user, contact,
+                                 QStringLiteral("3600"), QStringLiteral("1.0"), QStringLiteral("s:0"), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("4294967295")});
+    return answer && !answer->startsWith("error");
 }
 
 QString KamailioServer::logText() const
