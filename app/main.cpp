@@ -1,9 +1,51 @@
+#include "ProgramOptions.h"
+
 #include "assembly/CoreAssembly.h"
+#include "base/AppPaths.h"
+#include "base/Log.h"
+#include "base/UserDefaults.h"
+#include "engine/audio/AudioRoutingManager.h"
 #include "engine/calls/MRXCallActionManager.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "engine/registration/MRXMWIProvider.h"
+#include "platform/LogindSleepSource.h"
+#include "platform/SingleInstanceGuard.h"
+#include "services/AppManager.h"
+#include "signin/AccountsServiceSettings.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSettingsManager.h"
+#include "signin/SipConnectionService.h"
+#include "signin/kazoo/MRXNetworkGlobalConstants.h"
+#include "signin/kazoo/MRXNetworkWrapper.h"
+#include "ui/AppDelegate.h"
+#include "ui/SingleSignOn.h"
+#include "ui/UpdateChecker.h"
+#include "ui/preferences/MRXPreferencesTabView.h"
 #include "stats/MRXStatisticsWindowFactory.h"
 #include "stats/charts/ChartPageModule.h"
 
 #include <QApplication>
+#include <QSslCertificate>
+
+#include <cstdio>
+
+namespace {
+
+ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSignOn)
+{
+    ScreenEnvironment environment;
+    environment.loginManager = &core.loginManager();
+    environment.appManager = &AppManager::sharedManager();
+    environment.voipCallManager = &core.voipCalls();
+    environment.singleSignOn = &singleSignOn;
+    environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
+    environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };
+    environment.unreadVoicemailCount = [&core] { return core.messageWaiting().unreadMessage(); };
+    environment.callVoicemail = [&core](const QString &number) { core.voipCalls().makeCall(number); };
+    return environment;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -11,10 +53,72 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Telvo"));
     QApplication::setApplicationName(QStringLiteral("Telvo Office"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("telvo-office"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QString problem;
+    const auto options = ProgramOptions::parse(QApplication::arguments(), &problem);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 2;
+    }
+
+    SingleInstanceGuard instance(SingleInstanceGuard::keyForDataFolder(options->dataDir));
+    if (!instance.becomePrimary(&problem)) {
+        if (instance.forwardToPrimary(options->urls))
+            return 0;
+        std::fprintf(stderr, "Telvo Office is already running but does not answer\n");
+        return 1;
+    }
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "A second start cannot reach this one: %s\n", qPrintable(problem));
+
+    QList<QSslCertificate> testCertificates;
+    if (!options->caFile.isEmpty()) {
+        testCertificates = QSslCertificate::fromPath(options->caFile);
+        if (testCertificates.isEmpty()) {
+            std::fprintf(stderr, "no certificate in %s\n", qPrintable(options->caFile));
+            return 2;
+        }
+    }
+    if (!options->dataDir.isEmpty())
+        AppPaths::setDataFolder(options->dataDir);
+    if (!options->accountsUrl.isEmpty())
+        UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options->accountsUrl);
+
     CoreAssembly core;
     // The statistics window's web engine loads with its module when the window first opens.
     ChartPageModule chartPages;
     MRXStatisticsWindowFactory statisticsWindows(core.voipCalls(), chartPages);
     core.callActions().setStatisticsWindowFactory(&statisticsWindows);
+    core.networkWrapper().restClient().addCaCertificates(testCertificates);
+    core.sipConnection().provider().setLocalPort(QString::number(options->sipPort));
+    core.audioRouting().startAudioManagingEngine();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &core.audioRouting(), [&core] {
+        core.audioRouting().stopAudioManagingEngine();
+        APP_LOG_INFO(QString());
+    });
+
+    BrowserSingleSignOn singleSignOn(core.networkWrapper().restClient());
+    LogindSleepSource sleepSource;
+    UpdateChecker updates(core.networkWrapper().restClient(), QApplication::applicationVersion());
+    AppDelegate::Services services;
+    services.connectionManager = &core.connectionManager();
+    services.logManager = &core.logManager();
+    services.sleepSource = &sleepSource;
+    services.updateChecker = &updates;
+    services.makePreferences = [&core](QWidget *parent) {
+        return new MRXPreferencesTabView(core.audioRouting(), core.logManager(), core.sipManager(), parent);
+    };
+    services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
+
+    AppDelegate delegate(screenEnvironment(core, singleSignOn), services);
+    QObject::connect(&instance, &SingleInstanceGuard::messageReceived, &delegate, &AppDelegate::handleSecondStart);
+    QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    delegate.applicationDidFinishLaunching();
+    for (const QString &url : options->urls)
+        delegate.handleGetURL(QUrl(url));
+#include "stats/MRXStatisticsWindowFactory.h"
+#include "stats/charts/ChartPageModule.h"
     return app.exec();
 }

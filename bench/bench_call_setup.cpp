@@ -185,9 +185,9 @@ void BM_LinphonecSameCall(benchmark::State &state)
             return;
         }
         state.counters["setup_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        const double cpuBefore = processCpuSeconds(linphonec.processId());
+        const double cpuBefore = ::processCpuSeconds(linphonec.processId());
         QTest::qWait(kMeasuredSeconds * 1000);
-        state.counters["cpu_s_per_min"] = (processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
+        state.counters["cpu_s_per_min"] = (::processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
         state.counters["rss_mb"] = residentMegabytes(linphonec.processId());
         linphonec.write("terminate\nquit\n");
         if (!linphonec.waitForFinished(10000))

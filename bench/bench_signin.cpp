@@ -38,20 +38,6 @@ const QString kPeerPassword = QStringLiteral("peerpw");
 const QString kLinphonecUser = QStringLiteral("bob");
 const QString kLinphonecPassword = QStringLiteral("bobpw");
 
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-Spread spread(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
 // Where a sign-in spends its time, from the driver's own log lines (wall clock, milliseconds).
 struct Stage {
     const char *name;

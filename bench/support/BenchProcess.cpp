@@ -3,9 +3,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
 
 double residentMegabytes(qint64 pid)
 {
@@ -69,5 +78,14 @@ bool runWithOwnDisplay(int argc, char **argv)
     if (qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
         return true;
     return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--xvfb"), const_cast<char *>("--")},
+                         argc, argv);
+}
+
+bool runInOwnDesktop(int argc, char **argv)
+{
+    if (qgetenv("SOFTPHONE_IN_NETNS") == "1" && qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
+        return true;
+    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--netns"), const_cast<char *>("--keyring"),
+                          const_cast<char *>("--xvfb"), const_cast<char *>("--")},
                          argc, argv);
 }

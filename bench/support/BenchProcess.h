@@ -2,6 +2,16 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
+// Median, least and greatest of a series of measurements (all 0 for none).
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+Spread spread(std::vector<double> values);
+
 // Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
 double residentMegabytes(qint64 pid);
 
@@ -21,3 +31,7 @@ bool runInOwnNetworkNamespace(int argc, char **argv);
 // and a session bus of its own (tests/support/isolated-run --xvfb) and does not return. False when
 // that could not start.
 bool runWithOwnDisplay(int argc, char **argv);
+
+// For benchmarks of the program's windows: fixed ports, a session bus with an unlocked Secret Service
+// and an X display of their own (tests/support/isolated-run). Does not return unless already there.
+bool runInOwnDesktop(int argc, char **argv);

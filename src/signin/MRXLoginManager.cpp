@@ -104,19 +104,22 @@ void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &p
     connection().signInWithAuthToken(token, proxy, this);
 }
 
-void MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate)
+bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate)
 {
     APP_LOG_INFO(QStringLiteral("initiateAutoSignInWithDelegate"));
     delegate_ = delegate;
     const QString email = getUserEmailAddress();
     const QString accountText = getUserAccountName();
     if (email.isNull() || accountText.isNull())
-        return;
+        return false;
     const QString password = getUserPassword();
     if (password.isNull())
-        return;
+        return false;
+    signInMode_ = 1;
+    signInState_ = SignInStateSigningIn;
     connection().loginWithEmail(email, password, getAccountNameForDetails(accountText),
                                 getServerProxyAddressForEnteredAccountDetails(accountText), this);
+    return true;
 }
 
 void MRXLoginManager::abortConnection()

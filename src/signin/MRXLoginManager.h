@@ -33,7 +33,8 @@ public:
     void signInWithUserEmail(const QString &email, const QString &password, const QString &accountText,
                              bool staySignedIn, MRXLoginManagerDelegates *delegate);
     void signInWithAuthToken(const QString &token, const QString &proxy, MRXLoginManagerDelegates *delegate);
-    void initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate);
+    // False when the stored e-mail, account or keyring password is missing: nothing starts then.
+    bool initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate);
     void abortConnection();
     void signOut();
     void performRetryMechanism();

@@ -135,12 +135,13 @@ TEST_F(LoginManagerTest, AutomaticSignInNeedsTheStoredPassword)
     UserDefaults::setValue("User Email", "alice@example.test");
     UserDefaults::setValue("User Account", accountText());
     PQKeychain::deletePasswordForService(accountText(), "alice@example.test");
-    login_->initiateAutoSignInWithDelegate(&delegate_);
+    EXPECT_FALSE(login_->initiateAutoSignInWithDelegate(&delegate_));
     EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateIdle);
     EXPECT_TRUE(server_.requests().isEmpty());
 
     ASSERT_TRUE(PQKeychain::setPassword("pw", accountText(), "alice@example.test"));
-    login_->initiateAutoSignInWithDelegate(&delegate_);
+    EXPECT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_));
+    EXPECT_EQ(login_->signInState(), SignInStateSigningIn);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
 }
 

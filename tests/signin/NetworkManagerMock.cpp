@@ -1,13 +1,7 @@
 #include "NetworkManagerMock.h"
 
-#include "support/peers/PeerProcess.h"
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QtTest/QTest>
 
 namespace {
 
@@ -17,48 +11,14 @@ const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 } // namespace
 
-NetworkManagerMock::~NetworkManagerMock()
-{
-    PeerProcess::stop(mock_, std::chrono::seconds(3), std::chrono::seconds(3));
-    PeerProcess::stop(bus_, std::chrono::seconds(3), std::chrono::seconds(3));
-}
-
 bool NetworkManagerMock::start()
 {
-    bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address")});
-    if (!bus_.waitForReadyRead(5000))
-        return false;
-    const QByteArray address = bus_.readLine().trimmed();
-    if (address.isEmpty())
-        return false;
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(address));
-    mock_.setProcessEnvironment(environment);
-    // Debian's dbusmock is importable by the system interpreter only.
-    mock_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                                     QStringLiteral("--system"), QStringLiteral("--template"),
-                                                     QStringLiteral("networkmanager")});
-    return QTest::qWaitFor(
-        [] {
-            const auto *bus = QDBusConnection::systemBus().interface();
-            return bus && bus->isServiceRegistered(kService).value();
-        },
-        10000);
+    return bus_.start() && bus_.addTemplate(QStringLiteral("networkmanager"), kService);
 }
 
 QVariant NetworkManagerMock::mockCall(const QString &path, const QString &method, const QVariantList &arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kMockInterface, method);
-    call.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        qWarning("%s failed: %s", qUtf8Printable(method), qUtf8Printable(reply.errorMessage()));
-        return {};
-    }
-    return reply.arguments().value(0, true);
+    return bus_.call(kService, path, kMockInterface, method, arguments);
 }
 
 bool NetworkManagerMock::addPrimaryWiFi(const QString &interfaceName, const QString &ssid)

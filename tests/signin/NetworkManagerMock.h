@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "support/dbusmock/SystemBusMock.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -12,11 +13,6 @@ public:
     static constexpr uint kDisconnected = 20;
     static constexpr uint kConnectedGlobal = 70;
 
-    NetworkManagerMock() = default;
-    ~NetworkManagerMock();
-    NetworkManagerMock(const NetworkManagerMock &) = delete;
-    NetworkManagerMock &operator=(const NetworkManagerMock &) = delete;
-
     bool start();
 
     // A Wi-Fi device with an active connection to an access point, made the primary connection.
@@ -26,6 +22,5 @@ public:
 private:
     QVariant mockCall(const QString &path, const QString &method, const QVariantList &arguments);
 
-    QProcess bus_;
-    QProcess mock_;
+    SystemBusMock bus_;
 };

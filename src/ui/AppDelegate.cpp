@@ -1,0 +1,286 @@
+#include "ui/AppDelegate.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/StringTable.h"
+#include "platform/SystemSleepSource.h"
+#include "services/AppManager.h"
+#include "services/MRXLogManager.h"
+#include "services/ProblemReport.h"
+#include "services/Utilities.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXSettingsManager.h"
+#include "ui/CustomWindow.h"
+#include "ui/SingleSignOn.h"
+#include "ui/UpdateChecker.h"
+#include "ui/login/MRXLoginViewController.h"
+#include "ui/main/ViewController.h"
+#include "ui/preferences/MRXCustomEULAWindowController.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QThreadPool>
+#include <QtDebug>
+
+namespace {
+
+const QString kUrlScheme = QStringLiteral("telvooffice");
+
+bool isSignedInOrSigningIn(MRXConnectionState state)
+{
+    switch (state) {
+    case ConnectionStateSipLoggedIn:
+    case ConnectionStateSipLoginInProgress:
+    case ConnectionStateSipLogoutInProgress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const ScreenEnvironment &environment, Services services, QObject *parent)
+    : QObject(parent)
+    , environment_(environment)
+    , services_(std::move(services))
+    , window_(new CustomWindow)
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    delete window_;
+}
+
+QMenuBar *AppDelegate::menuBar() const
+{
+    return window_->menuBar();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (services_.sleepSource) {
+        connect(services_.sleepSource, &SystemSleepSource::willSleep, this, &AppDelegate::receiveSleepNote);
+        connect(services_.sleepSource, &SystemSleepSource::didWake, this, &AppDelegate::receiveWakeNote);
+    }
+    // The settings tab refreshes its greeting whenever the program comes to the front.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationCenter::defaultCenter().post(QStringLiteral("UpdateGreetingsNotification"));
+    });
+    writeLaunchBanner();
+    if (services_.updateChecker)
+        services_.updateChecker->checkForUpdatesInBackground();
+    configureCrashReporter();
+    localizeTheMenuOptions();
+    showLoginWindow();
+    window_->show();
+}
+
+void AppDelegate::writeLaunchBanner()
+{
+    const QString line = QStringLiteral("**********************************************");
+    APP_LOG_INFO(line);
+    APP_LOG_INFO(QStringLiteral("New Launch : Application is launched"));
+    APP_LOG_INFO(QStringLiteral("Running on %1").arg(Utilities::getOSVersion()));
+    APP_LOG_INFO(line);
+}
+
+void AppDelegate::configureCrashReporter()
+{
+    MRXLogManager *logs = services_.logManager;
+    if (logs && logs->initializeCrashReporterAndCheckForCrashes())
+        QThreadPool::globalInstance()->start([logs] { logs->handleCrashReport(); }, QThread::LowPriority);
+}
+
+void AppDelegate::showLoginWindow()
+{
+    APP_LOG_INFO(QStringLiteral("Showing the login window"));
+    auto *login = new MRXLoginViewController(environment_);
+    connect(login, &RootScreenWidget::mainWindowRequested, this, &AppDelegate::showMainWindow, Qt::QueuedConnection);
+    window_->setRootScreen(login);
+    login->initiateLoadingOfLoginViews();
+}
+
+void AppDelegate::showMainWindow()
+{
+    APP_LOG_INFO(QStringLiteral("Showing the main window"));
+    auto *main = new ViewController(environment_);
+    connect(main, &RootScreenWidget::loginWindowRequested, this, &AppDelegate::showLoginWindow, Qt::QueuedConnection);
+    window_->setRootScreen(main);
+}
+
+void AppDelegate::handleSecondStart(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        const QUrl url(argument);
+        if (url.scheme() == kUrlScheme)
+            handleGetURL(url);
+    }
+    window_->bringToFront();
+}
+
+void AppDelegate::handleGetURL(const QUrl &url)
+{
+    if (environment_.singleSignOn && environment_.singleSignOn->handleAuthURL(url))
+        return;
+    // Only the scheme and path: the query of an authorisation answer is not for the console.
+    qInfo().noquote() << QStringLiteral("URL: %1").arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+}
+
+void AppDelegate::receiveSleepNote()
+{
+    APP_LOG_INFO(QStringLiteral(" ----- SYSTEM WENT TO SLEEP MODE : %1").arg(QStringLiteral("PrepareForSleep")));
+    AppManager &app = *environment_.appManager;
+    if (app.appLogoutType() != eAppLogoutTypeAborted && app.appLogoutType() != eAppLogoutTypeUserSignOut) {
+        APP_LOG_INFO(QStringLiteral("setting Logout type to eAppLogoutTypeSystemSleep"));
+        app.setAppLogoutType(eAppLogoutTypeSystemSleep);
+    }
+    const bool registered = isSignedInOrSigningIn(services_.connectionManager->currentConnectionState());
+    services_.connectionManager->handleAfterSystemSleep();
+    if (!registered) {
+        services_.sleepSource->releaseSleepDelay();
+        return;
+    }
+    // The un-REGISTER leaves with the next iterations of the SIP stack; its report follows a
+    // fixed time later, and the delay covers both.
+    QTimer::singleShot(services_.unregistrationWait, services_.sleepSource, &SystemSleepSource::releaseSleepDelay);
+}
+
+void AppDelegate::receiveWakeNote()
+{
+    APP_LOG_INFO(QStringLiteral(" ---- SYSTEM WOKE UP : %1").arg(QStringLiteral("PrepareForSleep")));
+    AppManager &app = *environment_.appManager;
+    if (app.appLogoutType() != eAppLogoutTypeSystemSleep)
+        return;
+    app.setAppLogoutType(eAppLogoutTypeNone);
+    services_.connectionManager->handleAfterSystemWakeUp();
+}
+
+void AppDelegate::reportProblem()
+{
+    auto *report = new ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress));
+    report->reportProblem([report](bool) { delete report; });
+}
+
+void AppDelegate::signOut()
+{
+    if (auto *screen = window_->rootScreen())
+        screen->performLogoutForType(eAppLogoutTypeUserSignOut);
+}
+
+void AppDelegate::quit()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    window_->hide();
+    MRXSettingsManager &connection = *services_.connectionManager;
+    const MRXConnectionState state = connection.currentConnectionState();
+    if (state == ConnectionStateSipLoggedIn) {
+        connection.logout();
+        whenUnregistered([this] { emit quitRequested(); });
+        return;
+    }
+    if (state != ConnectionStateIdle && state != ConnectionStateSipLoggedOut)
+        connection.abortConnection();
+    emit quitRequested();
+}
+
+void AppDelegate::whenUnregistered(std::function<void()> then)
+{
+    auto *waiting = new QObject(this);
+    auto finish = [waiting, then] {
+        if (waiting->property("done").toBool())
+            return;
+        waiting->setProperty("done", true);
+        waiting->deleteLater();
+        then();
+    };
+    connect(services_.connectionManager, &MRXSettingsManager::connectionStateChanged, waiting,
+            [finish](MRXConnectionState state) {
+                if (state != ConnectionStateSipLogoutInProgress)
+                    finish();
+            });
+    QTimer::singleShot(services_.unregistrationWait, waiting, finish);
+}
+
+void AppDelegate::showPreferences()
+{
+    if (!preferences_) {
+        preferences_ = services_.makePreferences(window_);
+        preferences_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    preferences_->show();
+    preferences_->raise();
+    preferences_->activateWindow();
+}
+
+void AppDelegate::showLicence()
+{
+    auto *licence = new MRXCustomEULAWindowController(window_);
+    licence->setAttribute(Qt::WA_DeleteOnClose);
+    licence->show();
+}
+
+void AppDelegate::showAbout()
+{
+    QMessageBox::about(window_, StringTable::text(QStringLiteral("about_telvo_office")),
+                       StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()));
+}
+
+void AppDelegate::localizeTheMenuOptions()
+{
+    QMenuBar *bar = window_->menuBar();
+    auto addAction = [](QMenu *menu, const char *key, const QKeySequence &shortcut, auto slot) {
+        QAction *action = menu->addAction(StringTable::text(QLatin1String(key)));
+        action->setObjectName(QLatin1String(key));
+        action->setShortcut(shortcut);
+        QObject::connect(action, &QAction::triggered, slot);
+        return action;
+    };
+    auto addMenu = [bar](const char *key) {
+        QMenu *menu = bar->addMenu(StringTable::text(QLatin1String(key)));
+        menu->setObjectName(QLatin1String(key));
+        return menu;
+    };
+    auto sendToFocus = [](const char *method) {
+        return [method] {
+            if (QWidget *focus = QApplication::focusWidget())
+                QMetaObject::invokeMethod(focus, method);
+        };
+    };
+
+    QMenu *application = addMenu("telvo_office");
+    addAction(application, "about_telvo_office", {}, [this] { showAbout(); });
+    if (services_.updateChecker) {
+        addAction(application, "check_for_updates", {},
+                  [checker = services_.updateChecker] { checker->checkForUpdatesInBackground(); });
+    }
+    if (services_.makePreferences)
+        addAction(application, "preferences...", QKeySequence::Preferences, [this] { showPreferences(); });
+    application->addSeparator();
+    addAction(application, "hide_telvo_office", QKeySequence(QStringLiteral("Ctrl+H")), [this] { window_->hide(); });
+    application->addSeparator();
+    addAction(application, "sign_out", QKeySequence(QStringLiteral("Ctrl+Shift+O")), [this] { signOut(); });
+    application->addSeparator();
+    addAction(application, "quit_telvo_office", QKeySequence::Quit, [this] { quit(); });
+
+    QMenu *file = addMenu("file");
+    addAction(file, "close", QKeySequence::Close, [this] { window_->close(); });
+
+    QMenu *edit = addMenu("edit");
+    addAction(edit, "copy", QKeySequence::Copy, sendToFocus("copy"));
+    addAction(edit, "paste", QKeySequence::Paste, sendToFocus("paste"));
+
+    QMenu *windowMenu = addMenu("window");
+    addAction(windowMenu, "minimize", QKeySequence(QStringLiteral("Ctrl+M")), [this] { window_->showMinimized(); });
+
+    QMenu *help = addMenu("help");
+    addAction(help, "report_problem", {}, [this] { reportProblem(); });
+    addAction(help, "telvo_office_eula", {}, [this] { showLicence(); });
+}

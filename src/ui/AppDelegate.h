@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/ScreenEnvironment.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class CustomWindow;
+class MRXLogManager;
+class MRXSettingsManager;
+class QDialog;
+class QMenuBar;
+class SystemSleepSource;
+class UpdateChecker;
+
+// The program's side of the desktop: start-up after the core is made, the one window and its
+// root screens, the menu bar, a URL or an activation from a second start, system sleep and wake,
+// the problem report, sign-out and a quit that un-registers first.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        MRXSettingsManager *connectionManager = nullptr;
+        MRXLogManager *logManager = nullptr;
+        SystemSleepSource *sleepSource = nullptr;
+        UpdateChecker *updateChecker = nullptr;
+        // Makes the preferences window over the core's managers.
+        std::function<QDialog *(QWidget *parent)> makePreferences;
+        QString supportEmailAddress;
+        // How long a quit or a sleep waits for the un-registration to leave.
+        std::chrono::milliseconds unregistrationWait{3000};
+    };
+
+    AppDelegate(const ScreenEnvironment &environment, Services services, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+
+    // A second start's arguments: a "telvooffice:" URL is handled, and the window comes forward.
+    void handleSecondStart(const QStringList &arguments);
+    void handleGetURL(const QUrl &url);
+
+    void reportProblem();
+    void signOut();
+    void quit();
+
+    CustomWindow *window() const { return window_; }
+    QMenuBar *menuBar() const;
+
+signals:
+    void quitRequested();
+
+private:
+    void showLoginWindow();
+    void showMainWindow();
+    void receiveSleepNote();
+    void receiveWakeNote();
+    void localizeTheMenuOptions();
+    void writeLaunchBanner();
+    void configureCrashReporter();
+    void whenUnregistered(std::function<void()> then);
+    void showAbout();
+    void showLicence();
+    void showPreferences();
+
+    ScreenEnvironment environment_;
+    Services services_;
+    CustomWindow *window_;
+    QPointer<QDialog> preferences_;
+    bool quitting_ = false;
+};

@@ -1,0 +1,88 @@
+#include "ui/RootScreenWidget.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "signin/MRXLoginManager.h"
+#include "ui/controls/MRXCustomToastView.h"
+
+RootScreenWidget::RootScreenWidget(const ScreenEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , environment_(environment)
+{
+}
+
+RootScreenWidget::~RootScreenWidget()
+{
+    retire();
+}
+
+void RootScreenWidget::retire()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    AppRootScreen::release(this);
+    if (environment_.loginManager && environment_.loginManager->delegate() == this)
+        environment_.loginManager->setDelegate(nullptr);
+}
+
+MRXCustomToastView *RootScreenWidget::toastView() const
+{
+    return toastView_;
+}
+
+void RootScreenWidget::becomeCurrentRootScreen()
+{
+    AppRootScreen::set(this);
+}
+
+void RootScreenWidget::becomeLoginDelegate()
+{
+    loginManager().setDelegate(this);
+}
+
+bool RootScreenWidget::showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                                            int reconnectDuration)
+{
+    APP_LOG_INFO(QStringLiteral("Show toast Message : %1").arg(message));
+    if (message.isEmpty())
+        return true;
+    QMetaObject::invokeMethod(
+        this, [=, this] { replaceToast(message, actionButton, toastType, reconnectDuration); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool RootScreenWidget::removeToastView()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (toastView_)
+                toastView_->hideMessage();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void RootScreenWidget::replaceToast(const QString &message, bool actionButton, int toastType, int reconnectDuration)
+{
+    if (toastView_)
+        toastView_->hideMessage();
+    toastView_ = new MRXCustomToastView({environment_.isNetworkReachable, environment_.reconnectNow,
+                                         environment_.plainToastLifetime, environment_.countdownTick},
+                                        toastHost());
+    placeToast();
+    toastView_->show();
+    toastView_->raise();
+    toastView_->updateToastWithMessage(message, actionButton, toastType, reconnectDuration);
+}
+
+void RootScreenWidget::placeToast()
+{
+    if (toastView_)
+        toastView_->setGeometry(toastGeometry());
+}
+
+void RootScreenWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToast();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "services/MRXRootScreen.h"
+#include "signin/MRXLoginManagerDelegate.h"
+#include "ui/ScreenEnvironment.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class MRXCustomToastView;
+
+// A screen that owns the window: the login screen while signing in, the main screen afterwards.
+// While it is shown it is the current root screen and the sign-in manager's delegate; when it is
+// replaced it gives both up, so a screen that is gone never reacts again.
+class RootScreenWidget : public QWidget, public MRXRootScreen, public MRXLoginManagerDelegates {
+    Q_OBJECT
+public:
+    RootScreenWidget(const ScreenEnvironment &environment, QWidget *parent = nullptr);
+    ~RootScreenWidget() override;
+
+    // Queued to the GUI thread: callers may be anywhere.
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                              int reconnectDuration) override;
+    bool removeToastView() override;
+
+    // Called when another screen takes the window: from then on this one reacts to nothing.
+    virtual void retire();
+
+    // Sign out (or abort a sign-in) for the menu's sign-out item.
+    virtual void performLogoutForType(unsigned type) = 0;
+
+    MRXCustomToastView *toastView() const;
+
+signals:
+    void mainWindowRequested();
+    void loginWindowRequested();
+
+protected:
+    void becomeCurrentRootScreen();
+    void becomeLoginDelegate();
+    // Where the banner goes: its parent and its geometry inside it.
+    virtual QWidget *toastHost() { return this; }
+    virtual QRect toastGeometry() const = 0;
+    void placeToast();
+    void resizeEvent(QResizeEvent *event) override;
+
+    const ScreenEnvironment &environment() const { return environment_; }
+    MRXLoginManager &loginManager() const { return *environment_.loginManager; }
+
+private:
+    void replaceToast(const QString &message, bool actionButton, int toastType, int reconnectDuration);
+
+    ScreenEnvironment environment_;
+    QPointer<MRXCustomToastView> toastView_;
+};

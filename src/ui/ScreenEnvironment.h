@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AppManager;
+class MRXLoginManager;
+class MRXVoIPCallManager;
+class SingleSignOn;
+
+// What the root screens work with, handed over by the program (or a test) when it makes them.
+struct ScreenEnvironment {
+    MRXLoginManager *loginManager = nullptr;
+    AppManager *appManager = nullptr;
+    MRXVoIPCallManager *voipCallManager = nullptr;
+    SingleSignOn *singleSignOn = nullptr;
+    std::function<bool()> isNetworkReachable;
+    // Cancels the pending reconnection wait and signs in again at once.
+    std::function<void()> reconnectNow;
+    // The unread voicemail count as the message-waiting provider holds it.
+    std::function<std::optional<QString>()> unreadVoicemailCount;
+    // Places the call to the voicemail box.
+    std::function<void(const QString &number)> callVoicemail;
+    std::function<QTime()> currentTime = [] { return QTime::currentTime(); };
+    std::chrono::milliseconds plainToastLifetime{5000};
+    std::chrono::milliseconds countdownTick{1000};
+    std::chrono::milliseconds headerFade{1000};
+
+    bool networkReachable() const { return !isNetworkReachable || isNetworkReachable(); }
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class RestClient;
+
+// The check-only updater: reads a feed ({"version": "1.2.0", "displayVersion": "1.2"}) from the URL
+// the setting "UpdateFeedURL" names, compares its version with the running one and logs the
+// outcome. It never downloads or runs anything: packages come from the distribution. An empty
+// setting turns it off.
+class UpdateChecker : public QObject {
+    Q_OBJECT
+public:
+    static QString feedURLKey() { return QStringLiteral("UpdateFeedURL"); }
+
+    UpdateChecker(RestClient &client, QString runningVersion, QObject *parent = nullptr);
+
+    void checkForUpdatesInBackground();
+
+private:
+    void didFinishLoadingFeed(const QJsonObject &feed);
+
+    RestClient &client_;
+    QString runningVersion_;
+};

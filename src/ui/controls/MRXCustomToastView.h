@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+enum MRXToastType : int { MRXToastTypePlain = 0, MRXToastTypePersistent = 1 };
+
+// The one-line banner the root screens lay over their content: a plain message hides itself,
+// a persistent one with a reconnect duration counts down to the next reconnection and offers
+// to reconnect at once.
+class MRXCustomToastView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 30;
+
+    struct Environment {
+        std::function<bool()> isNetworkReachable;
+        std::function<void()> reconnectNow;
+        std::chrono::milliseconds plainMessageLifetime{5000};
+        std::chrono::milliseconds countdownTick{1000};
+    };
+
+    explicit MRXCustomToastView(Environment environment, QWidget *parent = nullptr);
+
+    void updateToastWithMessage(const QString &message, bool actionNeeded, int toastType, int reconnectDuration);
+    void hideMessage();
+
+    QString message() const;
+    QToolButton *tryNowButton() const { return tryNowButton_; }
+    bool isCountingDown() const { return reconnectTimer_.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void timerTick();
+    void tryConnectionNow();
+    void showText(const QString &text);
+
+    Environment environment_;
+    QLabel *messageField_;
+    QToolButton *tryNowButton_;
+    QTimer reconnectTimer_;
+    QTimer hideTimer_;
+    QString countdownMessage_;
+    int startTime_ = 0;
+    int reconnectTime_ = 0;
+};

@@ -1,0 +1,381 @@
+#include "ui/main/ViewController.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/StringTable.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "services/AppManager.h"
+#include "services/Colors.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "ui/ShellIcons.h"
+#include "ui/SingleSignOn.h"
+#include "ui/controls/MRXBadgeView.h"
+#include "ui/controls/MRXCustomTabViewButton.h"
+#include "ui/controls/MRXCustomToastView.h"
+#include "ui/main/ProfileHeader.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kVoicemailBadgeCountDidChange = QStringLiteral("kVoicemailBadgeCountDidChange");
+constexpr int kToastTop = 8;
+
+struct TabButtonLook {
+    const char *objectName;
+    const char *titleKey;
+    const char *image;
+};
+
+const std::array<TabButtonLook, ViewController::kTabCount> kTabButtons{{
+    {"settingsTabButton", "tab_settings", "tab-bar-settings"},
+    {"contactsTabButton", "tab_contacts", "tab-bar-contacts"},
+    {"recentsTabButton", "tab_recent", "tab-bar-recents"},
+    {"dialpadTabButton", "tab_dial", "tab-bar-dialpad"},
+}};
+
+void paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+ViewController::ViewController(const ScreenEnvironment &environment, QWidget *parent)
+    : RootScreenWidget(environment, parent)
+    , header_(new ProfileHeader(environment.headerFade, this))
+    , tabArea_(new QWidget(this))
+    , tabViewCtrl_(new QStackedWidget(tabArea_))
+    , voicemailTabButton_(new MRXCustomTabViewButton(this))
+    , badgeTextView_(new MRXBadgeView(voicemailTabButton_))
+{
+    setObjectName(QStringLiteral("ViewController"));
+    AppManager &app = *environment.appManager;
+    app.updateApplicationOverallThemeColorWithBaseColor(Colors::colorWithHexString(QStringLiteral("3C5064")));
+    header_->setFixedHeight(kHeaderHeight);
+    paintBackground(header_, app.appThemeColor());
+
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
+                       [this](const Notification &) { reachabilityChanged(); });
+    center.addObserver(this, kVoicemailBadgeCountDidChange,
+                       [this](const Notification &) { didUpdateVMBadgeWithCount(); });
+
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("tabBarbuttonsBackgroundView"));
+    strip->setFixedHeight(kTabStripHeight);
+    paintBackground(strip, app.appTabBarColor());
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    for (int index = 0; index < kTabCount; ++index) {
+        auto *button = new MRXCustomTabViewButton(strip);
+        button->setObjectName(QLatin1String(kTabButtons[index].objectName));
+        button->setProperty("tag", index);
+        setupTabBarButton(button, QLatin1String(kTabButtons[index].titleKey), QLatin1String(kTabButtons[index].image),
+                          QLatin1String(kTabButtons[index].image) + QStringLiteral("-filled"));
+        connect(button, &QToolButton::clicked, this, [this, index] { tabItemSelected(index); });
+        stripLayout->addWidget(button);
+        tabButtons_[index] = button;
+    }
+    voicemailTabButton_->setParent(strip);
+    voicemailTabButton_->setObjectName(QStringLiteral("voicemailTabButton"));
+    voicemailTabButton_->setCheckable(false);
+    setupTabBarButton(voicemailTabButton_, QStringLiteral("tab_voicemail"), QStringLiteral("tab-bar-voicemail"),
+                      QString());
+    connect(voicemailTabButton_, &QToolButton::clicked, this, &ViewController::voicemailButtonPressed);
+    stripLayout->addWidget(voicemailTabButton_);
+    badgeTextView_->setObjectName(QStringLiteral("badgeTextView"));
+    badgeTextView_->setAccessibleName(StringTable::text(QStringLiteral("accessible_voicemail_badge")));
+    badgeTextView_->hide();
+
+    addTabBar();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(tabArea_, 1);
+    layout->addWidget(strip);
+
+    for (int index = 0; index + 1 < kTabCount; ++index)
+        setTabOrder(tabButtons_[index], tabButtons_[index + 1]);
+    setTabOrder(tabButtons_[kTabCount - 1], voicemailTabButton_);
+
+    updateProfilePostSuccessfulLogin();
+    becomeCurrentRootScreen();
+    becomeLoginDelegate();
+}
+
+
+void ViewController::addTabBar()
+{
+    auto *tabLayout = new QStackedLayout(tabArea_);
+    tabLayout->setStackingMode(QStackedLayout::StackAll);
+    tabLayout->addWidget(tabViewCtrl_);
+    tabViewCtrl_->setObjectName(QStringLiteral("TabBarController"));
+    for (int index = 0; index < kTabCount; ++index) {
+        auto *placeholder = new QWidget(tabViewCtrl_);
+        placeholder->setObjectName(QStringLiteral("tabPlaceholder%1").arg(index));
+        placeholder->setAccessibleName(StringTable::text(QLatin1String(kTabButtons[index].titleKey)));
+        tabViewCtrl_->addWidget(placeholder);
+    }
+    tabViewCtrl_->setCurrentIndex(ContactsTab);
+    tabItemTypeSelected_ = ContactsTab;
+    proceedToSelectTabItemAtIndex(ContactsTab);
+}
+
+void ViewController::setupTabBarButton(MRXCustomTabViewButton *button, const QString &titleKey, const QString &image,
+                                       const QString &selectedImage)
+{
+    button->setTitle(StringTable::text(titleKey));
+    button->setImages(ShellIcons::icon(image),
+                      selectedImage.isEmpty() ? ShellIcons::icon(image) : ShellIcons::icon(selectedImage));
+}
+
+void ViewController::setTabContent(int index, QWidget *content)
+{
+    if (index < 0 || index >= kTabCount || !content)
+        return;
+    QWidget *old = tabViewCtrl_->widget(index);
+    tabViewCtrl_->insertWidget(index, content);
+    tabViewCtrl_->removeWidget(old);
+    old->deleteLater();
+    tabViewCtrl_->setCurrentIndex(lastSelectedTabIndex_);
+}
+
+int ViewController::selectedTab() const
+{
+    return tabViewCtrl_->currentIndex();
+}
+
+void ViewController::tabItemSelected(int index)
+{
+    tabViewCtrl_->setCurrentIndex(index);
+    tabItemTypeSelected_ = index;
+    proceedToSelectTabItemAtIndex(index);
+}
+
+void ViewController::proceedToSelectTabItemAtIndex(int index)
+{
+    if (index >= 0 && index < kTabCount)
+        tabButtons_[index]->setSelected(true);
+    if (lastSelectedTabIndex_ != index && lastSelectedTabIndex_ >= 0 && lastSelectedTabIndex_ < kTabCount)
+        tabButtons_[lastSelectedTabIndex_]->setSelected(false);
+    lastSelectedTabIndex_ = index;
+}
+
+void ViewController::setTabViewButtonEnableStateTo(bool enabled)
+{
+    for (int index : {ContactsTab, RecentsTab, DialpadTab})
+        tabButtons_[index]->setEnabled(enabled);
+}
+
+void ViewController::showCallOverlay(QWidget *callScreen)
+{
+    if (callOverlay_ || !callScreen)
+        return;
+    callOverlay_ = callScreen;
+    callScreen->setParent(tabArea_);
+    static_cast<QStackedLayout *>(tabArea_->layout())->addWidget(callScreen);
+    tabViewCtrl_->hide();
+    callScreen->show();
+    callScreen->raise();
+}
+
+void ViewController::removeCallOverlay()
+{
+    if (callOverlay_) {
+        callOverlay_->hide();
+        callOverlay_->deleteLater();
+        callOverlay_ = nullptr;
+    }
+    tabViewCtrl_->show();
+    tabViewCtrl_->setCurrentIndex(tabItemTypeSelected_);
+    proceedToSelectTabItemAtIndex(tabItemTypeSelected_);
+}
+
+void ViewController::updateProfilePostSuccessfulLogin()
+{
+    APP_LOG_INFO(QStringLiteral("USER PROFILE UPDATED"));
+    const std::shared_ptr<User> user = environment().appManager->loggedInUser();
+    if (!user)
+        return;
+    APP_LOG_INFO(QStringLiteral("USER PROFILE UPDATED for : %1").arg(user->displayName));
+    QMetaObject::invokeMethod(
+        this,
+        [this, user] {
+            setTabViewButtonEnableStateTo(true);
+            tabItemSelected(ContactsTab);
+            voicemailTabButton_->setEnabled(true);
+            APP_LOG_INFO(QStringLiteral("Set status as %1").arg(user->displayName));
+            header_->showUser(user->avatarImage, user->displayName, user->extension, true);
+        },
+        Qt::QueuedConnection);
+}
+
+void ViewController::showLogoutState()
+{
+    APP_LOG_INFO(QStringLiteral("showLogoutState"));
+    APP_LOG_INFO(QStringLiteral("Set status as Logged out"));
+    voicemailTabButton_->setEnabled(false);
+    header_->showUser(QImage(), StringTable::text(QStringLiteral("logged_out")), QString(), false);
+    updateProfilePostSuccessfulLogin();
+}
+
+bool ViewController::showVoicemailButton(bool show)
+{
+    QMetaObject::invokeMethod(
+        this, [this, show] { voicemailTabButton_->setEnabled(show); }, Qt::QueuedConnection);
+    return true;
+}
+
+void ViewController::didUpdateVMBadgeWithCount()
+{
+    const std::optional<QString> count =
+        environment().unreadVoicemailCount ? environment().unreadVoicemailCount() : std::nullopt;
+    APP_LOG_INFO(QStringLiteral("Unread voicemail count %1").arg(count.value_or(QStringLiteral("(null)"))));
+    QMetaObject::invokeMethod(
+        this, [this, count] { updateVoicemailBadgeWithCount(count); }, Qt::QueuedConnection);
+}
+
+void ViewController::updateVoicemailBadgeWithCount(const std::optional<QString> &count)
+{
+    const int unread = count ? count->toInt() : 0;
+    if (unread < 1) {
+        badgeTextView_->hide();
+        voicemailTabButton_->setAccessibleName(voicemailTabButton_->ttl());
+        return;
+    }
+    badgeTextView_->updateBadgeValue(unread >= 100 ? QStringLiteral("99+") : QString::number(unread));
+    voicemailTabButton_->setAccessibleName(
+        QStringLiteral("%1, %2 %3")
+            .arg(voicemailTabButton_->ttl(), badgeTextView_->text(),
+                 StringTable::text(QStringLiteral("accessible_unread_messages"))));
+    placeBadge();
+    badgeTextView_->show();
+    badgeTextView_->raise();
+}
+
+void ViewController::placeBadge()
+{
+    // Beside the top right of the button's image, so the image stays visible.
+    const QRect button = voicemailTabButton_->rect();
+    badgeTextView_->move(button.center().x() + voicemailTabButton_->iconSize().width() / 2, 2);
+}
+
+void ViewController::voicemailButtonPressed()
+{
+    const std::shared_ptr<User> user = environment().appManager->loggedInUser();
+    const QString number = user ? user->voicemailNumber : QString();
+    if (number.isEmpty()) {
+        showToastWithMessage(StringTable::text(QStringLiteral("voicemail_not_configured")), false, MRXToastTypePlain, 0);
+        return;
+    }
+    if (!environment().networkReachable())
+        return;
+    if (environment().voipCallManager && !environment().voipCallManager->isNewCallAllowed()) {
+        showToastWithMessage(StringTable::text(QStringLiteral("already_in_call")), false, MRXToastTypePlain, 0);
+        APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
+        return;
+    }
+    APP_LOG_INFO(QStringLiteral("Calling user : %1  extension : %2").arg(user->displayName, number));
+    if (environment().callVoicemail)
+        environment().callVoicemail(number);
+}
+
+void ViewController::reachabilityChanged()
+{
+    const bool reachable = environment().networkReachable();
+    if (!reachable) {
+        if (environment().voipCallManager)
+            environment().voipCallManager->clearAllCalls();
+        removeCallOverlay();
+    }
+    becomeLoginDelegate();
+    loginManager().handleNetworkReachabilityState(reachable);
+}
+
+void ViewController::performLogoutForType(unsigned type)
+{
+    if (environment().singleSignOn)
+        environment().singleSignOn->deleteSavedRecord();
+    becomeLoginDelegate();
+    MRXLoginManager &login = loginManager();
+    if (login.signInState() == SignInStateSignedIn) {
+        APP_LOG_INFO(QStringLiteral("Loging out a signed in user"));
+        login.setAppLogoutType(type);
+        login.signOut();
+    } else if (login.signInState() == SignInStateSigningIn) {
+        APP_LOG_INFO(QStringLiteral("Signing in is happening, Abort it !!! "));
+        login.abortConnection();
+    }
+}
+
+bool ViewController::userDidSignout()
+{
+    switch (loginManager().appLogoutType()) {
+    case eAppLogoutTypeUserSignOut:
+        showLoginWindow();
+        break;
+    case eAppLogoutTypeNetworkLost:
+        showLogoutState();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool ViewController::didAbortConnectionSuccessfully()
+{
+    loginManager().setAppLogoutType(eAppLogoutTypeUserSignOut);
+    showLoginWindow();
+    return true;
+}
+
+bool ViewController::userDidSuccessfullyRegister()
+{
+    updateProfilePostSuccessfulLogin();
+    return true;
+}
+
+bool ViewController::didFailToRegisterWithError(const Error &, const QString &, const QString &description)
+{
+    showToastWithMessage(description, false, MRXToastTypePlain, 0);
+    return true;
+}
+
+bool ViewController::userDidFailToLogout(const Error &, const QString &title, const QString &description)
+{
+    APP_LOG_ERROR(QStringLiteral("title : %1 desc : %2").arg(title, description));
+    return true;
+}
+
+void ViewController::showLoginWindow()
+{
+    QMetaObject::invokeMethod(this, &ViewController::loginWindowRequested, Qt::QueuedConnection);
+}
+
+QWidget *ViewController::toastHost()
+{
+    return tabArea_;
+}
+
+QRect ViewController::toastGeometry() const
+{
+    return QRect(0, kToastTop, tabArea_->width(), MRXCustomToastView::kHeight);
+}
+
+void ViewController::showEvent(QShowEvent *event)
+{
+    RootScreenWidget::showEvent(event);
+    didUpdateVMBadgeWithCount();
+}

@@ -1,0 +1,147 @@
+#include "base/StringTable.h"
+#include "support/FakeKazooServer.h"
+#include "support/dbusmock/SystemBusMock.h"
+#include "support/peers/KamailioServer.h"
+#include "support/peers/SippScenario.h"
+#include "support/program/ProgramProcess.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the fake server provisions for the user who signs in here.
+const QString kEmail = QStringLiteral("e2e@example.test");
+const QString kPassword = QStringLiteral("Pw-e2e-Secret-77");
+const QString kAccountText = QStringLiteral("acme:localhost");
+const QString kSipUser = QStringLiteral("alice_sip");
+const QString kRealm = QStringLiteral("127.0.0.1");
+const QString kDisplayName = QStringLiteral("Alice Doe");
+const QString kLogind = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
+
+// The program under Xvfb against the fake Kazoo server on 127.0.0.1:443 and Kamailio, in a network
+// namespace of its own; signed in by typing into the login window as a person would. NetworkManager
+// (online) and logind are python3-dbusmock's on a private system bus.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataDir_.isValid());
+        ASSERT_TRUE(server_.start(443));
+        ASSERT_TRUE(systemBus_.start());
+        ASSERT_TRUE(systemBus_.addTemplate("networkmanager", "org.freedesktop.NetworkManager"));
+        ASSERT_TRUE(systemBus_.addTemplate("logind", kLogind));
+    }
+
+    void TearDown() override
+    {
+        EXPECT_FALSE(program_.logFileText().contains(kPassword)) << "the password never reaches the log";
+        EXPECT_FALSE(program_.standardError().contains(kPassword));
+    }
+
+    void startProgram()
+    {
+        ASSERT_TRUE(program_.start(server_, dataDir_.path()));
+        ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
+    }
+
+    // From the options screen: the link to the form, then the form, all by keyboard.
+    void typeSignIn(const QString &password)
+    {
+        ASSERT_TRUE(program_.keys({"Tab", "space"}));
+        ASSERT_TRUE(program_.type(kEmail));
+        ASSERT_TRUE(program_.keys({"Tab"}));
+        ASSERT_TRUE(program_.type(password));
+        ASSERT_TRUE(program_.keys({"Tab"}));
+        ASSERT_TRUE(program_.type(kAccountText));
+        ASSERT_TRUE(program_.keys({"Return"}));
+    }
+
+    void signIn()
+    {
+        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        startProgram();
+        typeSignIn(kPassword);
+        ASSERT_TRUE(program_.waitForLogLine("Set status as " + kDisplayName))
+            << program_.standardError().right(3000).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
+    }
+
+    QTemporaryDir dataDir_;
+    SystemBusMock systemBus_;
+    FakeKazooServer server_;
+    KamailioServer kamailio_{{{kSipUser, QStringLiteral("s3cret")}}, kRealm};
+    ProgramProcess program_;
+};
+
+} // namespace
+
+TEST_F(ProgramWindowTest, SignInByKeyboardShowsTheUserAndTheVoicemailCount)
+{
+    signIn();
+    SippScenario notify(QStringLiteral("mwi_unsolicited.xml"), 7071,
+                        {{QStringLiteral("service"), kSipUser},
+                         {QStringLiteral("domain"), kRealm},
+                         {QStringLiteral("voice_message"), QStringLiteral("3/8 (0/2)")}},
+                        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    ASSERT_TRUE(notify.start());
+    EXPECT_TRUE(program_.waitForLogLine("Unread voicemail count 3")) << program_.standardError().right(3000).toStdString();
+}
+
+TEST_F(ProgramWindowTest, SignOutUnregistersAndQuitUnregistersBeforeExit)
+{
+    signIn();
+    ASSERT_TRUE(program_.keys({"ctrl+shift+o"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
+    ASSERT_TRUE(program_.waitForLogLine("didLogoutSuccessfully"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.standardError().count("Showing the login window") == 2; }, 5000));
+    const int authsBefore = server_.requestsTo("/v1/user_auth").size();
+
+    // Back on the login window: the options screen again, and the form filled with the stored
+    // choices (the password from the keyring); sign in once more, then quit.
+    ASSERT_TRUE(program_.keys({"Tab", "space", "Return"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > authsBefore; }, 10000))
+        << program_.standardError().right(3000).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
+    ASSERT_TRUE(program_.keys({"ctrl+q"}));
+    ASSERT_TRUE(program_.waitForExit());
+    EXPECT_EQ(program_.exitCode(), 0);
+    EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty()) << "the registration left before the program did";
+}
+
+TEST_F(ProgramWindowTest, WrongPasswordLeavesTheFormWithTheReason)
+{
+    startProgram();
+    typeSignIn(QStringLiteral("not-the-password"));
+    EXPECT_TRUE(program_.waitForLogLine(
+        "Show toast Message : " + StringTable::text(QStringLiteral("invalid_username_or_password"))))
+        << program_.standardError().right(3000).toStdString();
+    EXPECT_FALSE(program_.standardError().contains("not-the-password"));
+}
+
+TEST_F(ProgramWindowTest, SecondStartHandsItsUrlOverAndExits)
+{
+    startProgram();
+    const QStringList second = {"--data-dir", dataDir_.path(), "telvooffice://auth?code=c0de&state=s"};
+    EXPECT_EQ(ProgramProcess::runSecondStart(second), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program_.standardError().contains("URL: telvooffice://auth"); }, 5000))
+        << program_.standardError().toStdString();
+    EXPECT_FALSE(program_.standardError().contains("c0de")) << "the authorisation code is not written out";
+    EXPECT_EQ(program_.process().state(), QProcess::Running);
+}
+
+TEST_F(ProgramWindowTest, SleepUnregistersAndWakeSignsInAgain)
+{
+    signIn();
+    const int authsBefore = server_.requestsTo("/v1/user_auth").size();
+    ASSERT_TRUE(systemBus_.emitSignal(kLogind, kLogindPath, kLogindManager, "PrepareForSleep", "b", {true}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
+    EXPECT_TRUE(program_.waitForLogLine("SYSTEM WENT TO SLEEP MODE"));
+    ASSERT_TRUE(systemBus_.emitSignal(kLogind, kLogindPath, kLogindManager, "PrepareForSleep", "b", {false}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > authsBefore; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 15000));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+// A private system bus with python3-dbusmock's templates on it; this process and the programs it
+// starts use that bus from then on (DBUS_SYSTEM_BUS_ADDRESS). Start it before anything touches
+// the system bus.
+class SystemBusMock {
+public:
+    SystemBusMock() = default;
+    ~SystemBusMock();
+    SystemBusMock(const SystemBusMock &) = delete;
+    SystemBusMock &operator=(const SystemBusMock &) = delete;
+
+    bool start();
+    // Starts a template and waits until it owns its service name.
+    bool addTemplate(const QString &templateName, const QString &serviceName);
+
+    // A method of a mocked service; an invalid value when the call failed.
+    QVariant call(const QString &service, const QString &path, const QString &interface, const QString &method,
+                  const QVariantList &arguments = {});
+    // Emits a signal from a mocked object, as the real service would.
+    bool emitSignal(const QString &service, const QString &path, const QString &interface, const QString &name,
+                    const QString &signature, const QVariantList &arguments);
+
+private:
+    QProcess bus_;
+    std::vector<std::unique_ptr<QProcess>> mocks_;
+    QString address_;
+};

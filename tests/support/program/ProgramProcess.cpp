@@ -1,0 +1,112 @@
+#include "support/program/ProgramProcess.h"
+
+#include "support/FakeKazooServer.h"
+#include "support/peers/PeerProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest/QTest>
+
+ProgramProcess::~ProgramProcess()
+{
+    PeerProcess::stop(process_, std::chrono::seconds(5), std::chrono::seconds(3));
+}
+
+QString ProgramProcess::binary()
+{
+    return QStringLiteral(PROGRAM_BINARY);
+}
+
+QStringList ProgramProcess::argumentsFor(const FakeKazooServer &server, const QString &dataDir)
+{
+    const QString caFile = QDir(dataDir).filePath(QStringLiteral("test-ca.pem"));
+    QFile ca(caFile);
+    if (ca.open(QIODevice::WriteOnly)) {
+        for (const QSslCertificate &certificate : server.caCertificates())
+            ca.write(certificate.toPem());
+    }
+    return {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--ca-file"), caFile,
+            QStringLiteral("--accounts-url"), server.accountsBaseURL()};
+}
+
+bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra)
+{
+    dataDir_ = dataDir;
+    process_.setProgram(binary());
+    process_.setArguments(argumentsFor(server, dataDir) + extra);
+    process_.start();
+    return process_.waitForStarted(10000);
+}
+
+bool ProgramProcess::xdotool(const QStringList &arguments, QString *output)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
+        return false;
+    if (output)
+        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+bool ProgramProcess::waitForWindow(std::chrono::milliseconds timeout)
+{
+    const bool found = QTest::qWaitFor(
+        [this] {
+            QString ids;
+            if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(process_.processId())},
+                         &ids)
+                || ids.isEmpty())
+                return false;
+            window_ = ids.split(QLatin1Char('\n')).last();
+            return true;
+        },
+        int(timeout.count()));
+    // No window manager runs: the focus is given directly, and takes effect at once.
+    return found && xdotool({QStringLiteral("windowfocus"), window_});
+}
+
+bool ProgramProcess::type(const QString &text)
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+}
+
+bool ProgramProcess::keys(const QStringList &names)
+{
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names);
+}
+
+QString ProgramProcess::logFileText() const
+{
+    QFile log(QDir(dataDir_).filePath(QStringLiteral("Telvo-Dizoze/Logs/telvo-office.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool ProgramProcess::waitForLogLine(const QString &text, std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor([&] { return standardError().contains(text); }, int(timeout.count()));
+}
+
+QString ProgramProcess::standardError()
+{
+    standardError_ += QString::fromUtf8(process_.readAllStandardError());
+    return standardError_;
+}
+
+bool ProgramProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, int(timeout.count()));
+}
+
+int ProgramProcess::runSecondStart(const QStringList &arguments)
+{
+    QProcess second;
+    second.start(binary(), arguments);
+    if (!second.waitForFinished(10000)) {
+        second.kill();
+        second.waitForFinished(3000);
+        return -1;
+    }
+    return second.exitCode();
+}

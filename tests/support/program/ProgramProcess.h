@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+class FakeKazooServer;
+
+// The real program (build/app/telvo-office) under the test's X server, pointed at the fake
+// Kazoo server with a data folder and test CA of its own, and driven like a person would:
+// keys typed into its window through the X server (xdotool), results read from its log lines
+// (the console copy on standard error: the log file is written out in bursts).
+class ProgramProcess {
+public:
+    ProgramProcess() = default;
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess &) = delete;
+    ProgramProcess &operator=(const ProgramProcess &) = delete;
+
+    static QString binary();
+    // The arguments a start against this server uses: data folder, test CA, accounts service.
+    static QStringList argumentsFor(const FakeKazooServer &server, const QString &dataDir);
+
+    bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
+    // Waits until the window is mapped and takes the keyboard focus for it.
+    bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Types text, or presses keys in xdotool's names ("Tab", "Return", "ctrl+q").
+    bool type(const QString &text);
+    bool keys(const QStringList &names);
+
+    bool waitForLogLine(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Everything the program wrote to standard error so far, its log lines among it.
+    QString standardError();
+    // The log file, for what must never be in it.
+    QString logFileText() const;
+    bool waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
+    int exitCode() const { return process_.exitCode(); }
+    qint64 processId() const { return process_.processId(); }
+    QProcess &process() { return process_; }
+
+    // Runs a second start with these arguments; its exit code, -1 when it did not end in time.
+    static int runSecondStart(const QStringList &arguments);
+
+private:
+    static bool xdotool(const QStringList &arguments, QString *output = nullptr);
+
+    QProcess process_;
+    QString dataDir_;
+    QString window_;
+    QString standardError_;
+};

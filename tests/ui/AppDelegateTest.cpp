@@ -1,0 +1,139 @@
+#include "ShellTestBench.h"
+
+#include "base/StringTable.h"
+#include "platform/SystemSleepSource.h"
+#include "services/MRXLogManager.h"
+#include "ui/AppDelegate.h"
+#include "ui/CustomWindow.h"
+#include "ui/login/MRXLoginViewController.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A sleep source the test drives, remembering whether the listener released the sleep.
+class ScriptedSleepSource : public SystemSleepSource {
+public:
+    void releaseSleepDelay() override { ++releases; }
+    int releases = 0;
+};
+
+class AppDelegateTest : public ShellTestBench {
+protected:
+    void SetUp() override
+    {
+        ShellTestBench::SetUp();
+        logs_ = std::make_unique<MRXLogManager>();
+        AppDelegate::Services services;
+        services.connectionManager = connection_.get();
+        services.logManager = logs_.get();
+        services.sleepSource = &sleep_;
+        services.supportEmailAddress = "support@example.test";
+        services.unregistrationWait = std::chrono::milliseconds(10);
+        services.makePreferences = [this](QWidget *parent) {
+            ++preferencesMade_;
+            return new QDialog(parent);
+        };
+        delegate_ = std::make_unique<AppDelegate>(environment(), services);
+        delegate_->applicationDidFinishLaunching();
+    }
+
+    QAction *action(const char *name) const { return delegate_->menuBar()->findChild<QAction *>(name); }
+
+    ScriptedSleepSource sleep_;
+    std::unique_ptr<MRXLogManager> logs_;
+    std::unique_ptr<AppDelegate> delegate_;
+    int preferencesMade_ = 0;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, MenuTitlesComeFromTheStringTable)
+{
+    for (const char *name : {"about_telvo_office", "preferences...", "hide_telvo_office", "sign_out",
+                             "quit_telvo_office", "close", "copy", "paste", "minimize", "report_problem",
+                             "telvo_office_eula"}) {
+        QAction *item = action(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->text(), StringTable::text(QLatin1String(name))) << name;
+        EXPECT_TRUE(StringTable::contains(QLatin1String(name))) << name;
+    }
+    for (const char *name : {"telvo_office", "file", "edit", "window", "help"})
+        EXPECT_EQ(delegate_->menuBar()->findChild<QMenu *>(name)->title(), StringTable::text(QLatin1String(name)));
+}
+
+TEST_F(AppDelegateTest, PreferencesOpenOnceAtATime)
+{
+    action("preferences...")->trigger();
+    action("preferences...")->trigger();
+    EXPECT_EQ(preferencesMade_, 1);
+}
+
+TEST_F(AppDelegateTest, ClosingHidesTheWindowAndASecondStartBringsItBack)
+{
+    CustomWindow *window = delegate_->window();
+    ASSERT_TRUE(window->isVisible());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    delegate_->handleSecondStart({});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(qobject_cast<MRXLoginViewController *>(window->rootScreen()), nullptr);
+}
+
+TEST_F(AppDelegateTest, SleepAndWakeFollowTheLogoutType)
+{
+    struct Case {
+        unsigned before;
+        unsigned afterSleep;
+        unsigned afterWake;
+    };
+    const Case cases[] = {{0, 3, 0}, {1, 1, 1}, {2, 3, 0}, {5, 5, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        app_.setAppLogoutType(c.before);
+        const int authsBefore = authRequests();
+        emit sleep_.willSleep();
+        EXPECT_EQ(app_.appLogoutType(), c.afterSleep);
+        EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateSystemSleep);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sleep_.releases > 0; }, 1000)) << "the sleep is never held for long";
+        sleep_.releases = 0;
+        emit sleep_.didWake();
+        EXPECT_EQ(app_.appLogoutType(), c.afterWake);
+        emit sleep_.didWake();
+        QTest::qWait(50);
+        EXPECT_LE(authRequests() - authsBefore, 1) << "two wakes sign in once at most";
+    }
+}
+
+TEST_F(AppDelegateTest, ProblemReportHandsTheTextsToTheMailToolVerbatim)
+{
+    QTemporaryDir bin;
+    const QString record = bin.filePath("record");
+    QFile tool(bin.filePath("xdg-email"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record.toUtf8() + "'\n");
+    tool.close();
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+
+    action("report_problem")->trigger();
+    QList<QByteArray> arguments;
+    // The tool writes its record as it runs: read until the last argument is there.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile recorded(record);
+            arguments = recorded.open(QIODevice::ReadOnly) ? recorded.readAll().split('\0') : QList<QByteArray>();
+            return arguments.contains("support@example.test");
+        },
+        15000));
+    qputenv("PATH", path);
+    EXPECT_TRUE(arguments.contains(StringTable::text("problem_report_mail_subject").toUtf8()));
+    EXPECT_TRUE(arguments.contains("support@example.test"));
+}

@@ -1,0 +1,145 @@
+#include "ShellTestBench.h"
+
+#include "base/StringTable.h"
+#include "ui/CustomWindow.h"
+#include "ui/controls/TextLinkView.h"
+#include "ui/controls/MRXCustomToastView.h"
+#include "ui/login/MRXLoginOptionsViewController.h"
+#include "ui/login/MRXLoginViewController.h"
+#include "ui/login/MRXManualConfigLoginViewController.h"
+#include "ui/main/ViewController.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// Every state of the login and main windows drawn by the X server as a user would see it, one
+// PNG file per state in build/screenshots/, for the look to be reviewed.
+class ScreenshotTest : public ShellTestBench {
+protected:
+    void SetUp() override
+    {
+        ShellTestBench::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    }
+
+    void save(const QString &state)
+    {
+        QTest::qWait(50); // queued screen changes and one repaint
+        const QString file = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(state + QStringLiteral(".png"));
+        const QPixmap shot = window_.grab();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    }
+
+    MRXLoginViewController *showLogin()
+    {
+        auto *login = new MRXLoginViewController(environment());
+        window_.setRootScreen(login);
+        login->initiateLoadingOfLoginViews();
+        return login;
+    }
+
+    ViewController *showMain()
+    {
+        auto user = std::make_shared<User>();
+        user->displayName = QStringLiteral("Alice Doe");
+        user->extension = QStringLiteral("1001");
+        user->voicemailNumber = QStringLiteral("*97");
+        app_.setLoggedInUser(user);
+        auto *main = new ViewController(environment());
+        window_.setRootScreen(main);
+        return main;
+    }
+
+    CustomWindow window_;
+};
+
+} // namespace
+
+TEST_F(ScreenshotTest, LoginWindowStates)
+{
+    MRXLoginViewController *login = showLogin();
+    save("login_options");
+
+    QTest::keyClick(login->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->manualScreen() != nullptr; }, 1000));
+    save("login_manual_form");
+
+    struct Case {
+        const char *state;
+        const char *email;
+        const char *password;
+        const char *account;
+    };
+    const Case cases[] = {
+        {"login_error_enter_email_address", "", "", ""},
+        {"login_error_invalid_email_address", "alice@example", "", ""},
+        {"login_error_enter_password", "alice@example.test", "", ""},
+        {"login_error_enter_account_details", "alice@example.test", "pw", ""},
+    };
+    for (const Case &c : cases) {
+        MRXManualConfigLoginViewController *form = login->manualScreen();
+        form->emailField()->setText(QString::fromUtf8(c.email));
+        form->passwordField()->setText(QString::fromUtf8(c.password));
+        form->accountField()->setText(QString::fromUtf8(c.account));
+        form->signIn();
+        save(QLatin1String(c.state));
+    }
+
+    login->showToastWithMessage(StringTable::text("invalid_username_or_password"), false, MRXToastTypePlain, 0);
+    save("login_sign_in_failed");
+
+    MRXManualConfigLoginViewController *form = login->manualScreen();
+    form->emailField()->setText(kEmail);
+    form->passwordField()->setText(kPassword);
+    form->accountField()->setText(accountText());
+    form->signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->progressScreen() != nullptr; }, 1000));
+    save("login_progress");
+    login_->abortConnection();
+
+    networkUp_ = false;
+    showLogin();
+    save("login_no_network");
+}
+
+TEST_F(ScreenshotTest, MainWindowStates)
+{
+    ViewController *main = showMain();
+    save("main_window");
+
+    unread_ = QStringLiteral("1");
+    main->updateVoicemailBadgeWithCount(unread_);
+    save("main_badge_1");
+    unread_ = QStringLiteral("250");
+    main->updateVoicemailBadgeWithCount(unread_);
+    save("main_badge_99_plus");
+
+    main->showToastWithMessage(StringTable::text("failed_to_make_call"), false, MRXToastTypePlain, 0);
+    save("main_toast_plain");
+    main->showToastWithMessage(StringTable::text("connecting"), false, MRXToastTypePersistent, 0);
+    save("main_toast_persistent");
+
+    ScreenEnvironment counting = environment();
+    counting.countdownTick = std::chrono::milliseconds(1);
+    window_.setRootScreen(new ViewController(counting));
+    auto *current = static_cast<ViewController *>(window_.rootScreen());
+    current->showToastWithMessage(StringTable::text("connecting"), false, MRXToastTypePersistent, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current->toastView() && current->toastView()->isCountingDown(); }, 1000));
+    QTest::qWait(5);
+    save("main_toast_reconnect_countdown");
+
+    networkUp_ = false;
+    current->showToastWithMessage(StringTable::text("failed_to_make_call"), false, MRXToastTypePlain, 0);
+    save("main_toast_no_network");
+    networkUp_ = true;
+
+    app_.setLoggedInUser(nullptr);
+    current->showLogoutState();
+    save("main_logged_out");
+}

@@ -1,0 +1,121 @@
+#include "base/StringTable.h"
+#include "ui/controls/MRXBadgeView.h"
+#include "ui/controls/MRXCustomTabViewButton.h"
+#include "ui/controls/MRXCustomToastView.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+QString countdown(int seconds)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(StringTable::text("connecting_in"))
+        .arg(seconds)
+        .arg(StringTable::text("ReconnectMsg2"));
+}
+
+class ToastTest : public ::testing::Test {
+protected:
+    QPointer<MRXCustomToastView> makeToast()
+    {
+        auto *toast = new MRXCustomToastView({[this] { return reachable_; }, [this] { ++reconnections_; },
+                                              milliseconds(30), milliseconds(20)},
+                                             &host_);
+        host_.show();
+        toast->show();
+        return toast;
+    }
+
+    QWidget host_;
+    bool reachable_ = true;
+    int reconnections_ = 0;
+};
+
+} // namespace
+
+TEST_F(ToastTest, PlainMessageHidesItselfAndAReplacementStays)
+{
+    QPointer<MRXCustomToastView> first = makeToast();
+    first->updateToastWithMessage("first", false, MRXToastTypePlain, 0);
+    EXPECT_EQ(first->message(), "first");
+    first->hideMessage();
+    QPointer<MRXCustomToastView> second = makeToast();
+    second->updateToastWithMessage("second", false, MRXToastTypePersistent, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+    QTest::qWait(100);
+    ASSERT_FALSE(second.isNull()) << "a persistent message never hides by itself";
+    EXPECT_FALSE(second->tryNowButton()->isVisible());
+    EXPECT_FALSE(second->isCountingDown());
+
+    QPointer<MRXCustomToastView> plain = makeToast();
+    plain->updateToastWithMessage("plain", false, MRXToastTypePlain, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plain.isNull(); }, 2000));
+}
+
+TEST_F(ToastTest, CountdownToTheReconnection)
+{
+    QPointer<MRXCustomToastView> toast = makeToast();
+    toast->updateToastWithMessage("Connecting", false, MRXToastTypePersistent, 2);
+    EXPECT_EQ(toast->message(), "Connecting");
+    QStringList seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (seen.isEmpty() || seen.last() != toast->message())
+                seen << toast->message();
+            return toast->message() == "Connecting...";
+        },
+        2000));
+    EXPECT_EQ(seen, (QStringList{"Connecting", countdown(1), countdown(0), "Connecting..."}));
+    EXPECT_FALSE(toast->tryNowButton()->isVisible());
+}
+
+TEST_F(ToastTest, TryNowFreezesTheTextAndReconnects)
+{
+    QPointer<MRXCustomToastView> toast = makeToast();
+    toast->updateToastWithMessage("Connecting", false, MRXToastTypePersistent, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast->tryNowButton()->isVisible(); }, 2000));
+    QTest::mouseClick(toast->tryNowButton(), Qt::LeftButton);
+    const QString frozen = toast->message();
+    QTest::qWait(100);
+    EXPECT_EQ(toast->message(), frozen);
+    EXPECT_EQ(reconnections_, 1);
+    EXPECT_FALSE(toast->isCountingDown());
+}
+
+TEST_F(ToastTest, NoNetworkTextReplacesTheMessage)
+{
+    reachable_ = false;
+    QPointer<MRXCustomToastView> toast = makeToast();
+    toast->updateToastWithMessage("Call failed", false, MRXToastTypePlain, 0);
+    EXPECT_EQ(toast->message(), StringTable::text("no_network"));
+}
+
+TEST(BadgeView, WidthFollowsTheTextLength)
+{
+    MRXBadgeView badge;
+    const int height = badge.height();
+    EXPECT_EQ(badge.cornerRadius(), 7.0);
+    for (const auto &[value, width] : {std::pair{"7", 18}, std::pair{"42", 23}, std::pair{"99+", 30}}) {
+        badge.updateBadgeValue(value);
+        EXPECT_EQ(badge.width(), width) << value;
+        EXPECT_EQ(badge.height(), height);
+    }
+}
+
+TEST(TabButton, TitleIsBlackOnlyWhileSelected)
+{
+    MRXCustomTabViewButton button;
+    button.setTitle("Contacts");
+    button.setSelected(true);
+    EXPECT_EQ(button.titleColor(), QColor(Qt::black));
+    button.setSelected(false);
+    EXPECT_EQ(button.titleColor(), QColor(Qt::lightGray));
+    EXPECT_EQ(button.accessibleName(), "Contacts");
+}

@@ -1,0 +1,259 @@
+#include "ui/ShellTestBench.h"
+
+#include "base/StringTable.h"
+#include "platform/PQKeychain.h"
+#include "ui/controls/MRXCustomButton.h"
+#include "ui/controls/TextLinkView.h"
+#include "ui/controls/MRXCustomToastView.h"
+#include "ui/login/MRXLoginInProgressViewCOntroller.h"
+#include "ui/login/MRXLoginOptionsViewController.h"
+#include "ui/login/MRXLoginViewController.h"
+#include "ui/login/MRXManualConfigLoginViewController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString text(const char *key)
+{
+    return StringTable::text(QLatin1String(key));
+}
+
+class LoginScreenTest : public ShellTestBench {
+protected:
+    void store(unsigned mode, bool autologin, unsigned logoutType, bool withPassword)
+    {
+        UserDefaults::setValue("Last signin mode", mode);
+        UserDefaults::setValue("Autologin", autologin);
+        UserDefaults::setValue("Logout type", logoutType);
+        UserDefaults::setValue("User Email", kEmail);
+        UserDefaults::setValue("User Account", accountText());
+        if (withPassword)
+            ASSERT_TRUE(PQKeychain::setPassword(kPassword, accountText(), kEmail));
+        else
+            PQKeychain::deletePasswordForService(accountText(), kEmail);
+        makeLoginManager();
+    }
+
+    std::unique_ptr<MRXLoginViewController> startScreen()
+    {
+        auto screen = std::make_unique<MRXLoginViewController>(environment());
+        screen->resize(380, 560);
+        screen->show();
+        screen->initiateLoadingOfLoginViews();
+        return screen;
+    }
+
+    static QString toastText(const MRXLoginViewController &screen)
+    {
+        QTest::qWait(0);
+        return screen.toastView() ? screen.toastView()->message() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
+{
+    struct Case {
+        const char *name;
+        unsigned mode;
+        bool autologin;
+        unsigned logoutType;
+        bool withPassword;
+        const char *screen;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"signed out by the user", 1, true, 1, true, "MRXLoginOptionsViewController", false},
+        {"automatic with everything stored", 1, true, 0, true, "MRXLoginInProgressViewCOntroller", true},
+        {"automatic without a password", 1, true, 0, false, "MRXManualConfigLoginViewController", false},
+        {"not staying signed in", 1, false, 0, true, "MRXLoginOptionsViewController", false},
+        {"single sign-on", 2, true, 0, true, "MRXLoginInProgressViewCOntroller", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = authRequests();
+        store(c.mode, c.autologin, c.logoutType, c.withPassword);
+        auto screen = startScreen();
+        ASSERT_NE(screen->currentViewController(), nullptr);
+        EXPECT_EQ(screen->currentViewController()->objectName(), QLatin1String(c.screen));
+        if (c.signsIn)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == before + 1; }, 10000));
+        else
+            EXPECT_EQ(authRequests(), before);
+        login_->abortConnection();
+    }
+}
+
+TEST_F(LoginScreenTest, FormWithoutPasswordIsFilledWithTheStoredChoices)
+{
+    store(1, true, 0, false);
+    auto screen = startScreen();
+    ASSERT_NE(screen->manualScreen(), nullptr);
+    EXPECT_EQ(screen->manualScreen()->emailField()->text(), kEmail);
+    EXPECT_EQ(screen->manualScreen()->accountField()->text(), accountText());
+    EXPECT_TRUE(screen->manualScreen()->passwordField()->text().isEmpty());
+    EXPECT_EQ(screen->manualScreen()->passwordField()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginScreenTest, InvalidFormSendsNothingAndShowsTheFirstProblem)
+{
+    struct Case {
+        const char *email;
+        const char *password;
+        const char *account;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"", "pw", "acme", "enter_email_address"},
+        {"a@b", "pw", "acme", "invalid_email_address"},
+        {"a@b.cd", "", "", "enter_password"},
+        {"a@b.cd", "p", "", "enter_account_details"},
+    };
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        MRXManualConfigLoginViewController form({}, nullptr);
+        QSignalSpy sent(&form, &MRXManualConfigLoginViewController::userDidInitiateLogin);
+        form.emailField()->setText(QString::fromUtf8(c.email));
+        form.passwordField()->setText(QString::fromUtf8(c.password));
+        form.accountField()->setText(QString::fromUtf8(c.account));
+        QTest::keyClick(form.accountField(), Qt::Key_Return);
+        EXPECT_EQ(form.errorMessageField()->text(), text(c.expected));
+        EXPECT_EQ(sent.count(), 0);
+    }
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(LoginScreenTest, GreetingByHour)
+{
+    struct Case {
+        QTime time;
+        const char *key;
+    };
+    const Case cases[] = {{{0, 0}, "good_morning"},    {{11, 59}, "good_morning"}, {{12, 0}, "good_afternoon"},
+                          {{15, 59}, "good_afternoon"}, {{16, 0}, "good_evening"}, {{23, 59}, "good_evening"}};
+    for (const Case &c : cases) {
+        now_ = c.time;
+        MRXLoginOptionsViewController options([this] { return now_; });
+        options.show();
+        EXPECT_EQ(options.greetingsField()->text(), text(c.key) + "!") << c.time.toString().toStdString();
+    }
+}
+
+TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
+{
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    QSignalSpy mainWindow(screen.get(), &RootScreenWidget::mainWindowRequested);
+    QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    auto *form = screen->manualScreen();
+    form->emailField()->setText(kEmail);
+    form->passwordField()->setText(kPassword);
+    form->accountField()->setText(accountText());
+    QTest::keyClick(form->passwordField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 1000));
+    EXPECT_TRUE(screen->progressScreen()->isAnimating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.count() == 1; }, 5000));
+    EXPECT_EQ(screen->currentViewController(), nullptr);
+}
+
+TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
+{
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    auto *form = screen->manualScreen();
+    form->emailField()->setText(kEmail);
+    form->passwordField()->setText("wrong");
+    form->accountField()->setText(accountText());
+    form->signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toastText(*screen) == text("invalid_username_or_password"); }, 5000))
+        << toastText(*screen).toStdString();
+}
+
+TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
+{
+    store(1, true, 0, true);
+    auto screen = startScreen();
+    ASSERT_NE(screen->progressScreen(), nullptr);
+    QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
+
+    QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 1000));
+}
+
+TEST_F(LoginScreenTest, NetworkStates)
+{
+    store(1, true, 0, true);
+    networkUp_ = false;
+    auto screen = startScreen();
+    EXPECT_NE(screen->optionsScreen(), nullptr) << "no network at start";
+    EXPECT_EQ(toastText(*screen), text("no_network"));
+    EXPECT_EQ(authRequests(), 0);
+
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    EXPECT_EQ(toastText(*screen), text("no_network")) << "an option chosen without network";
+
+    setNetwork(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 1000))
+        << "the network back starts the automatic sign-in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
+
+    setNetwork(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000))
+        << "losing the network while signing in aborts";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toastText(*screen) == text("no_network"); }, 5000));
+}
+
+TEST_F(LoginScreenTest, SingleSignOn)
+{
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    ASSERT_NE(screen->optionsScreen(), nullptr);
+    EXPECT_EQ(screen->optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 1; }, 1000));
+    ASSERT_NE(screen->progressScreen(), nullptr) << "waiting for the browser";
+
+    QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 1000));
+    EXPECT_EQ(singleSignOn_.cancels, 1);
+    EXPECT_EQ(authRequests(), 0);
+
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 2; }, 1000));
+    singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("", "localhost");
+    EXPECT_NE(screen->optionsScreen(), nullptr) << "an empty token signs nobody in";
+
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 3; }, 1000));
+    singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("SSOJWT", server_.officeHost());
+    EXPECT_NE(screen->progressScreen(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "the token signs in";
+}
+
+TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)
+{
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    EXPECT_EQ(unnamedControls(*screen), QStringList()) << "options";
+    QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    QTest::qWait(0);
+    EXPECT_EQ(unnamedControls(*screen), QStringList()) << "manual form";
+}

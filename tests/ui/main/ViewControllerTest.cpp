@@ -1,0 +1,169 @@
+#include "ui/ShellTestBench.h"
+
+#include "base/StringTable.h"
+#include "ui/controls/MRXBadgeView.h"
+#include "ui/controls/MRXCustomTabViewButton.h"
+#include "ui/controls/MRXCustomToastView.h"
+#include "ui/main/ProfileHeader.h"
+#include "ui/main/ViewController.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString text(const char *key)
+{
+    return StringTable::text(QLatin1String(key));
+}
+
+class MainScreenTest : public ShellTestBench {
+protected:
+    void SetUp() override
+    {
+        ShellTestBench::SetUp();
+        auto user = std::make_shared<User>();
+        user->displayName = "Alice Example";
+        user->extension = "1001";
+        user->voicemailNumber = "*97";
+        app_.setLoggedInUser(user);
+    }
+
+    std::unique_ptr<ViewController> openMainScreen()
+    {
+        auto screen = std::make_unique<ViewController>(environment());
+        screen->resize(380, 600);
+        screen->show();
+        QTest::qWait(0);
+        return screen;
+    }
+
+    void signIn()
+    {
+        login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+    }
+
+    static QString toastText(const ViewController &screen)
+    {
+        QTest::qWait(0);
+        return screen.toastView() ? screen.toastView()->message() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(MainScreenTest, HeaderShowsTheSignedInUserOnTheContactsTab)
+{
+    auto screen = openMainScreen();
+    EXPECT_EQ(screen->header()->name(), "Alice Example");
+    EXPECT_EQ(screen->header()->extension(), "1001");
+    EXPECT_TRUE(screen->header()->isConnected());
+    EXPECT_EQ(screen->selectedTab(), ViewController::ContactsTab);
+    EXPECT_TRUE(screen->tabButton(ViewController::ContactsTab)->isSelected());
+    EXPECT_EQ(AppRootScreen::current(), screen.get());
+    EXPECT_EQ(login_->delegate(), screen.get());
+}
+
+TEST_F(MainScreenTest, BadgeShowsTheUnreadCount)
+{
+    struct Case {
+        std::optional<QString> count;
+        QString shown; // empty: hidden
+    };
+    const Case cases[] = {{std::nullopt, ""}, {"0", ""},     {"-5", ""},     {"7", "7"},
+                          {"99", "99"},       {"100", "99+"}, {"250", "99+"}, {"x", ""}};
+    auto screen = openMainScreen();
+    for (const Case &c : cases) {
+        unread_ = c.count;
+        NotificationCenter::defaultCenter().post("kVoicemailBadgeCountDidChange");
+        QTest::qWait(0);
+        SCOPED_TRACE(c.count.value_or("(none)").toStdString());
+        EXPECT_EQ(screen->badgeTextView()->isVisible(), !c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(screen->badgeTextView()->text(), c.shown);
+            EXPECT_TRUE(screen->voicemailTabButton()->accessibleName().contains(c.shown));
+        }
+    }
+}
+
+TEST_F(MainScreenTest, OnlyTheLastToastStaysAndAnEmptyOneShowsNothing)
+{
+    auto screen = openMainScreen();
+    screen->showToastWithMessage("", false, MRXToastTypePlain, 0);
+    EXPECT_EQ(toastText(*screen), QString());
+    screen->showToastWithMessage("first", false, MRXToastTypePersistent, 0);
+    screen->showToastWithMessage("second", false, MRXToastTypePlain, 0);
+    QTest::qWait(0);
+    EXPECT_EQ(screen->findChildren<MRXCustomToastView *>().size(), 1);
+    EXPECT_EQ(toastText(*screen), "second");
+}
+
+TEST_F(MainScreenTest, VoicemailButton)
+{
+    auto screen = openMainScreen();
+    screen->voicemailButtonPressed();
+    EXPECT_EQ(voicemailCalls_, QStringList{"*97"});
+
+    networkUp_ = false;
+    screen->voicemailButtonPressed();
+    EXPECT_EQ(voicemailCalls_.size(), 1) << "no call without network";
+    networkUp_ = true;
+
+    app_.loggedInUser()->voicemailNumber.clear();
+    screen->voicemailButtonPressed();
+    EXPECT_EQ(toastText(*screen), text("voicemail_not_configured"));
+    EXPECT_EQ(voicemailCalls_.size(), 1);
+}
+
+TEST_F(MainScreenTest, SignOutFollowsTheSignInState)
+{
+    auto screen = openMainScreen();
+    screen->performLogoutForType(eAppLogoutTypeUserSignOut);
+    EXPECT_EQ(singleSignOn_.deletions, 1) << "the saved single-sign-on record goes in every state";
+    EXPECT_EQ(sip_.unregistrations, 0) << "idle: nothing else";
+
+    signIn();
+    QSignalSpy loginWindow(screen.get(), &RootScreenWidget::loginWindowRequested);
+    screen->performLogoutForType(eAppLogoutTypeUserSignOut);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 5000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loginWindow.count() == 1; }, 5000));
+}
+
+TEST_F(MainScreenTest, NetworkLostWhileSignedInShowsTheLoggedOutHeader)
+{
+    auto screen = openMainScreen();
+    login_->setAppLogoutType(eAppLogoutTypeNetworkLost);
+    app_.setLoggedInUser(nullptr);
+    screen->userDidSignout();
+    QTest::qWait(0);
+    EXPECT_EQ(screen->header()->name(), text("logged_out"));
+    EXPECT_FALSE(screen->header()->isConnected());
+    EXPECT_FALSE(screen->voicemailTabButton()->isEnabled());
+}
+
+TEST_F(MainScreenTest, CallOverlayCoversTheTabsAndGivesBackTheChosenTab)
+{
+    auto screen = openMainScreen();
+    QTest::mouseClick(screen->tabButton(ViewController::RecentsTab), Qt::LeftButton);
+    auto *callScreen = new QWidget;
+    screen->showCallOverlay(callScreen);
+    screen->showCallOverlay(new QWidget(screen.get()));
+    EXPECT_EQ(screen->callOverlay(), callScreen) << "a second call screen never stacks";
+    screen->removeCallOverlay();
+    EXPECT_EQ(screen->callOverlay(), nullptr);
+    EXPECT_EQ(screen->selectedTab(), ViewController::RecentsTab);
+    EXPECT_FALSE(screen->tabButton(ViewController::ContactsTab)->isSelected());
+}
+
+TEST_F(MainScreenTest, EveryControlHasANameForScreenReaders)
+{
+    auto screen = openMainScreen();
+    screen->showToastWithMessage("Connecting", false, MRXToastTypePersistent, 5);
+    QTest::qWait(0);
+    EXPECT_EQ(unnamedControls(*screen), QStringList());
+}
