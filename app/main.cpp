@@ -37,6 +37,7 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
     environment.loginManager = &core.loginManager();
     environment.appManager = &AppManager::sharedManager();
     environment.voipCallManager = &core.voipCalls();
+    environment.contacts = &core.contacts();
     environment.singleSignOn = &singleSignOn;
     environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
     environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };

@@ -23,7 +23,10 @@ QString text(const QVariantMap &entry, const QString &key)
 
 QStringList numbersOf(const QMap<QString, QString> &numbersByLabel)
 {
-    return numbersByLabel.values();
+    QStringList numbers;
+    for (const auto &[label, number] : PhoneLabels::orderedNumbers(numbersByLabel))
+        numbers << number;
+    return numbers;
 }
 
 // The card's photo scaled down to a list thumbnail; null when it does not decode.
@@ -67,7 +70,7 @@ UserPtr fromDirectoryEntry(const QVariantMap &entry)
     user->extension = presenceId;
     user->displayName = StringUtilities::combined(user->firstName, user->lastName);
     user->userName = text(entry, QStringLiteral("username"));
-    user->allContacts = {{kWorkLabel, presenceId}};
+    user->allContacts = {{PhoneLabels::kWork, presenceId}};
     user->phoneNumbers = numbersOf(user->allContacts);
     user->contactSourceType = User::SourceServer;
     user->setAvatarImage(QImage());
@@ -79,14 +82,14 @@ QString labelForPhone(const VCardContact::Phone &phone)
     if (!phone.label.isEmpty())
         return phone.label;
     static const QList<std::pair<QString, QString>> labelsByType = {
-        {QStringLiteral("cell"), kMobileLabel}, {QStringLiteral("iphone"), kIPhoneLabel},
-        {QStringLiteral("main"), kMainLabel},   {QStringLiteral("home"), kHomeLabel},
-        {QStringLiteral("work"), kWorkLabel},
+        {QStringLiteral("cell"), PhoneLabels::kMobile}, {QStringLiteral("iphone"), PhoneLabels::kIPhone},
+        {QStringLiteral("main"), PhoneLabels::kMain},   {QStringLiteral("home"), PhoneLabels::kHome},
+        {QStringLiteral("work"), PhoneLabels::kWork},
     };
     for (const auto &[type, label] : labelsByType)
         if (phone.types.contains(type))
             return label;
-    return kWorkLabel;
+    return PhoneLabels::kWork;
 }
 
 UserPtr fromAddressBook(const VCardContact &card, const QString &fallbackId)
@@ -173,7 +176,7 @@ UserPtr speedDial(const QString &name, const QString &number)
     user->displayName = name;
     user->lastName = QString(QLatin1String(""));
     user->extension = number;
-    user->allContacts = {{kMainLabel, number}};
+    user->allContacts = {{PhoneLabels::kMain, number}};
     user->phoneNumbers = {number};
     user->setAvatarImage(QImage());
     return user;

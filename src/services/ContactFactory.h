@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/PhoneLabels.h"
 #include "services/User.h"
 #include "services/VCardContact.h"
 
@@ -12,11 +13,6 @@ class MRXLoginUser;
 // avatar here, so a record is complete when it leaves the factory.
 namespace ContactFactory {
 
-inline const QString kWorkLabel = QStringLiteral("_$!<Work>!$_");
-inline const QString kHomeLabel = QStringLiteral("_$!<Home>!$_");
-inline const QString kMobileLabel = QStringLiteral("_$!<Mobile>!$_");
-inline const QString kMainLabel = QStringLiteral("_$!<Main>!$_");
-inline const QString kIPhoneLabel = QStringLiteral("_$!<iPhone>!$_");
 
 // A directory entry; null when it has no "presence_id".
 UserPtr fromDirectoryEntry(const QVariantMap &entry);

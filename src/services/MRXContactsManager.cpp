@@ -117,8 +117,10 @@ void MRXContactsManager::createContactsFromList(const QVariantList &entries, con
         contact->isFavorite = checkIfContactWithUserId(contact->userId, favoriteContacts_);
         serverContacts_ << contact;
     }
-    addVoicemailContact();
+    appendVoicemailEntry();
     APP_LOG_INFO(QStringLiteral("Enterprise Contacts Count : %1").arg(serverContacts_.size()));
+    // The lists on screen reload from the new directory, as they do after an address-book load.
+    NotificationCenter::defaultCenter().post(kDidUpdateLocalContactsNotification);
 }
 
 void MRXContactsManager::createLoggedInUserObjectFor(const MRXLoginUser *user)
@@ -147,18 +149,24 @@ void MRXContactsManager::updateVoicemailIDForUser(const MRXLoginUser *user)
 
 void MRXContactsManager::addVoicemailContact()
 {
+    if (appendVoicemailEntry())
+        NotificationCenter::defaultCenter().post(kDidUpdateLocalContactsNotification);
+}
+
+bool MRXContactsManager::appendVoicemailEntry()
+{
     const std::shared_ptr<User> &loggedIn = AppManager::sharedManager().loggedInUser();
     const QString number = loggedIn ? loggedIn->voicemailNumber : QString();
     if (number.isEmpty())
-        return;
+        return false;
     const QString name = StringTable::text(QStringLiteral("my_voicemail"));
     const bool present = std::any_of(serverContacts_.cbegin(), serverContacts_.cend(), [&](const UserPtr &contact) {
         return contact->voicemailNumber == number && contact->displayName == name;
     });
     if (present)
-        return;
+        return false;
     serverContacts_ << ContactFactory::voicemailEntry(number);
-    NotificationCenter::defaultCenter().post(kDidUpdateLocalContactsNotification);
+    return true;
 }
 
 void MRXContactsManager::fetchAddressBookContacts()

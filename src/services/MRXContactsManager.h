@@ -43,7 +43,8 @@ public:
     void clearContacts();
     // Keeps the speed dials when the list is a list of lists; anything else stores none.
     void setPredefinedFavorites(const QVariant &list);
-    // Rebuilds the server contacts from the directory, leaving out the signed-in user.
+    // Rebuilds the server contacts from the directory, leaving out the signed-in user, and posts
+    // "DidUpdateLocalContactsNotification" so the lists on screen reload.
     void createContactsFromList(const QVariantList &entries, const QString &loginUserEmail);
     void createLoggedInUserObjectFor(const MRXLoginUser *user);
     void updateVoicemailIDForUser(const MRXLoginUser *user);
@@ -65,6 +66,8 @@ public:
 
 private:
     void swapInAddressBook(QList<UserPtr> contacts);
+    // Adds the signed-in user's voicemail entry unless it is there; true when added.
+    bool appendVoicemailEntry();
     void storeFavoriteIds();
     UserPtr findStoredContact(const UserPtr &contact) const;
 

@@ -15,6 +15,7 @@
 #include "ui/UpdateChecker.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
+#include "ui/tabs/MainTabs.h"
 #include "ui/preferences/MRXCustomEULAWindowController.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ void AppDelegate::showMainWindow()
 {
     APP_LOG_INFO(QStringLiteral("Showing the main window"));
     auto *main = new ViewController(environment_);
+    MainTabs::fill(*main, environment_);
     connect(main, &RootScreenWidget::loginWindowRequested, this, &AppDelegate::showLoginWindow, Qt::QueuedConnection);
     window_->setRootScreen(main);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppManager;
+class MRXContactsManager;
 class MRXLoginManager;
 class MRXVoIPCallManager;
 class SingleSignOn;
@@ -17,6 +18,7 @@ struct ScreenEnvironment {
     MRXLoginManager *loginManager = nullptr;
     AppManager *appManager = nullptr;
     MRXVoIPCallManager *voipCallManager = nullptr;
+    MRXContactsManager *contacts = nullptr;
     SingleSignOn *singleSignOn = nullptr;
     std::function<bool()> isNetworkReachable;
     // Cancels the pending reconnection wait and signs in again at once.

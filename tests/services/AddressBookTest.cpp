@@ -38,15 +38,15 @@ TEST(AddressBookReader, ReadsEveryFixtureCard)
     const QList<UserPtr> contacts = AddressBookReader::read(kFixtures);
     const QString unknown = StringTable::text(QStringLiteral("unknown"));
     const QList<CardCase> cases = {
-        {"org-1", "Acme Plumbing", "Acme Plumbing", "+1 555 0100", {{ContactFactory::kWorkLabel, "+1 555 0100"}}, ""},
-        {"no-name-1", unknown, unknown, "1234", {{ContactFactory::kWorkLabel, "1234"}}, ""},
-        {"twin-1", "Tina Twin", "Tina", "222", {{ContactFactory::kMobileLabel, "222"}, {ContactFactory::kHomeLabel, "333"}},
+        {"org-1", "Acme Plumbing", "Acme Plumbing", "+1 555 0100", {{PhoneLabels::kWork, "+1 555 0100"}}, ""},
+        {"no-name-1", unknown, unknown, "1234", {{PhoneLabels::kWork, "1234"}}, ""},
+        {"twin-1", "Tina Twin", "Tina", "222", {{PhoneLabels::kMobile, "222"}, {PhoneLabels::kHome, "333"}},
          "tina@example.test"},
-        {"photo-1", "Paula Pic", "Paula", "4444", {{ContactFactory::kHomeLabel, "4444"}}, ""},
-        {"*", "Sam Star", "Sam", "500", {{ContactFactory::kMobileLabel, "500"}}, ""},
+        {"photo-1", "Paula Pic", "Paula", "4444", {{PhoneLabels::kHome, "4444"}}, ""},
+        {"*", "Sam Star", "Sam", "500", {{PhoneLabels::kMobile, "500"}}, ""},
         {"urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1", "Mary, Jane O'Brien", "Mary, Jane", "+1-555-0101",
-         {{ContactFactory::kMainLabel, "+1-555-0101"}, {ContactFactory::kWorkLabel, "+1-555-0102"}}, ""},
-        {"good-1", "Gina Good", "Gina", "777", {{ContactFactory::kHomeLabel, "777"}}, ""},
+         {{PhoneLabels::kMain, "+1-555-0101"}, {PhoneLabels::kWork, "+1-555-0102"}}, ""},
+        {"good-1", "Gina Good", "Gina", "777", {{PhoneLabels::kHome, "777"}}, ""},
     };
     EXPECT_EQ(contacts.size(), cases.size()); // the card without a number and the unterminated ones are left out
     for (const CardCase &expected : cases) {
@@ -138,16 +138,16 @@ struct LabelCase {
     QString expected;
 };
 
-class PhoneLabels : public ::testing::TestWithParam<LabelCase> {};
+class PhoneLabelMapping : public ::testing::TestWithParam<LabelCase> {};
 
-TEST_P(PhoneLabels, MapToAddressBookLabels)
+TEST_P(PhoneLabelMapping, MapToAddressBookLabels)
 {
     EXPECT_EQ(ContactFactory::labelForPhone({GetParam().types, GetParam().abLabel, QStringLiteral("1")}),
               GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PhoneLabels,
+    Table, PhoneLabelMapping,
     ::testing::Values(LabelCase{{"work", "voice"}, "", "_$!<Work>!$_"}, LabelCase{{"home"}, "", "_$!<Home>!$_"},
                       LabelCase{{"cell"}, "", "_$!<Mobile>!$_"}, LabelCase{{"work", "cell"}, "", "_$!<Mobile>!$_"},
                       LabelCase{{"main"}, "", "_$!<Main>!$_"}, LabelCase{{}, "", "_$!<Work>!$_"},

@@ -1,7 +1,7 @@
 #include "support/TempDataFolder.h"
 #include "support/callstack/CallStack.h"
 #include "support/charts/ChartPageProbe.h"
-#include "support/charts/Screenshot.h"
+#include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
 #include "support/peers/KamailioServer.h"
 #include "support/sipcalls/LoopbackSipCore.h"

@@ -1,7 +1,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
 #include "support/charts/ChartPageProbe.h"
-#include "support/charts/Screenshot.h"
+#include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
 
 #include "base/NotificationCenter.h"

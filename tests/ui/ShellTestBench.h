@@ -87,6 +87,7 @@ protected:
         ScreenEnvironment environment;
         environment.loginManager = login_.get();
         environment.appManager = &app_;
+        environment.contacts = contacts_.get();
         environment.singleSignOn = &singleSignOn_;
         environment.isNetworkReachable = [this] { return networkUp_; };
         environment.reconnectNow = [this] { ++reconnections_; };

@@ -1,7 +1,7 @@
 #include "support/CaseName.h"
 #include "support/LogCapture.h"
 #include "support/charts/ChartPageProbe.h"
-#include "support/charts/Screenshot.h"
+#include "support/screenshots/Screenshot.h"
 
 #include "stats/charts/CWBarChart.h"
 #include "stats/charts/CWDoughnutChart.h"

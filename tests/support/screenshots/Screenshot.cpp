@@ -1,4 +1,4 @@
-#include "support/charts/Screenshot.h"
+#include "support/screenshots/Screenshot.h"
 
 #include <QDir>
 #include <QGuiApplication>

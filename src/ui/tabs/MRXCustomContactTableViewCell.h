@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services/User.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QUrl;
+
+// The expanded row of the contacts tab: up to three numbers with their labels and the e-mail
+// address as link-like buttons (a number calls, the address opens a new mail), the favourite star
+// and the source tags. Only the one expanded row is such a widget.
+class MRXCustomContactTableViewCell : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNumberSlots = 3;
+    static inline const QString kPlaceholder = QStringLiteral("....");
+
+    explicit MRXCustomContactTableViewCell(QWidget *parent = nullptr);
+
+    void setUser(const UserPtr &user, int listType);
+    const UserPtr &user() const { return user_; }
+    void setOpenUrl(std::function<void(const QUrl &)> openUrl) { openUrl_ = std::move(openUrl); }
+
+    QPushButton *numberButton(int slot) const { return numberButtons_.at(slot); }
+    QLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
+    QPushButton *emailButton() const { return emailButton_; }
+    QToolButton *favoriteButton() const { return favoriteButton_; }
+    QLabel *corporateLabel() const { return corporateLabel_; }
+    QLabel *personalContactLabel() const { return personalContactLabel_; }
+
+signals:
+    void didInitiateCallToNumber(const QString &number);
+    void didChangeFavoriteStateTo(bool favorite, const UserPtr &user);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showSlot(int slot, const QString &label, const QString &number, bool enabled);
+    void favoriteSelected();
+    void emailButtonPressed();
+    void setFavoriteState(bool favorite);
+    static void setLinkColor(QPushButton *button, bool hovered);
+
+    UserPtr user_;
+    QLabel *nameLabel_;
+    std::array<QLabel *, kNumberSlots> numberLabels_{};
+    std::array<QPushButton *, kNumberSlots> numberButtons_{};
+    QPushButton *emailButton_;
+    QToolButton *favoriteButton_;
+    QLabel *corporateLabel_;
+    QLabel *personalContactLabel_;
+    std::function<void(const QUrl &)> openUrl_;
+};

@@ -1,0 +1,33 @@
+#include "ui/tabs/MainTabs.h"
+
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "ui/ScreenEnvironment.h"
+#include "ui/main/ViewController.h"
+#include "ui/tabs/ContactsViewController.h"
+#include "ui/tabs/HistoryViewController.h"
+#include "ui/tabs/SettingsViewController.h"
+
+namespace MainTabs {
+
+TabEnvironment environmentFor(const ScreenEnvironment &screen)
+{
+    TabEnvironment tabs;
+    tabs.contacts = screen.contacts;
+    tabs.appManager = screen.appManager;
+    tabs.loginManager = screen.loginManager;
+    tabs.isNetworkReachable = screen.isNetworkReachable;
+    if (MRXVoIPCallManager *calls = screen.voipCallManager)
+        tabs.initiateCall = [calls](const QString &number, const UserPtr &) { calls->makeCall(number); };
+    return tabs;
+}
+
+void fill(ViewController &mainScreen, const ScreenEnvironment &screen)
+{
+    const TabEnvironment tabs = environmentFor(screen);
+    if (tabs.loginManager && tabs.appManager)
+        mainScreen.setTabContent(ViewController::SettingsTab, new SettingsViewController(tabs));
+    mainScreen.setTabContent(ViewController::ContactsTab, new ContactsViewController(tabs));
+    mainScreen.setTabContent(ViewController::RecentsTab, new HistoryViewController(tabs));
+}
+
+} // namespace MainTabs

@@ -1,0 +1,265 @@
+#include "TabsFixture.h"
+#include "SignInFakes.h"
+#include "support/signin/KazooServerTest.h"
+
+#include "base/NotificationCenter.h"
+#include "base/StringTable.h"
+#include "signin/MRXLoginManager.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXSettingsManager.h"
+#include "ui/tabs/SettingsViewController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The screen that held the sign-in results before the tab signed in: it keeps hearing them.
+class RecordingMainScreen : public MRXLoginManagerDelegates {
+public:
+    bool userDidSignout() override { return record("signout"); }
+    bool userDidSuccessfullyRegister() override { return record("registered"); }
+    bool didAbortConnectionSuccessfully() override { return record("aborted"); }
+    bool didFailToRegisterWithError(const Error &, const QString &, const QString &) override { return record("failed"); }
+    bool record(const QString &call)
+    {
+        calls << call;
+        return true;
+    }
+    QStringList calls;
+};
+
+// The settings tab over the real sign-in and connection managers and the fake Kazoo server on
+// 127.0.0.1:443; the SIP side's registration results are played by the test.
+class SettingsViewControllerTest : public KazooServerTest {
+protected:
+    void SetUp() override
+    {
+        KazooServerTest::SetUp();
+        AppRootScreen::set(&banners_);
+        AppManager::sharedManager().setIsLoggedIn(false);
+        AppManager::sharedManager().setAppLogoutType(0);
+        contacts_ = std::make_unique<MRXContactsManager>();
+        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
+            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+        login_ = std::make_unique<MRXLoginManager>(MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
+        login_->setDelegate(&mainScreen_);
+        TabEnvironment environment;
+        environment.contacts = contacts_.get();
+        environment.appManager = &AppManager::sharedManager();
+        environment.loginManager = login_.get();
+        environment.isNetworkReachable = [this] { return networkUp_; };
+        environment.retryAfterSignOut = std::chrono::milliseconds(0);
+        tab_ = std::make_unique<SettingsViewController>(environment);
+        tab_->setClock([] { return QTime(9, 30); });
+        showAtTabSize(*tab_);
+    }
+
+    void TearDown() override
+    {
+        tab_.reset();
+        AppRootScreen::release(&banners_);
+        AppManager::sharedManager().setIsLoggedIn(false);
+        KazooServerTest::TearDown();
+    }
+
+    quint16 serverPort() const override { return 443; }
+    // The account text names the office host: the fake server.
+    QString account() const { return "acme:" + server_.officeHost(); }
+
+    void fillForm(const QString &email, const QString &password, const QString &account)
+    {
+        tab_->emailField()->setText(email);
+        tab_->passwordField()->setText(password);
+        tab_->accountField()->setText(account);
+    }
+
+    void signInFromTheTab()
+    {
+        fillForm("alice@example.test", "pw", account());
+        QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+        ASSERT_EQ(tab_->loginButton()->text(), StringTable::text("Cancel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+    }
+
+    QString banner(const QString &key, int type) const
+    {
+        return QStringLiteral("%1 (%2)").arg(StringTable::text(key)).arg(type);
+    }
+
+    bool networkUp_ = true;
+    FakeSipRegistration sip_;
+    BannerRecorder banners_;
+    RecordingMainScreen mainScreen_;
+    std::unique_ptr<MRXContactsManager> contacts_;
+    std::unique_ptr<MRXSettingsManager> connection_;
+    std::unique_ptr<MRXLoginManager> login_;
+    std::unique_ptr<SettingsViewController> tab_;
+};
+
+TEST_F(SettingsViewControllerTest, InvalidFormsSendNothing)
+{
+    const struct {
+        const char *email;
+        const char *password;
+        const char *account;
+        const char *error;
+    } cases[] = {
+        {"", "pw", "acme", "Please enter email address"},
+        {"alice", "pw", "acme", "Invalid email address"},
+        {"alice@example", "pw", "acme", "Invalid email address"},
+        {"alice@example.test", "", "acme", "Please enter password"},
+        {"alice@example.test", "pw", "", "Please enter account details"},
+    };
+    for (const auto &c : cases) {
+        fillForm(c.email, c.password, c.account);
+        QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+        EXPECT_EQ(tab_->errorMessageLabel()->text(), StringTable::text(c.error)) << c.email << "/" << c.account;
+        EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    }
+    EXPECT_TRUE(server_.requests().isEmpty());
+    EXPECT_EQ(tab_->greetingLabel()->text(), "Morning!");
+    expectNamedControls(*tab_);
+    screenshot(*tab_, QStringLiteral("settings_signed_out"));
+}
+
+TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
+{
+    signInFromTheTab();
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
+    EXPECT_TRUE(tab_->loginButton()->isEnabled());
+    EXPECT_FALSE(tab_->emailField()->isEnabled());
+    EXPECT_TRUE(AppManager::sharedManager().isLoggedIn());
+    EXPECT_EQ(tab_->welcomeStatusLabel()->text(), StringTable::text("Manage your contacts and calls"));
+    EXPECT_TRUE(banners_.banners.contains(banner("Signing In ...", 1)));
+    EXPECT_EQ(mainScreen_.calls, QStringList{"registered"}) << "the main screen still hears the result";
+    screenshot(*tab_, QStringLiteral("settings_signed_in"));
+
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    EXPECT_EQ(banners_.banners.count(banner("Logging Out ...", 1)), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 1u);
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 3000));
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
+    EXPECT_TRUE(tab_->emailField()->isEnabled());
+    EXPECT_FALSE(AppManager::sharedManager().isLoggedIn());
+    EXPECT_EQ(tab_->welcomeStatusLabel()->text(), StringTable::text("Log in to manage your calls"));
+    const int requests = server_.requests().size();
+    QTest::qWait(50);
+    EXPECT_EQ(server_.requests().size(), requests) << "a user sign-out is not followed by a reconnection";
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+}
+
+TEST_F(SettingsViewControllerTest, FollowsASignInMadeElsewhereAndSignsItOut)
+{
+    login_->signInWithUserEmail("alice@example.test", "pw", account(), false, &mainScreen_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+    tab_->hide();
+    tab_->show();
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
+
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 3000));
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
+}
+
+TEST_F(SettingsViewControllerTest, CancelDuringSignInAborts)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    fillForm("alice@example.test", "pw", account());
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Cancel"));
+    EXPECT_FALSE(tab_->passwordField()->isEnabled());
+    screenshot(*tab_, QStringLiteral("settings_signing_in"));
+
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    EXPECT_TRUE(banners_.banners.contains(banner("Aborting ...", 1)));
+    EXPECT_TRUE(banners_.banners.contains(banner("Abort Successful", 0)));
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
+    EXPECT_TRUE(tab_->loginButton()->isEnabled());
+    EXPECT_TRUE(tab_->passwordField()->isEnabled());
+    EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 5u);
+    EXPECT_EQ(mainScreen_.calls, QStringList{"aborted"});
+    server_.release("auth");
+
+    login_->handleNetworkReachabilityState(true);
+    EXPECT_EQ(login_->signInState(), SignInStateIdle) << "an abort stops the automatic reconnection";
+}
+
+TEST_F(SettingsViewControllerTest, AFailedSignInShowsItsTextAndReopensTheForm)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 401}});
+    fillForm("alice@example.test", "wrong", account());
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("failed"); }, 10000));
+    EXPECT_TRUE(banners_.banners.contains(StringTable::text("invalid_username_or_password") + " (0)"));
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
+    EXPECT_TRUE(tab_->emailField()->isEnabled());
+}
+
+TEST_F(SettingsViewControllerTest, NetworkLossShowsTheBannerAndBlocksTheButton)
+{
+    networkUp_ = false;
+    NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName(), false);
+    EXPECT_EQ(banners_.banners.last(), banner("Please check your internet connection", 1));
+    EXPECT_FALSE(tab_->loginButton()->isEnabled());
+    fillForm("alice@example.test", "pw", account());
+    tab_->doLogin();
+    EXPECT_TRUE(server_.requests().isEmpty());
+
+    networkUp_ = true;
+    NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName(), true);
+    EXPECT_TRUE(tab_->loginButton()->isEnabled());
+    EXPECT_EQ(banners_.banners.last(), "removed");
+}
+
+TEST_F(SettingsViewControllerTest, AnotherUserClearsHistoryAndFavouritesTheSameUserKeepsThem)
+{
+    auto call = std::make_shared<User>();
+    call->displayName = "bob";
+    call->extension = "1001";
+    call->callType = "outgoing";
+    const struct {
+        const char *email;
+        const char *password;
+        bool cleared;
+    } rounds[] = {{"alice@example.test", "pw", true}, {"alice@example.test", "pw", false},
+                  {"e2e@example.test", "Pw-e2e-Secret-77", true}};
+    for (const auto &round : rounds) {
+        contacts_->saveContact(call);
+        fillForm(round.email, round.password, account());
+        QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+        EXPECT_EQ(contacts_->getSavedContacts().isEmpty(), round.cleared) << round.email;
+        QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations > 0; }, 2000));
+        sip_.listener->sipDidSuccessfulyUnRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateIdle; }, 3000));
+        sip_.listener = nullptr;
+        sip_.unregistrations = 0;
+    }
+}
+
+TEST_F(SettingsViewControllerTest, TheRingToneChoiceIsStored)
+{
+    tab_->ringToneSelectionComboBox()->setFocus();
+    QTest::keyClick(tab_->ringToneSelectionComboBox(), Qt::Key_Down);
+    EXPECT_EQ(AppManager::sharedManager().ringToneSelected(), SettingsViewController::ringToneNames().at(1));
+    QTest::mouseClick(tab_->autoLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(UserDefaults::value("Autologin").toBool(), tab_->autoLoginButton()->isChecked());
+}
+
+} // namespace
