@@ -18,6 +18,7 @@
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "ui/AppDelegate.h"
+#include "ui/calls/CallWindowParts.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
 #include "ui/preferences/MRXPreferencesTabView.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSignOn)
+ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSignOn, CallWindowParts &callWindow)
 {
     ScreenEnvironment environment;
     environment.loginManager = &core.loginManager();
@@ -42,7 +43,7 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
     environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
     environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };
     environment.unreadVoicemailCount = [&core] { return core.messageWaiting().unreadMessage(); };
-    environment.callVoicemail = [&core](const QString &number) { core.voipCalls().makeCall(number); };
+    environment.placeCall = [&callWindow](const QString &number) { callWindow.placeCall(number); };
     return environment;
 }
 
@@ -113,7 +114,11 @@ int main(int argc, char *argv[])
     };
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
-    AppDelegate delegate(screenEnvironment(core, singleSignOn), services);
+    CallWindowParts callWindow(core, AppManager::sharedManager(), [&core] { return core.networkMonitor().isReachable(); });
+    services.mainScreenShown = [&callWindow](ViewController &main, QWidget *window) {
+        callWindow.attachToMainScreen(main, window);
+    };
+    AppDelegate delegate(screenEnvironment(core, singleSignOn, callWindow), services);
     QObject::connect(&instance, &SingleInstanceGuard::messageReceived, &delegate, &AppDelegate::handleSecondStart);
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     delegate.applicationDidFinishLaunching();

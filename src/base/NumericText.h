@@ -11,4 +11,8 @@ namespace NumericText {
 int intValue(const QString &text);
 float floatValue(const QString &text);
 
+// A number read from outside made an int without undefined behaviour: truncated toward zero,
+// clamped to the 32-bit range, NaN as 0.
+int truncatedInt(double value);
+
 } // namespace NumericText

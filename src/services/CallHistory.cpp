@@ -23,13 +23,11 @@ void CallHistory::load()
     if (!UserDefaults::contains(kCallHistoryKey))
         return;
     QString error;
-    entries_ = UserArchive::unarchive(UserDefaults::value(kCallHistoryKey).toByteArray(), &error);
+    entries_ = UserArchive::unarchive(UserDefaults::value(kCallHistoryKey).toByteArray(), &error, kMaximumEntries);
     if (!error.isEmpty())
         APP_LOG_ERROR(QStringLiteral("Stored call history partly unreadable (%1 records kept): %2")
                           .arg(entries_.size())
                           .arg(error));
-    if (entries_.size() > kMaximumEntries)
-        entries_.resize(kMaximumEntries);
 }
 
 void CallHistory::save(const UserPtr &record)

@@ -1,11 +1,10 @@
 #include "services/ContactFactory.h"
 
 #include "base/StringTable.h"
+#include "services/AvatarImage.h"
 #include "services/MRXLoginUser.h"
 #include "base/StringUtilities.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLoggingCategory>
 
 // Names and numbers of the address book: off unless asked for (QT_LOGGING_RULES).
@@ -13,7 +12,6 @@ Q_LOGGING_CATEGORY(addressBookLog, "telvo.addressbook", QtInfoMsg)
 
 namespace {
 
-constexpr int kThumbnailSize = 96;
 constexpr int kLargestPhotoSide = 8192;
 
 QString text(const QVariantMap &entry, const QString &key)
@@ -27,22 +25,6 @@ QStringList numbersOf(const QMap<QString, QString> &numbersByLabel)
     for (const auto &[label, number] : PhoneLabels::orderedNumbers(numbersByLabel))
         numbers << number;
     return numbers;
-}
-
-// The card's photo scaled down to a list thumbnail; null when it does not decode.
-QImage thumbnail(const QByteArray &photo)
-{
-    if (photo.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(photo);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kLargestPhotoSide || size.height() > kLargestPhotoSide)
-        return {};
-    if (size.width() > kThumbnailSize || size.height() > kThumbnailSize)
-        reader.setScaledSize(size.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio));
-    return reader.read();
 }
 
 QString describeNumbers(const QMap<QString, QString> &numbersByLabel)
@@ -125,7 +107,7 @@ UserPtr fromAddressBook(const VCardContact &card, const QString &fallbackId)
     user->allContacts = numbersByLabel;
     user->phoneNumbers.clear();
     user->extension = numbersByLabel.value(firstLabel);
-    user->setAvatarImage(thumbnail(card.photo));
+    user->setAvatarImage(AvatarImage::decode(card.photo, kLargestPhotoSide));
     user->contactSourceType = User::SourceAddressBook;
     if (!card.emails.isEmpty())
         user->userEmail = card.emails.first();

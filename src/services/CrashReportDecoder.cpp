@@ -3,7 +3,6 @@
 #include "services/CrashReporter.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QStringList>
 
@@ -26,6 +25,8 @@ struct Report {
     qint64 pid = 0;
     QList<Module> modules;
     QList<quint64> frames;
+    qsizetype modulesLeftOut = 0;
+    qsizetype framesLeftOut = 0;
 };
 
 bool parseHex(const QString &text, quint64 *value)
@@ -61,11 +62,17 @@ bool parse(const QByteArray &raw, Report *report, QString *error)
             ok = parts.size() >= 4 && parseHex(parts[0], &module.start) && parseHex(parts[1], &module.end)
                  && parseHex(parts[2], &module.loadBias);
             module.path = parts.mid(3).join(QLatin1Char(' '));
-            report->modules << module;
+            if (report->modules.size() < CrashReportDecoder::kMaximumModules)
+                report->modules << module;
+            else
+                ++report->modulesLeftOut;
         } else if (field == QLatin1String("frame")) {
             quint64 frame = 0;
             ok = parseHex(value, &frame);
-            report->frames << frame;
+            if (report->frames.size() < CrashReportDecoder::kMaximumFrames)
+                report->frames << frame;
+            else
+                ++report->framesLeftOut;
         }
         if (!ok) {
             *error = QStringLiteral("unreadable line \"%1\"").arg(line.left(80));
@@ -114,10 +121,38 @@ QString hex(quint64 value)
     return QStringLiteral("0x%1").arg(value, 16, 16, QLatin1Char('0'));
 }
 
+// Runs llvm-symbolizer once over every input line; one "function at file:line" (or the function
+// alone when the place is unknown) per line, or nothing when the tool fails.
+QStringList namesFromSymbolizer(const QByteArray &input)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("llvm-symbolizer"), {QStringLiteral("--no-inlines"), QStringLiteral("--demangle")});
+    if (tool.waitForStarted(10000)) {
+        tool.write(input);
+        tool.closeWriteChannel();
+    }
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return {};
+    }
+    // Each answer is a block: the function, then "file:line:column", then an empty line.
+    QStringList names;
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const QString &block : output.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QStringList lines = block.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString function = lines.value(0, QStringLiteral("??"));
+        const QString place = lines.value(1).section(QLatin1Char(':'), 0, -2);
+        names << (place.isEmpty() || place.startsWith(QLatin1String("??")) ? function
+                                                                          : function + QLatin1String(" at ") + place);
+    }
+    return names;
+}
+
 } // namespace
 
 CrashReportDecoder::CrashReportDecoder()
-    : CrashReportDecoder(&CrashReportDecoder::symbolizeWithAddr2line)
+    : CrashReportDecoder(&CrashReportDecoder::symbolizeWithLlvmSymbolizer)
 {
 }
 
@@ -133,22 +168,18 @@ QString CrashReportDecoder::decode(const QByteArray &raw, QString *error) const
         return {};
 
     // A return address points after its call: look up the byte before it for every frame but the first.
-    QHash<QString, QList<quint64>> offsetsByModule;
     QList<const Module *> modules;
     QList<quint64> offsets;
+    QList<CodeLocation> locations;
     for (qsizetype i = 0; i < report.frames.size(); ++i) {
         const quint64 lookup = i == 0 ? report.frames[i] : report.frames[i] - 1;
         modules << moduleFor(report, lookup);
         offsets << (modules.last() ? lookup - modules.last()->loadBias : 0);
         if (modules.last())
-            offsetsByModule[modules.last()->path] << offsets.last();
+            locations << CodeLocation{modules.last()->path, offsets.last()};
     }
-    QHash<QString, QHash<quint64, QString>> names;
-    for (auto it = offsetsByModule.cbegin(); it != offsetsByModule.cend(); ++it) {
-        const QStringList resolved = symbolizer_(it.key(), it.value());
-        for (qsizetype i = 0; i < it.value().size(); ++i)
-            names[it.key()][it.value()[i]] = i < resolved.size() ? resolved[i] : QStringLiteral("??");
-    }
+    const QStringList resolved = locations.isEmpty() ? QStringList() : symbolizer_(locations);
+    qsizetype nextName = 0;
 
     QStringList text;
     text << QStringLiteral("Process: %1").arg(report.pid);
@@ -157,31 +188,37 @@ QString CrashReportDecoder::decode(const QByteArray &raw, QString *error) const
     for (qsizetype i = 0; i < report.frames.size(); ++i) {
         const Module *module = modules[i];
         const QString moduleName = module ? QFileInfo(module->path).fileName() : QStringLiteral("???");
-        const QString where = module ? names[module->path].value(offsets[i], QStringLiteral("??"))
-                                     : QStringLiteral("??");
+        const QString where = module ? resolved.value(nextName++, QStringLiteral("??")) : QStringLiteral("??");
         text << QStringLiteral("%1 %2 %3")
                     .arg(i, -3)
                     .arg(QStringLiteral("%1+%2").arg(moduleName, hex(offsets[i])), -56)
                     .arg(where);
     }
+    if (report.framesLeftOut > 0)
+        text << QStringLiteral("(%1 more frames left out)").arg(report.framesLeftOut);
     text << QString() << QStringLiteral("Binary images:");
     for (const Module &module : report.modules)
         text << QStringLiteral("%1 - %2  %3").arg(hex(module.start), hex(module.end), module.path);
+    if (report.modulesLeftOut > 0)
+        text << QStringLiteral("(%1 more modules left out)").arg(report.modulesLeftOut);
     return text.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QStringList CrashReportDecoder::symbolizeWithAddr2line(const QString &module, const QList<quint64> &offsets)
+QStringList CrashReportDecoder::symbolizeWithLlvmSymbolizer(const QList<CodeLocation> &locations)
 {
-    QStringList arguments{QStringLiteral("-e"), module, QStringLiteral("-f"), QStringLiteral("-C"),
-                          QStringLiteral("-p")};
-    for (const quint64 offset : offsets)
-        arguments << hex(offset);
-    QProcess tool;
-    tool.start(QStringLiteral("addr2line"), arguments);
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return {};
+    // One input line per location: "module" offset. A path the input format cannot quote is left unnamed.
+    QByteArray input;
+    QList<bool> asked;
+    for (const CodeLocation &location : locations) {
+        const bool quotable = !location.module.contains(QLatin1Char('"')) && !location.module.contains(QLatin1Char('\n'));
+        asked << quotable;
+        if (quotable)
+            input += '"' + location.module.toUtf8() + "\" " + hex(location.offset).toLatin1() + '\n';
     }
-    return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList names = input.isEmpty() ? QStringList() : namesFromSymbolizer(input);
+    QStringList result;
+    qsizetype next = 0;
+    for (const bool wasAsked : asked)
+        result << (wasAsked ? names.value(next++, QStringLiteral("??")) : QStringLiteral("??"));
+    return result;
 }

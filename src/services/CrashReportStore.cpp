@@ -46,15 +46,17 @@ void CrashReportStore::store(const QByteArray &raw)
         if (!QDir().mkpath(folder))
             APP_LOG_ERROR(QStringLiteral("Could not create folder: %1").arg(folder));
     }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QString error;
-    if (!AtomicFile::write(QDir(folder).filePath(QStringLiteral("crash.crash")), raw, AtomicFile::Access::Default, &error))
+    if (!AtomicFile::write(QDir(folder).filePath(QStringLiteral("crash.crash")), raw, AtomicFile::Access::OwnerOnly,
+                           &error))
         APP_LOG_ERROR(QStringLiteral("Could not write crash.crash: %1").arg(error));
 
     const QString text = decoder_.decode(raw, &error);
     if (text.isNull()) {
         APP_LOG_INFO(QStringLiteral("Could not decode crash file :%1").arg(error));
     } else if (!AtomicFile::write(QDir(folder).filePath(QStringLiteral("decoded_crash.txt")), text.toUtf8(),
-                                  AtomicFile::Access::Default, &error)) {
+                                  AtomicFile::Access::OwnerOnly, &error)) {
         APP_LOG_ERROR(QStringLiteral("Could not write decoded_crash.txt: %1").arg(error));
     }
     cleanupOldCrashes();

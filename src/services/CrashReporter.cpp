@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <climits>
 #include <link.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -25,7 +26,6 @@ constexpr std::size_t kMaximumFrames = 128;
 char g_pendingPath[4096];
 char g_modules[64 * 1024];
 std::size_t g_modulesLength = 0;
-alignas(16) char g_alternateStack[64 * 1024];
 
 void appendText(char *buffer, std::size_t capacity, std::size_t &length, const char *text)
 {
@@ -172,7 +172,57 @@ void onCrashSignal(int signalNumber, siginfo_t *info, void *context)
     ::raise(signalNumber);
 }
 
+// One per thread: mapped on first use, given up and unmapped when the thread ends.
+class AlternateSignalStack {
+public:
+    static constexpr std::size_t kSize = 64 * 1024;
+
+    ~AlternateSignalStack()
+    {
+        if (memory_ == nullptr)
+            return;
+        stack_t disable{};
+        disable.ss_flags = SS_DISABLE;
+        ::sigaltstack(&disable, nullptr);
+        ::munmap(memory_, kSize);
+    }
+
+    bool install(QString *error)
+    {
+        if (memory_ != nullptr)
+            return true;
+        void *memory = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (memory == MAP_FAILED)
+            return fail(QStringLiteral("mmap"), error);
+        stack_t alternate{};
+        alternate.ss_sp = memory;
+        alternate.ss_size = kSize;
+        if (::sigaltstack(&alternate, nullptr) != 0) {
+            ::munmap(memory, kSize);
+            return fail(QStringLiteral("sigaltstack"), error);
+        }
+        memory_ = memory;
+        return true;
+    }
+
+private:
+    static bool fail(const QString &call, QString *error)
+    {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(call, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+
+    void *memory_ = nullptr;
+};
+
 } // namespace
+
+bool CrashReporter::protectCurrentThread(QString *error)
+{
+    thread_local AlternateSignalStack stack;
+    return stack.install(error);
+}
 
 CrashReporter &CrashReporter::sharedReporter()
 {
@@ -208,13 +258,8 @@ bool CrashReporter::enable(QString *error)
     const void *warmUp[4];
     boost::stacktrace::safe_dump_to(warmUp, sizeof warmUp);
 
-    stack_t alternate{};
-    alternate.ss_sp = g_alternateStack;
-    alternate.ss_size = sizeof g_alternateStack;
-    if (::sigaltstack(&alternate, nullptr) != 0) {
-        *error = QStringLiteral("sigaltstack: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!protectCurrentThread(error))
         return false;
-    }
     struct sigaction action {};
     action.sa_sigaction = onCrashSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;

@@ -20,9 +20,16 @@ public:
 
     explicit CrashReporter(QString pendingReportPath);
 
-    // Installs the handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT on an alternate stack.
-    // One reporter at a time holds the handlers.
+    // Installs the handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT on an alternate stack
+    // and protects the calling thread. One reporter at a time holds the handlers.
     bool enable(QString *error);
+
+    // Gives the calling thread an alternate signal stack of its own, so a stack overflow on it is
+    // reported too; without one the handler has no stack to run on and the process dies unreported.
+    // Every thread of ours that can run deep calls it (worker tasks, the main thread); threads the
+    // libraries start (PulseAudio's loop, the SIP stack's media threads) run shallow and go without.
+    // Calling it again on a protected thread does nothing; the stack is freed when the thread ends.
+    static bool protectCurrentThread(QString *error = nullptr);
 
     bool hasPendingCrashReport() const;
     QByteArray loadPendingCrashReportData(QString *error) const;

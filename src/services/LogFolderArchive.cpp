@@ -46,6 +46,16 @@ bool addFile(zip_t *archive, const QString &entry, const QString &path, QString 
     return true;
 }
 
+bool ownerOnlyEmptyFile(const QString &path, QString *error)
+{
+    QFile::remove(path);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return true;
+    *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+}
+
 bool addFolder(zip_t *archive, const QString &entry, QString *error)
 {
     if (zip_dir_add(archive, entry.toUtf8().constData(), ZIP_FL_ENC_UTF_8) >= 0)
@@ -62,6 +72,12 @@ bool create(const QString &archivePath, const QString &folder, QString *error)
 {
     QString message;
     int code = 0;
+    // libzip gives the new archive the mode of the file it replaces: start from an owner-only one.
+    if (!ownerOnlyEmptyFile(archivePath, &message)) {
+        if (error)
+            *error = message;
+        return false;
+    }
     zip_t *archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) {
         zip_error_t zipError;

@@ -8,6 +8,7 @@
 #include "services/AddressBookReader.h"
 #include "services/AppManager.h"
 #include "services/ContactFactory.h"
+#include "services/CrashReporter.h"
 #include "services/MRXLoginUser.h"
 
 #include <QtConcurrent/QtConcurrent>
@@ -179,7 +180,10 @@ void MRXContactsManager::fetchAddressBookContacts()
     QFutureWatcher<QList<UserPtr>> *watcher = addressBookLoad_.get();
     QObject::connect(watcher, &QFutureWatcher<QList<UserPtr>>::finished, watcher,
                      [this, watcher] { swapInAddressBook(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &AddressBookReader::read, folder));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder] {
+        CrashReporter::protectCurrentThread();
+        return AddressBookReader::read(folder);
+    }));
 }
 
 void MRXContactsManager::addressBookDidChange()

@@ -16,17 +16,36 @@
 #include <spdlog/sinks/syslog_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <limits>
+#include <optional>
+
+#include <sys/stat.h>
 #include <syslog.h>
 
 namespace {
 
 constexpr QLatin1StringView kBaseLogFolderName("Telvo-Dizoze");
+constexpr std::uint32_t kEveryLogFlag = std::numeric_limits<std::uint32_t>::max();
 
+// The logs hold the user's SIP traffic: every log folder is the owner's alone, also one an older
+// version left open to others.
 QString folderIn(const QString &parent, const QString &name)
 {
     const QString path = QDir(parent).filePath(name);
     AppPaths::ensureFolder(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
+}
+
+// "ApplicationLogLevel" is signed: -1 means every flag. The settings file gives it back as text.
+std::optional<std::uint32_t> storedLogMask()
+{
+    bool isNumber = false;
+    const qlonglong level =
+        UserDefaults::value(QString::fromLatin1(MRXLogManager::kApplicationLogLevelKey)).toLongLong(&isNumber);
+    if (!isNumber || level < -1 || level > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return level == -1 ? kEveryLogFlag : static_cast<std::uint32_t>(level);
 }
 
 spdlog::level::level_enum levelFor(std::uint32_t flag)
@@ -57,10 +76,12 @@ std::shared_ptr<spdlog::logger> makeLogger(const std::string &name, std::vector<
 std::shared_ptr<spdlog::logger> makeRollingFileLogger(const std::string &name, const QString &folder,
                                                       const QString &fileName)
 {
+    spdlog::file_event_handlers ownerOnly;
+    ownerOnly.after_open = [](const spdlog::filename_t &, std::FILE *file) { ::fchmod(::fileno(file), 0600); };
     // spdlog keeps the current file and max_files older ones.
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
         QDir(folder).filePath(fileName).toStdString(), MRXLogManager::kMaximumFileSize,
-        MRXLogManager::kMaximumNumberOfLogFiles - 1);
+        MRXLogManager::kMaximumNumberOfLogFiles - 1, false, ownerOnly);
     return makeLogger(name, {sink});
 }
 
@@ -90,12 +111,16 @@ void MRXLogManager::setUpLoggingEnvironment()
     applicationFormatter_.addToWhitelist(LogContextApp);
     appFileLogger_ = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
 
-    if (UserDefaults::contains(QString::fromLatin1(kApplicationLogLevelKey))) {
-        const auto level = UserDefaults::value(QString::fromLatin1(kApplicationLogLevelKey)).toUInt();
-        Log::setMask(level);
-        qInfo("Log level %u", level);
-    } else {
-        Log::setMask(Log::kDefaultMask);
+    Log::setMask(Log::kDefaultMask);
+    const QString levelKey = QString::fromLatin1(kApplicationLogLevelKey);
+    if (UserDefaults::contains(levelKey)) {
+        if (const auto level = storedLogMask()) {
+            Log::setMask(*level);
+            qInfo("Log level %u", *level);
+        } else {
+            qWarning("Stored log level \"%s\" is not a level; using %u",
+                     qUtf8Printable(UserDefaults::value(levelKey).toString()), Log::kDefaultMask);
+        }
     }
 
     sipFormatter_.addToWhitelist(LogContextSip);
@@ -182,6 +207,7 @@ bool MRXLogManager::initializeCrashReporterAndCheckForCrashes()
 
 void MRXLogManager::handleCrashReport()
 {
+    CrashReporter::protectCurrentThread();
     CrashReportStore(getCrashLogDirectory()).handleCrashReport(CrashReporter::sharedReporter());
 }
 

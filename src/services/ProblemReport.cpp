@@ -50,7 +50,8 @@ QString ProblemReport::environmentDescription()
 
 bool ProblemReport::createZipFile()
 {
-    const bool written = AtomicFile::write(MRXLogManager::getEnvironmentalLogDirectory(), environmentDescription().toUtf8());
+    const bool written = AtomicFile::write(MRXLogManager::getEnvironmentalLogDirectory(), environmentDescription().toUtf8(),
+                                           AtomicFile::Access::OwnerOnly);
     REPORT_LOG_INFO(QStringLiteral("environmental logs created : %1").arg(written ? 1 : 0));
     return logs_.zipLogs();
 }
@@ -109,7 +110,7 @@ bool ProblemReport::downloadLog(const QString &destination)
     QString error;
     if (!archive.open(QIODevice::ReadOnly)) {
         error = archive.errorString();
-    } else if (AtomicFile::write(destination, archive.readAll(), AtomicFile::Access::Default, &error)) {
+    } else if (AtomicFile::write(destination, archive.readAll(), AtomicFile::Access::OwnerOnly, &error)) {
         return true;
     }
     REPORT_LOG_ERROR(QStringLiteral("Unable to download log %1").arg(error));

@@ -1,16 +1,19 @@
 #include "services/User.h"
 
+#include "services/AvatarImage.h"
 #include "services/Colors.h"
 #include "services/InitialsAvatar.h"
 #include "base/StringUtilities.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QStringList>
 
 namespace {
 
 const QString kEmpty = QString(QLatin1String(""));
+
+// Stored avatars are the thumbnails and initials we write; a larger picture is not one of ours.
+constexpr int kLargestStoredAvatarSide = 4 * AvatarImage::kShownSide;
 
 namespace Key {
 const QString displayName = QStringLiteral("displayName");
@@ -26,17 +29,6 @@ const QString phoneNumbers = QStringLiteral("phoneNumbers");
 const QString allContacts = QStringLiteral("allContacts");
 const QString contactSourceType = QStringLiteral("contactSourceType");
 } // namespace Key
-
-QByteArray pngBytes(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QCborValue textOrNull(const QString &text)
 {
@@ -94,7 +86,7 @@ QCborMap User::encode() const
     map.insert(Key::displayName, textOrNull(displayName));
     map.insert(Key::contactName, textOrNull(userName));
     map.insert(Key::extension, textOrNull(extension));
-    const QByteArray png = pngBytes(avatarImage);
+    const QByteArray png = AvatarImage::pngBytes(avatarImage);
     map.insert(Key::avatarImage, png.isEmpty() ? QCborValue(QCborValue::Null) : QCborValue(png));
     map.insert(Key::userEmail, textOrNull(userEmail));
     map.insert(Key::callTime, textOrNull(callTime));
@@ -113,9 +105,7 @@ User User::decode(const QCborMap &archive)
     record.displayName = archive.value(Key::displayName).toString();
     record.userName = archive.value(Key::contactName).toString();
     record.extension = archive.value(Key::extension).toString();
-    const QByteArray png = archive.value(Key::avatarImage).toByteArray();
-    if (!png.isEmpty())
-        record.avatarImage = QImage::fromData(png, "PNG");
+    record.avatarImage = AvatarImage::decode(archive.value(Key::avatarImage).toByteArray(), kLargestStoredAvatarSide);
     record.userEmail = archive.value(Key::userEmail).toString();
     record.callTime = archive.value(Key::callTime).toString();
     record.callType = archive.value(Key::callType).toString();

@@ -26,7 +26,7 @@ QByteArray archive(const QList<UserPtr> &records)
     return QCborValue(document).toCbor();
 }
 
-QList<UserPtr> unarchive(const QByteArray &bytes, QString *error)
+QList<UserPtr> unarchive(const QByteArray &bytes, QString *error, qsizetype maximumRecords)
 {
     QList<UserPtr> records;
     QCborParserError parseError;
@@ -40,6 +40,8 @@ QList<UserPtr> unarchive(const QByteArray &bytes, QString *error)
     if (problem.isEmpty()) {
         int skipped = 0;
         for (const QCborValue &entry : document.toMap().value(kRootKey).toArray()) {
+            if (records.size() == maximumRecords)
+                break;
             if (entry.isMap())
                 records << std::make_shared<User>(User::decode(entry.toMap()));
             else

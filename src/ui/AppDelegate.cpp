@@ -114,6 +114,8 @@ void AppDelegate::showMainWindow()
     MainTabs::fill(*main, environment_);
     connect(main, &RootScreenWidget::loginWindowRequested, this, &AppDelegate::showLoginWindow, Qt::QueuedConnection);
     window_->setRootScreen(main);
+    if (services_.mainScreenShown)
+        services_.mainScreenShown(*main, window_);
 }
 
 void AppDelegate::handleSecondStart(const QStringList &arguments)

@@ -21,6 +21,8 @@ class UpdateChecker;
 // The program's side of the desktop: start-up after the core is made, the one window and its
 // root screens, the menu bar, a URL or an activation from a second start, system sleep and wake,
 // the problem report, sign-out and a quit that un-registers first.
+class ViewController;
+
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
         // Makes the preferences window over the core's managers.
         std::function<QDialog *(QWidget *parent)> makePreferences;
         QString supportEmailAddress;
+        // Gives a new main screen its call screens and dial pad; the window holds it.
+        std::function<void(ViewController &main, QWidget *window)> mainScreenShown;
         // How long a quit or a sleep waits for the un-registration to leave.
         std::chrono::milliseconds unregistrationWait{3000};
     };

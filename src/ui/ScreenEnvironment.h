@@ -25,8 +25,8 @@ struct ScreenEnvironment {
     std::function<void()> reconnectNow;
     // The unread voicemail count as the message-waiting provider holds it.
     std::function<std::optional<QString>()> unreadVoicemailCount;
-    // Places the call to the voicemail box.
-    std::function<void(const QString &number)> callVoicemail;
+    // Places a call through the guarded start of the dial pad (voicemail button, contacts, history).
+    std::function<void(const QString &number)> placeCall;
     std::function<QTime()> currentTime = [] { return QTime::currentTime(); };
     std::chrono::milliseconds plainToastLifetime{5000};
     std::chrono::milliseconds countdownTick{1000};

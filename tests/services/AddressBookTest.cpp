@@ -1,10 +1,15 @@
 #include "services/AddressBookReader.h"
+#include "services/AvatarImage.h"
 #include "services/ContactFactory.h"
 #include "services/VCardParser.h"
 
 #include "base/StringTable.h"
+#include "support/CaseName.h"
+#include "support/FuzzSeeds.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -130,6 +135,116 @@ TEST(VCardParser, UnterminatedCardsAreDroppedAndReported)
     ASSERT_EQ(result.contacts.size(), 1);
     EXPECT_EQ(result.contacts.first().givenName, "Gina");
     EXPECT_EQ(result.problems.size(), 2);
+}
+
+struct DecodingCase {
+    const char *what;
+    QByteArray line; // one property of a card that also has "TEL:1"
+    QString formattedName;
+    qsizetype problems;
+};
+
+class VCardValueDecoding : public ::testing::TestWithParam<DecodingCase> {};
+
+TEST_P(VCardValueDecoding, QuotedPrintableAndCharsetsOfVersion21)
+{
+    const auto result = VCardParser::parse("BEGIN:VCARD\r\nVERSION:2.1\r\n" + GetParam().line + "\r\nTEL:1\r\nEND:VCARD\r\n");
+    ASSERT_EQ(result.contacts.size(), 1);
+    EXPECT_EQ(result.contacts.first().formattedName, GetParam().formattedName);
+    EXPECT_EQ(result.problems.size(), GetParam().problems) << result.problems.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, VCardValueDecoding,
+    ::testing::Values(
+        DecodingCase{"utf8 quoted printable", "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller", "Müller", 0},
+        DecodingCase{"bare encoding and latin1", "FN;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:M=FCller", "Müller", 0},
+        DecodingCase{"soft line break", "FN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Hans =\r\nM=C3=BCller", "Hans Müller", 0},
+        DecodingCase{"lower-case digits", "FN;ENCODING=quoted-printable:M=c3=bcller", "Müller", 0},
+        DecodingCase{"windows 1252", "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=80 5", "€ 5", 0},
+        DecodingCase{"charset of raw bytes", QByteArray("FN;CHARSET=ISO-8859-1:M\xfcller"), "Müller", 0},
+        DecodingCase{"broken escapes stay", "FN;ENCODING=QUOTED-PRINTABLE:a=ZZb=3", "a=ZZb=3", 0},
+        DecodingCase{"unknown charset read as utf8", "FN;CHARSET=x-no-such-set:Plain", "Plain", 1},
+        DecodingCase{"equals sign without quoted printable", "FN:a=\r\nTEL:2", "a=", 0}),
+    CaseName());
+
+TEST(VCardParser, Version21TypesWithoutNames)
+{
+    const auto result = VCardParser::parse("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"
+                                           "M=C3=BCller;J=C3=BCrgen;;;\nTEL;WORK;VOICE:0300\nEND:VCARD\n");
+    ASSERT_EQ(result.contacts.size(), 1);
+    EXPECT_EQ(result.contacts.first().familyName, "Müller");
+    EXPECT_EQ(result.contacts.first().givenName, "Jürgen");
+    ASSERT_EQ(result.contacts.first().phones.size(), 1);
+    EXPECT_EQ(result.contacts.first().phones.first().types, (QStringList{"work", "voice"}));
+}
+
+// A file is outside data: what it may cost in cards, values, parameters and log lines is capped.
+TEST(VCardParser, CostOfOneFileIsCapped)
+{
+    QByteArray cards;
+    for (qsizetype i = 0; i <= VCardParser::kMaximumCards; ++i)
+        cards += "BEGIN:VCARD\nTEL:1\nEND:VCARD\n";
+    const auto many = VCardParser::parse(cards);
+    EXPECT_EQ(many.contacts.size(), VCardParser::kMaximumCards);
+    EXPECT_EQ(many.problems.size(), 1);
+
+    QByteArray crowded = "BEGIN:VCARD\nTEL" + QByteArray(1000, ';') + ";TYPE=" + QByteArray(1000, ',') + "a,b" + ":5\n";
+    for (qsizetype i = 0; i < 3 * VCardParser::kMaximumValuesPerCard; ++i)
+        crowded += "TEL;" + QByteArray::number(i) + ":" + QByteArray::number(i) + "\nEMAIL:x\nbroken line\n";
+    const auto one = VCardParser::parse(crowded + "END:VCARD\n");
+    ASSERT_EQ(one.contacts.size(), 1);
+    EXPECT_EQ(one.contacts.first().phones.size(), VCardParser::kMaximumValuesPerCard);
+    EXPECT_EQ(one.contacts.first().phones.first().types, (QStringList{"a", "b"}));
+    EXPECT_EQ(one.contacts.first().emails.size(), VCardParser::kMaximumValuesPerCard);
+    EXPECT_EQ(one.problems.size(), VCardParser::kMaximumProblems + 1);
+    EXPECT_TRUE(one.problems.last().endsWith("more problems left out")) << one.problems.last().toStdString();
+
+    for (const qsizetype count : {VCardParser::kMaximumParameterValues, 2 * VCardParser::kMaximumParameterValues}) {
+        QByteArray parameters = "BEGIN:VCARD\nTEL";
+        for (qsizetype i = 0; i < count; ++i)
+            parameters += ";T" + QByteArray::number(i);
+        const auto capped = VCardParser::parse(parameters + ":7\nEND:VCARD\n");
+        ASSERT_EQ(capped.contacts.size(), 1);
+        EXPECT_EQ(capped.contacts.first().phones.first().types.size(), VCardParser::kMaximumParameterValues);
+        EXPECT_EQ(capped.problems.size(), count > VCardParser::kMaximumParameterValues ? 1 : 0) << count;
+    }
+}
+
+TEST(VCardParser, FuzzSeedsStayWithinTheCaps)
+{
+    forEachFuzzSeed(QStringLiteral("vcard"), [](const QByteArray &seed) {
+        const auto result = VCardParser::parse(seed);
+        EXPECT_LE(result.problems.size(), VCardParser::kMaximumProblems + 1);
+        for (const VCardContact &card : result.contacts) {
+            EXPECT_LE(card.phones.size(), VCardParser::kMaximumValuesPerCard);
+            EXPECT_LE(card.emails.size(), VCardParser::kMaximumValuesPerCard);
+            for (const auto &phone : card.phones)
+                EXPECT_LE(phone.types.size(), VCardParser::kMaximumParameterValues);
+        }
+    });
+}
+
+TEST(AddressBookReader, PhotosOfOneFileStopAtThePixelBudget)
+{
+    QImage picture(10000, 10000, QImage::Format_Mono);
+    picture.fill(0);
+    const QByteArray png = AvatarImage::pngBytes(picture);
+    ASSERT_FALSE(png.isEmpty());
+    const qsizetype kept = AddressBookReader::kPhotoPixelsPerFile / (10000LL * 10000);
+    QByteArray file;
+    for (qsizetype i = 0; i <= kept; ++i)
+        file += "BEGIN:VCARD\nUID:p" + QByteArray::number(i) + "\nTEL:1\nPHOTO;ENCODING=b:" + png.toBase64() + "\nEND:VCARD\n";
+    QTemporaryDir folder;
+    QFile vcf(folder.filePath(QStringLiteral("big.vcf")));
+    ASSERT_TRUE(vcf.open(QIODevice::WriteOnly));
+    vcf.write(file);
+    vcf.close();
+
+    LogCapture log;
+    const QList<UserPtr> contacts = AddressBookReader::read(folder.path());
+    ASSERT_EQ(contacts.size(), kept + 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("1 photos left out")));
 }
 
 struct LabelCase {

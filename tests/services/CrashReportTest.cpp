@@ -1,6 +1,7 @@
 #include "services/CrashReportDecoder.h"
 #include "services/CrashReportStore.h"
 #include "services/CrashReporter.h"
+#include "support/FuzzSeeds.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,11 @@ TEST_P(CrashHelperSignals, NextLaunchStoresTheReportNamingTheCrashingFunction)
     if (mode == QLatin1String("segv")) {
         EXPECT_TRUE(decoded.contains(QLatin1String("helperCrashesHere"))) << decoded.toStdString();
     }
-    EXPECT_TRUE(decoded.contains(QLatin1String("main"))) << decoded.toStdString();
+    if (mode == QLatin1String("overflow-thread")) {
+        EXPECT_TRUE(decoded.contains(QLatin1String("helperRecursesForever"))) << decoded.toStdString();
+    } else {
+        EXPECT_TRUE(decoded.contains(QLatin1String("main"))) << decoded.toStdString();
+    }
     EXPECT_FALSE(QFile::exists(pendingReport()));
 
     EXPECT_EQ(run().output, "clean");
@@ -77,7 +82,8 @@ TEST_P(CrashHelperSignals, NextLaunchStoresTheReportNamingTheCrashingFunction)
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashHelperSignals,
                          ::testing::Values(std::pair{QStringLiteral("segv"), QStringLiteral("SIGSEGV")},
-                                           std::pair{QStringLiteral("abort"), QStringLiteral("SIGABRT")}));
+                                           std::pair{QStringLiteral("abort"), QStringLiteral("SIGABRT")},
+                                           std::pair{QStringLiteral("overflow-thread"), QStringLiteral("SIGSEGV")}));
 
 TEST_F(CrashHelper, CleanExitLeavesNothingToStore)
 {
@@ -95,16 +101,26 @@ const QByteArray kReport = QByteArray(CrashReporter::kReportHeader)
                              "module: 0x7f0000001000 0x7f0000009000 0x7f0000000000 /opt/telvo/bin/telvo office\n"
                              "frame: 0x7f0000001234\nframe: 0x7f0000002000\nframe: 0x1\n";
 
+QStringList namedByOffset(const QList<CrashReportDecoder::CodeLocation> &locations)
+{
+    QStringList names;
+    for (const auto &location : locations)
+        names << QStringLiteral("function_%1").arg(location.offset, 0, 16);
+    return names;
+}
+
 class CrashStore : public ::testing::Test {
 protected:
     CrashReportStore storeAt(const QDateTime &time)
     {
         return CrashReportStore(crashes_.path(), [time] { return time; },
-                                CrashReportDecoder([this](const QString &module, const QList<quint64> &offsets) {
-                                    symbolized_ << module;
+                                CrashReportDecoder([this](const QList<CrashReportDecoder::CodeLocation> &locations) {
+                                    ++symbolizerRuns_;
                                     QStringList names;
-                                    for (const quint64 offset : offsets)
-                                        names << QStringLiteral("function_%1 at file.cpp:1").arg(offset, 0, 16);
+                                    for (const auto &location : locations) {
+                                        symbolized_ << location.module;
+                                        names << QStringLiteral("function_%1 at file.cpp:1").arg(location.offset, 0, 16);
+                                    }
                                     return names;
                                 }));
     }
@@ -115,6 +131,7 @@ protected:
     QTemporaryDir pending_;
     CrashReporter reporter_{pending_.filePath(QStringLiteral("pending"))};
     QStringList symbolized_;
+    int symbolizerRuns_ = 0;
     const QDateTime noon_{QDate(2026, 3, 5), QTime(12, 0, 7)};
 };
 
@@ -123,18 +140,60 @@ protected:
 TEST_F(CrashStore, ResolvesFramesRelativeToTheirModuleLoadAddress)
 {
     QString error;
-    const QString text = CrashReportDecoder([](const QString &, const QList<quint64> &offsets) {
-                             QStringList names;
-                             for (const quint64 offset : offsets)
-                                 names << QStringLiteral("function_%1").arg(offset, 0, 16);
-                             return names;
-                         }).decode(kReport, &error);
+    const QString text = CrashReportDecoder(namedByOffset).decode(kReport, &error);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(text.contains(QLatin1String("SIGSEGV")));
     EXPECT_TRUE(text.contains(QLatin1String("function_1234"))) << text.toStdString();  // the crashing instruction itself
     EXPECT_TRUE(text.contains(QLatin1String("function_1fff"))) << text.toStdString();  // the call before a return address
     EXPECT_TRUE(text.contains(QLatin1String("telvo office+0x")));
     EXPECT_TRUE(text.contains(QLatin1String("???+0x")));  // an address outside every module
+}
+
+// A report of many modules costs one symbolizer run, and no more frames or modules than the handler writes.
+TEST_F(CrashStore, OneSymbolizerRunPerReportWhateverItsSize)
+{
+    QByteArray report = QByteArray(CrashReporter::kReportHeader) + "signal: 11\naddress: 0x0\npid: 42\n";
+    const int modules = 5000;
+    for (int i = 0; i < modules; ++i)
+        report += QStringLiteral("module: 0x%1 0x%2 0x%1 /lib/m%3.so\n").arg(0x10000 * (i + 1), 0, 16).arg(0x10000 * (i + 1) + 0x1000, 0, 16).arg(i).toLatin1();
+    for (int i = 0; i < modules; ++i)
+        report += QStringLiteral("frame: 0x%1\n").arg(0x10000 * (i + 1) + 0x10, 0, 16).toLatin1();
+    ASSERT_LT(report.size(), 1024 * 1024);
+    QList<CrashReportDecoder::CodeLocation> asked;
+    int runs = 0;
+    QString error;
+    const QString text = CrashReportDecoder([&](const QList<CrashReportDecoder::CodeLocation> &locations) {
+                             ++runs;
+                             asked = locations;
+                             return namedByOffset(locations);
+                         }).decode(report, &error);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(asked.size(), CrashReportDecoder::kMaximumFrames);
+    EXPECT_TRUE(text.contains(QStringLiteral("(%1 more frames left out)").arg(modules - CrashReportDecoder::kMaximumFrames)));
+    EXPECT_TRUE(text.contains(QStringLiteral("(%1 more modules left out)").arg(modules - CrashReportDecoder::kMaximumModules)));
+}
+
+TEST(CrashReportDecoder, FuzzSeedsDecodeOrFailWithAReasonAndOneBoundedSymbolizerRun)
+{
+    forEachFuzzSeed(QStringLiteral("crash"), [](const QByteArray &seed) {
+        int runs = 0;
+        QString error;
+        const QString text = CrashReportDecoder([&](const QList<CrashReportDecoder::CodeLocation> &locations) {
+                                 ++runs;
+                                 EXPECT_LE(locations.size(), CrashReportDecoder::kMaximumFrames);
+                                 return namedByOffset(locations);
+                             }).decode(seed, &error);
+        EXPECT_NE(text.isNull(), error.isEmpty());
+        EXPECT_LE(runs, 1);
+    });
+}
+
+// Real modules are named end to end by the crash helper's cases above.
+TEST(CrashReportSymbolizer, MissingModulesAndUnquotablePathsStayUnnamed)
+{
+    const QStringList names = CrashReportDecoder::symbolizeWithLlvmSymbolizer(
+        {{QStringLiteral("/nonexistent/module"), 0x10}, {QStringLiteral("bad\"path"), 0x10}});
+    EXPECT_EQ(names, (QStringList{"??", "??"}));
 }
 
 TEST_F(CrashStore, PendingReportIsStoredInAFolderNamedByHandlingTime)
@@ -145,7 +204,8 @@ TEST_F(CrashStore, PendingReportIsStoredInAFolderNamedByHandlingTime)
     const QDir folder(QDir(crashes_.path()).filePath(QStringLiteral("05-03-2026__12_00_07")));
     EXPECT_EQ(readFile(folder.filePath(QStringLiteral("crash.crash"))), kReport);
     EXPECT_TRUE(readFile(folder.filePath(QStringLiteral("decoded_crash.txt"))).contains("function_1234"));
-    EXPECT_EQ(symbolized_, QStringList{"/opt/telvo/bin/telvo office"});
+    EXPECT_EQ(symbolized_, (QStringList{"/opt/telvo/bin/telvo office", "/opt/telvo/bin/telvo office"}));
+    EXPECT_EQ(symbolizerRuns_, 1);
     EXPECT_FALSE(reporter_.hasPendingCrashReport());
 }
 

@@ -1,11 +1,14 @@
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "services/LogLineFormatter.h"
+#include "services/CrashReportStore.h"
+#include "services/CrashReporter.h"
 #include "services/MRXLogManager.h"
 #include "support/TempDataFolder.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -99,6 +102,85 @@ TEST_F(LogManagerTest, MaskIsThirtyOneWhenNothingIsStoredAndTheStoredValueOtherw
     { MRXLogManager manager; EXPECT_EQ(Log::mask(), 31u); }
     UserDefaults::setValue("ApplicationLogLevel", 15);
     { MRXLogManager manager; EXPECT_EQ(Log::mask(), 15u); }
+}
+
+struct StoredLevelCase {
+    const char *name;
+    QVariant stored;
+    std::uint32_t mask;
+};
+
+void PrintTo(const StoredLevelCase &levelCase, std::ostream *out)
+{
+    *out << levelCase.name;
+}
+
+class StoredLogLevel : public LogManagerTest, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(StoredLogLevel, BecomesTheMask)
+{
+    UserDefaults::setValue("ApplicationLogLevel", GetParam().stored);
+    MRXLogManager manager;
+    EXPECT_EQ(Log::mask(), GetParam().mask);
+}
+
+// The settings file gives every stored number back as text.
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredLogLevel,
+    ::testing::Values(StoredLevelCase{"AllAsNumber", -1, 0xFFFFFFFFu}, StoredLevelCase{"AllAsText", QStringLiteral("-1"), 0xFFFFFFFFu},
+                      StoredLevelCase{"LevelAsText", QStringLiteral("15"), 15u}, StoredLevelCase{"Nothing", 0, 0u},
+                      StoredLevelCase{"NotANumber", QStringLiteral("all"), 31u}, StoredLevelCase{"BelowAll", -2, 31u},
+                      StoredLevelCase{"Beyond32Bits", QStringLiteral("4294967296"), 31u}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LogManagerTest, EveryFlagStoredAsTextLogsAfterARestart)
+{
+    UserDefaults::setValue("ApplicationLogLevel", -1);
+    UserDefaults::sync();
+    UserDefaults::useFile(data.filePath("settings.ini")); // read back from the file, as at the next start
+    MRXLogManager manager;
+    APP_LOG_VERBOSE(QStringLiteral("verbose line"));
+    SIP_LOG_VERBOSE(QStringLiteral("sip line"));
+    manager.flush();
+    EXPECT_TRUE(readAll(MRXLogManager::getApplicationLogDirectory()).contains("-> verbose line"));
+    EXPECT_EQ(readAll(MRXLogManager::getSIPLogDirectory()), "sip line\n");
+}
+
+// The logs, the archive and crash reports hold the user's traffic: no one else may read them.
+TEST_F(LogManagerTest, LogFoldersFilesArchiveAndCrashReportsAreTheOwnersAlone)
+{
+    const QString base = data.filePath("Telvo-Dizoze");
+    ASSERT_TRUE(QDir().mkpath(base + "/Logs"));
+    ASSERT_TRUE(QFile::setPermissions(base, QFileDevice::Permissions(0x7755)));
+    ASSERT_TRUE(QFile::setPermissions(base + "/Logs", QFileDevice::Permissions(0x7755)));
+    MRXLogManager manager;
+    APP_LOG_INFO(QStringLiteral("line"));
+    SIP_LOG_VERBOSE(QStringLiteral("sip line"));
+    QDir().mkpath(MRXLogManager::getCrashLogDirectory());
+    CrashReporter reporter(data.filePath("pending.report"));
+    QFile pending(reporter.pendingReportPath());
+    ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    pending.write("not a report");
+    pending.close();
+    manager.flush();
+    CrashReportStore(MRXLogManager::getCrashLogDirectory()).handleCrashReport(reporter);
+    ASSERT_TRUE(manager.zipLogs());
+
+    const auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(base).permissions() & (ownerOnlyFolder | others), ownerOnlyFolder);
+    int files = 0;
+    QDirIterator it(base, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files += info.isFile() ? 1 : 0;
+        EXPECT_EQ(info.permissions() & (ownerOnlyFolder | others), info.isDir() ? ownerOnlyFolder : ownerOnlyFile)
+            << info.filePath().toStdString();
+    }
+    EXPECT_GE(files, 3) << "two logs and a raw crash report";
+    EXPECT_EQ(QFileInfo(MRXLogManager::getZipFileDirectory()).permissions() & (ownerOnlyFolder | others), ownerOnlyFile);
 }
 
 TEST_F(LogManagerTest, FoldersAndPathsLieInTheDataFolder)

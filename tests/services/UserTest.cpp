@@ -1,9 +1,12 @@
+#include "services/AvatarImage.h"
 #include "services/Colors.h"
 #include "services/User.h"
 #include "services/UserArchive.h"
 
+#include "support/FuzzSeeds.h"
 #include "support/TempDataFolder.h"
 
+#include <QCborArray>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrent>
 #include <gtest/gtest.h>
@@ -223,4 +226,66 @@ TEST(UserArchive, KeysOfAnotherTypeReadAsNull)
     EXPECT_TRUE(user.displayName.isNull());
     EXPECT_TRUE(user.allContacts.isEmpty());
     EXPECT_FALSE(user.isFavorite);
+}
+
+namespace {
+
+QByteArray pngOf(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return AvatarImage::pngBytes(image);
+}
+
+QCborMap recordWithAvatar(const QByteArray &png)
+{
+    QCborMap record;
+    record.insert(QStringLiteral("displayName"), QStringLiteral("Ann"));
+    record.insert(QStringLiteral("avatarImage"), png);
+    return record;
+}
+
+} // namespace
+
+// A stored history is outside data: its pictures cost no more than the size they are shown at.
+TEST(UserArchive, AvatarsDecodeAtTheShownSizeAndPicturesWeNeverStoreAreDropped)
+{
+    const struct {
+        QSize stored;
+        QSize decoded; // 0x0: no avatar
+    } cases[] = {{{38, 38}, {38, 38}},
+                 {{200, 100}, {AvatarImage::kShownSide, AvatarImage::kShownSide / 2}},
+                 {{4 * AvatarImage::kShownSide + 1, 10}, {0, 0}}};
+    for (const auto &[stored, decoded] : cases) {
+        const User user = User::decode(recordWithAvatar(pngOf(stored)));
+        EXPECT_EQ(user.avatarImage.size(), decoded) << stored.width() << "x" << stored.height();
+    }
+    EXPECT_TRUE(User::decode(recordWithAvatar("not a picture")).avatarImage.isNull());
+}
+
+TEST(UserArchive, RecordsBeyondTheMaximumAreNotDecoded)
+{
+    QCborArray root;
+    for (int i = 0; i < 30; ++i)
+        root.append(recordWithAvatar(pngOf({20, 20})));
+    QCborMap document;
+    document.insert(QStringLiteral("version"), 1);
+    document.insert(QStringLiteral("root"), root);
+    QString error;
+    const auto records = UserArchive::unarchive(QCborValue(document).toCbor(), &error, 20);
+    EXPECT_EQ(records.size(), 20);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+TEST(UserArchive, FuzzSeedsKeepAtMostTheAskedRecordsWithAvatarsAtTheShownSize)
+{
+    forEachFuzzSeed(QStringLiteral("call-history"), [](const QByteArray &seed) {
+        QString error;
+        const auto records = UserArchive::unarchive(seed, &error, 20);
+        EXPECT_LE(records.size(), 20);
+        for (const UserPtr &record : records) {
+            EXPECT_LE(record->avatarImage.width(), AvatarImage::kShownSide);
+            EXPECT_LE(record->avatarImage.height(), AvatarImage::kShownSide);
+        }
+    });
 }

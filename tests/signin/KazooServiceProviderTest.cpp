@@ -208,6 +208,15 @@ TEST_F(ProvisioningChain, EveryFailureReportsItsStepAndEndsOnlyItsBranch)
          {kCredentialsFailed}, afterAuth, [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(0, {{"reason", "who knows"}}));
          }},
+        {"error status with a code beyond 64 bits", Mode::email,
+         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", 1e19}}}}}}, {kCredentialsFailed}, afterAuth,
+         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
+        {"error status with a huge negative code", Mode::email,
+         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", -1e300}}}}}}, {kCredentialsFailed},
+         afterAuth, [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
+        {"error status with a fractional code", Mode::email,
+         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", 401.5}}}}}}, {kCredentialsFailed},
+         afterAuth, [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
         {"user_auth answer without a token", Mode::email,
          {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"account_id", "acc1"}}}}}}}},
          {kCredentialsFailed}, afterAuth,

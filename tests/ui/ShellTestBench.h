@@ -92,7 +92,7 @@ protected:
         environment.isNetworkReachable = [this] { return networkUp_; };
         environment.reconnectNow = [this] { ++reconnections_; };
         environment.unreadVoicemailCount = [this] { return unread_; };
-        environment.callVoicemail = [this](const QString &number) { voicemailCalls_ << number; };
+        environment.placeCall = [this](const QString &number) { voicemailCalls_ << number; };
         environment.currentTime = [this] { return now_; };
         environment.headerFade = std::chrono::milliseconds(0);
         return environment;

@@ -26,5 +26,5 @@ void MRXVoIPCall::updateDataSets(const MRXCallStatistics &statistics)
         statsDatasets[0].append(loss);
         statsDatasets[1].append(jitter);
     }
-    lastPacketLoss = static_cast<int>(NumericText::floatValue(statistics.packetsLostDuringRx));
+    lastPacketLoss = NumericText::truncatedInt(NumericText::floatValue(statistics.packetsLostDuringRx));
 }

@@ -13,7 +13,6 @@
 #include <linphone++/linphone.hh>
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -112,12 +111,14 @@ QString SIPServicesManager::resolveHostName(const QString &name)
 
 MessageSummaryDictionary SIPServicesManager::mapSIPFieldsToDictionary(const QString &text)
 {
-    static const QRegularExpression field(QStringLiteral("(.*): (.*)"));
+    // Some servers end body lines with a bare LF; the key ends at the line's last ": ".
     MessageSummaryDictionary fields;
-    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
-        const auto match = field.match(line);
-        if (match.hasMatch())
-            fields.insert(match.captured(1), match.captured(2));
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype separator = line.lastIndexOf(u": ");
+        if (separator >= 0)
+            fields.insert(line.left(separator).toString(), line.mid(separator + 2).toString());
     }
     return fields;
 }

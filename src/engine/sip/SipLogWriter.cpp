@@ -1,6 +1,7 @@
 #include "engine/sip/SipLogWriter.h"
 
 #include "base/Log.h"
+#include "engine/sip/DigestResponseMask.h"
 
 #include <bctoolbox/logging.h>
 #include <linphone++/linphone.hh>
@@ -27,7 +28,8 @@ public:
                              linphone::LogLevel, const std::string &message) override
     {
         SIP_LOG_VERBOSE(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ')
-                        + QString::fromStdString(domain) + QLatin1String(": ") + QString::fromStdString(message));
+                        + QString::fromStdString(domain) + QLatin1String(": ")
+                        + DigestResponseMask::masked(QString::fromStdString(message)));
     }
 };
 

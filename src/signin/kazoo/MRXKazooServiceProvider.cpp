@@ -41,12 +41,13 @@ bool isErrorStatus(const QJsonObject &answer)
     return answer.value(QLatin1String("status")).toString() == QLatin1String("error");
 }
 
-// "error": "401" and "error": 401 both give 401; anything else 0.
+// "error": "401" and "error": 401 both give 401; anything else (a fraction, a number beyond
+// 64 bits) 0.
 qint64 serverErrorCode(const QJsonObject &answer)
 {
     const QJsonValue value = answer.value(QLatin1String("error"));
     if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
+        return value.toInteger(0);
     bool ok = false;
     const qint64 code = value.toString().trimmed().toLongLong(&ok);
     return ok ? code : 0;

@@ -156,6 +156,14 @@ int ViewController::selectedTab() const
     return tabViewCtrl_->currentIndex();
 }
 
+void ViewController::showTabWithoutChoosing(int index)
+{
+    if (index < 0 || index >= kTabCount)
+        return;
+    tabViewCtrl_->setCurrentIndex(index);
+    proceedToSelectTabItemAtIndex(index);
+}
+
 void ViewController::tabItemSelected(int index)
 {
     tabViewCtrl_->setCurrentIndex(index);
@@ -287,8 +295,8 @@ void ViewController::voicemailButtonPressed()
         return;
     }
     APP_LOG_INFO(QStringLiteral("Calling user : %1  extension : %2").arg(user->displayName, number));
-    if (environment().callVoicemail)
-        environment().callVoicemail(number);
+    if (environment().placeCall)
+        environment().placeCall(number);
 }
 
 void ViewController::reachabilityChanged()

@@ -44,6 +44,9 @@ public:
     QWidget *callOverlay() const { return callOverlay_; }
 
     void proceedToSelectTabItemAtIndex(int index);
+    // Shows a tab for the program's own reasons (a call moved into the dial pad), leaving the
+    // user's choice to come back to.
+    void showTabWithoutChoosing(int index);
     void updateProfilePostSuccessfulLogin();
     void showLogoutState();
     void updateVoicemailBadgeWithCount(const std::optional<QString> &count);

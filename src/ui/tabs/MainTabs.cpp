@@ -16,7 +16,9 @@ TabEnvironment environmentFor(const ScreenEnvironment &screen)
     tabs.appManager = screen.appManager;
     tabs.loginManager = screen.loginManager;
     tabs.isNetworkReachable = screen.isNetworkReachable;
-    if (MRXVoIPCallManager *calls = screen.voipCallManager)
+    if (screen.placeCall)
+        tabs.initiateCall = [placeCall = screen.placeCall](const QString &number, const UserPtr &) { placeCall(number); };
+    else if (MRXVoIPCallManager *calls = screen.voipCallManager)
         tabs.initiateCall = [calls](const QString &number, const UserPtr &) { calls->makeCall(number); };
     return tabs;
 }

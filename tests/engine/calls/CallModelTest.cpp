@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QString unknown()
@@ -118,6 +120,11 @@ TEST(CallModel, SamplesGrowOneValuePerSeries)
     EXPECT_EQ(call.statsDatasets, (QList<QList<float>>{{10.0f, 100.0f}, {12.0f, 0.0f}}));
     EXPECT_EQ(call.lastPacketLoss, 17);
     EXPECT_EQ(call.callStatistics->packetsLostDuringRx, "17.9");
+
+    MRXCallStatistics huge = first;
+    huge.packetsLostDuringRx = QStringLiteral("1e39");
+    call.updateDataSets(huge);
+    EXPECT_EQ(call.lastPacketLoss, std::numeric_limits<int>::max());
 }
 
 TEST_F(CallCommandsTest, ToggleFlipsOnlyWhatTheSipLayerDid)

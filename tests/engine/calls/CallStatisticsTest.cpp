@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 namespace {
@@ -76,6 +78,12 @@ TEST(StatisticsConversions, LeadingNumbersOfTexts)
                                                      {"1e2", 100.0f}, {"100", 100.0f}, {"abc", 0.0f}, {"", 0.0f}};
     for (const auto &[text, value] : floats)
         EXPECT_FLOAT_EQ(NumericText::floatValue(QString::fromLatin1(text)), value) << text;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::pair<double, int> truncations[] = {{12.9, 12}, {-3.7, -3}, {1e19, std::numeric_limits<int>::max()},
+                                                  {-1e19, std::numeric_limits<int>::min()}, {kInfinity, std::numeric_limits<int>::max()},
+                                                  {std::nan(""), 0}};
+    for (const auto &[number, value] : truncations)
+        EXPECT_EQ(NumericText::truncatedInt(number), value) << number;
 }
 
 TEST(StatisticsConversions, ByteCountsIn1024BasedUnits)

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "engine/registration/MRXAccountDelegate.h"
 #include "support/peers/KamailioServer.h"
+#include "support/FuzzSeeds.h"
 #include "support/peers/SippScenario.h"
 
 #include <QSignalSpy>
@@ -49,10 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"SplitAtTheLastSeparator", "A: b: c\r\n", {{"A: b", "c"}}},
         ParserCase{"LineWithoutSeparatorSkipped", "Messages-Waiting:yes\r\nVoice-Message: 1/0\r\n", {{"Voice-Message", "1/0"}}},
         ParserCase{"LaterKeyReplacesEarlier", "Voice-Message: 1/0\r\nVoice-Message: 3/0", {{"Voice-Message", "3/0"}}},
-        ParserCase{"BareLineFeedsKeepOnlyTheFirstField", "Messages-Waiting: yes\nVoice-Message: 2/8", {{"Messages-Waiting", "yes"}}},
+        ParserCase{"BareLineFeedsEndLinesToo", "Messages-Waiting: yes\nVoice-Message: 2/8\n",
+                   {{"Messages-Waiting", "yes"}, {"Voice-Message", "2/8"}}},
+        ParserCase{"MixedLineEnds", "Messages-Waiting: no\r\nVoice-Message: 0/1\nMessage-Account: sip:a@b\r\n",
+                   {{"Messages-Waiting", "no"}, {"Voice-Message", "0/1"}, {"Message-Account", "sip:a@b"}}},
+        ParserCase{"LoneCarriageReturnStaysInTheValue", "Voice-Message: 1/2\r\r\n", {{"Voice-Message", "1/2\r"}}},
+        ParserCase{"ABareSeparatorGivesAnEmptyKey", "\n\r\n: \n", {{"", ""}}},
         ParserCase{"EmptyValue", "Message-Account: \r\n", {{"Message-Account", ""}}},
         ParserCase{"Empty", "", {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MessageSummaryParser, FuzzSeedsGiveAtMostOneFieldPerLine)
+{
+    forEachFuzzSeed(QStringLiteral("message-summary"), [](const QByteArray &seed) {
+        const QString body = QString::fromUtf8(seed);
+        EXPECT_LE(SIPServicesManager::mapSIPFieldsToDictionary(body).size(), body.count(QLatin1Char('\n')) + 1);
+    });
+}
 
 // Message-summary NOTIFYs from a voicemail server behind Kamailio, and from elsewhere.
 class MessageWaitingTest : public ::testing::Test {

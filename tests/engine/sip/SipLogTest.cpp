@@ -1,6 +1,7 @@
 #include "support/sipbench/SipTestBench.h"
 
 #include "base/UserDefaults.h"
+#include "engine/sip/DigestResponseMask.h"
 #include "engine/sip/SipLogWriter.h"
 #include "services/MRXLogManager.h"
 #include "support/LogCapture.h"
@@ -11,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -116,4 +118,11 @@ TEST(SipLogSecrets, PasswordNeverReachesTheLogFilesAtTheMostDetailedLevels)
     const QString text = logFolderText();
     EXPECT_TRUE(text.contains(QLatin1String("Authorization:"))) << "the SIP log should hold the exchange";
     EXPECT_FALSE(text.contains(password));
+    static const QRegularExpression response(QStringLiteral(R"re(response="([^"]*)")re"));
+    int responses = 0;
+    for (const auto &match : response.globalMatch(text)) {
+        ++responses;
+        EXPECT_EQ(match.captured(1), DigestResponseMask::kMask) << "a digest response reached the log";
+    }
+    EXPECT_GT(responses, 0) << "the authorised REGISTER should be in the log";
 }

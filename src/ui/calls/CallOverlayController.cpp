@@ -1,0 +1,58 @@
+#include "ui/calls/CallOverlayController.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "ui/calls/MRXActiveCallViewController.h"
+#include "ui/calls/MRXCallViewCoordinator.h"
+
+#include <QWidget>
+
+CallOverlayController::CallOverlayController(MRXCallViewCoordinator &callViewCoordinator, Place place)
+    : callViewCoordinator_(callViewCoordinator)
+    , place_(std::move(place))
+{
+}
+
+void CallOverlayController::showIncomingCallScreenForContact(const UserPtr &)
+{
+    APP_LOG_INFO(QStringLiteral("Show incoming call screen"));
+    if (place_.hasOverlay())
+        return;
+    showOverlay(callViewCoordinator_.getCallView());
+}
+
+void CallOverlayController::showOutgoingCallScreenForContact(const UserPtr &contact, const QString &extension)
+{
+    APP_LOG_INFO(QStringLiteral("Show outgoing call screen"));
+    if (place_.hasOverlay())
+        return;
+    showOverlay(callViewCoordinator_.getOutgoingCallViewForUser(contact, extension));
+}
+
+void CallOverlayController::showOverlay(QWidget *screen)
+{
+    if (!screen)
+        return;
+    place_.showOverlay(screen);
+    screen->setFocus();
+}
+
+void CallOverlayController::showCallConfirmedScreen()
+{
+    place_.removeOverlay();
+    APP_LOG_INFO(QStringLiteral("instructing Dial pad VC to show mid call screen "));
+    place_.showDialPadTabWithCall();
+}
+
+void CallOverlayController::removeCallScreenForCall()
+{
+    APP_LOG_INFO(QStringLiteral("Call is over. Remove call screen"));
+    if (place_.hasOverlay()) {
+        place_.removeOverlay();
+    } else {
+        NotificationCenter::defaultCenter().post(MRXCallActionManager::kClearStatisticsWindowNotification);
+        NotificationCenter::defaultCenter().post(MRXActiveCallViewController::kEndMidCallScreenNotification);
+    }
+    place_.restoreSelectedTab();
+}

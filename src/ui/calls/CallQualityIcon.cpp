@@ -1,0 +1,34 @@
+#include "ui/calls/CallQualityIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace CallQualityIcon {
+
+QIcon forImageName(const QString &imageName)
+{
+    QColor colour(0xe0, 0x39, 0x3e);
+    int bars = 1;
+    if (imageName.endsWith(QStringLiteral("green"))) {
+        colour = QColor(0x4b, 0xaa, 0x39);
+        bars = 3;
+    } else if (imageName.endsWith(QStringLiteral("yellow"))) {
+        colour = QColor(0xf2, 0xb1, 0x1b);
+        bars = 2;
+    }
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int barWidth = kSize / 4;
+    for (int bar = 0; bar < 3; ++bar) {
+        const int height = kSize * (bar + 1) / 3;
+        painter.setBrush(bar < bars ? colour : QColor(0xd8, 0xd8, 0xd8));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(bar * (barWidth + 2), kSize - height, barWidth, height, 1, 1);
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace CallQualityIcon

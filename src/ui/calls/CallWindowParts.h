@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/calls/CallOverlayController.h"
+#include "ui/calls/MRXCallCoordinatingController.h"
+#include "ui/calls/MRXCallViewCoordinator.h"
+#include "ui/calls/OutgoingCallStarter.h"
+#include "ui/calls/WidgetWindowAccess.h"
+
+#include <functional>
+#include <memory>
+
+class AppManager;
+class CoreAssembly;
+class DesktopNotifier;
+class RingTonePlayer;
+class ViewController;
+
+// The call side of the window as the program wires it over the core: the call coordinator
+// registered with the engine, the ring tone, the desktop notifications, the call screens, the
+// guarded call start and the dial-pad tab. The main window gives it a place for the call overlay.
+class CallWindowParts {
+public:
+    CallWindowParts(CoreAssembly &core, AppManager &appManager, std::function<bool()> isNetworkReachable);
+    ~CallWindowParts();
+    CallWindowParts(const CallWindowParts &) = delete;
+    CallWindowParts &operator=(const CallWindowParts &) = delete;
+
+    void setApplicationWindow(QWidget *window) { windowAccess_.setWindow(window); }
+    // The dial-pad tab, made for the main window, which takes it as its child.
+    QWidget *makeDialPadTab();
+    // Call screens go to this place from now on; without one (login window) only the tone and
+    // notification announce a call.
+    void setOverlayPlace(const CallOverlayController::Place &place);
+    void clearOverlayPlace();
+    // Puts the dial-pad tab into a new main screen and lays the call screens over its tabs, until
+    // that screen goes.
+    void attachToMainScreen(ViewController &main, QWidget *window);
+    // Places a call through the guarded start, as the dial pad does (the voicemail button).
+    void placeCall(const QString &number);
+    // Stops the ring tone and withdraws the notification (sign-out).
+    void stopRinging() { coordinator_.stopRinging(); }
+
+    MRXCallCoordinatingController &coordinator() { return coordinator_; }
+
+private:
+    CoreAssembly &core_;
+    std::unique_ptr<RingTonePlayer> ringTone_;
+    std::unique_ptr<DesktopNotifier> notifier_;
+    WidgetWindowAccess windowAccess_;
+    MRXCallCoordinatingController coordinator_;
+    CallScreenServices services_;
+    MRXCallViewCoordinator callViewCoordinator_;
+    OutgoingCallStarter callStarter_;
+    std::unique_ptr<CallOverlayController> overlay_;
+};

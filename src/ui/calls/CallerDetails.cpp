@@ -1,0 +1,16 @@
+#include "ui/calls/CallerDetails.h"
+
+#include "engine/calls/MRXVoIPCall.h"
+#include "services/MRXContactsManager.h"
+#include "services/Utilities.h"
+
+CallerDetails CallerDetails::forCall(const MRXVoIPCall &call, const MRXContactsManager &contacts)
+{
+    const QString extension = call.getDisplayExtension();
+    if (const UserPtr contact = contacts.getContactForExtension(extension); contact && !contact->displayName.isEmpty())
+        return {contact->displayName, extension, contact->getBiggerAvatarImageForCall()};
+    // The far end's name comes with the blank that separated it from its address.
+    const QString name = call.getDisplayName().trimmed();
+    const User user = Utilities::createUserWithDisplayName(name, extension, QImage(), QStringLiteral("incoming"));
+    return {name, extension, user.getBiggerAvatarImageForCall()};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class DialPadViewController;
+class MRXActiveCallViewController;
+class MRXVoIPCallManager;
+class QPushButton;
+class QStackedWidget;
+
+// The dial-pad tab: the connected call while there is one, the keypad otherwise.
+class MRXDialPadBaseViewController : public QWidget {
+    Q_OBJECT
+public:
+    enum Item { ActiveCallItem = 0, KeypadItem = 1 };
+
+    // Takes both pages as its children.
+    MRXDialPadBaseViewController(MRXActiveCallViewController *activeCall, DialPadViewController *keypad,
+                                 MRXVoIPCallManager &calls, QWidget *parent = nullptr);
+
+    void switchToAppropriateTab();
+    void tabItemSelected(int tag);
+    int selectedItem() const;
+
+    MRXActiveCallViewController *activeCall() const { return activeCall_; }
+    DialPadViewController *keypad() const { return keypad_; }
+    QPushButton *dialpadButton() const { return dialpadButton_; }
+    QPushButton *activeCallButton() const { return activeCallButton_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateButtons();
+
+    MRXActiveCallViewController *activeCall_;
+    DialPadViewController *keypad_;
+    MRXVoIPCallManager &calls_;
+    QStackedWidget *tabViewCtrl_;
+    QWidget *buttons_;
+    QPushButton *dialpadButton_;
+    QPushButton *activeCallButton_;
+};

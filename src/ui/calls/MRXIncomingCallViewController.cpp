@@ -1,0 +1,72 @@
+#include "ui/calls/MRXIncomingCallViewController.h"
+
+#include "base/StringTable.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "ui/calls/CallControls.h"
+#include "ui/calls/CallerAvatarView.h"
+#include "ui/calls/CallerDetails.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenServices &services, QWidget *parent)
+    : MRXBaseCallViewController(parent)
+    , services_(services)
+    , incomingCallString_(
+          CallControls::field(QStringLiteral("incomingCallString"), QStringLiteral("incoming_call"), this, 15))
+    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
+    , callerExtension_(
+          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerAvatarImageView_(new CallerAvatarView(this))
+    , acceptButton_(CallControls::button(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
+    , rejectButton_(CallControls::button(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))
+{
+    setObjectName(QStringLiteral("MRXIncomingCallViewController"));
+    setAccessibleName(StringTable::text(QStringLiteral("incoming_call")));
+    incomingCallString_->setText(StringTable::text(QStringLiteral("incoming_call")));
+    CallControls::styleAsAnswer(acceptButton_);
+    CallControls::styleAsHangUp(rejectButton_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(rejectButton_);
+    buttons->addWidget(acceptButton_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(incomingCallString_);
+    layout->addSpacing(16);
+    layout->addWidget(callerAvatarImageView_, 0, Qt::AlignHCenter);
+    layout->addWidget(callerName_);
+    layout->addWidget(callerExtension_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setTabOrder(acceptButton_, rejectButton_);
+
+    connect(acceptButton_, &QPushButton::clicked, this, &MRXIncomingCallViewController::acceptCall);
+    connect(rejectButton_, &QPushButton::clicked, this, &MRXIncomingCallViewController::rejectCall);
+    updateCallDetails();
+    callerAvatarImageView_->animateAvatar(services_.avatarPulse);
+    setFocusProxy(acceptButton_);
+}
+
+void MRXIncomingCallViewController::updateCallDetails()
+{
+    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
+    if (!call)
+        return;
+    const CallerDetails caller = CallerDetails::forCall(*call, *services_.contacts);
+    callerName_->setText(caller.name);
+    callerExtension_->setText(caller.extension);
+    callerAvatarImageView_->setAvatar(caller.avatar);
+}
+
+void MRXIncomingCallViewController::acceptCall()
+{
+    services_.actions->acceptCall();
+}
+
+void MRXIncomingCallViewController::rejectCall()
+{
+    services_.actions->rejectCall();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/calls/CallScreenServices.h"
+#include "ui/calls/MRXBaseCallViewController.h"
+
+class CallerAvatarView;
+class QLabel;
+class QPushButton;
+
+// The screen of a ringing incoming call: who calls, answer and decline.
+class MRXIncomingCallViewController : public MRXBaseCallViewController {
+    Q_OBJECT
+public:
+    explicit MRXIncomingCallViewController(const CallScreenServices &services, QWidget *parent = nullptr);
+
+    void updateCallDetails();
+
+    QLabel *callerName() const { return callerName_; }
+    QLabel *callerExtension() const { return callerExtension_; }
+    CallerAvatarView *avatar() const { return callerAvatarImageView_; }
+    QPushButton *acceptButton() const { return acceptButton_; }
+    QPushButton *rejectButton() const { return rejectButton_; }
+
+private:
+    void acceptCall();
+    void rejectCall();
+
+    CallScreenServices services_;
+    QLabel *incomingCallString_;
+    QLabel *callerName_;
+    QLabel *callerExtension_;
+    CallerAvatarView *callerAvatarImageView_;
+    QPushButton *acceptButton_;
+    QPushButton *rejectButton_;
+};

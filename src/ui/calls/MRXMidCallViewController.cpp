@@ -1,0 +1,297 @@
+#include "ui/calls/MRXMidCallViewController.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/StringTable.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "ui/calls/CallControls.h"
+#include "ui/calls/CallQualityIcon.h"
+#include "ui/calls/CallerAvatarView.h"
+#include "ui/calls/CallerDetails.h"
+#include "ui/calls/DTMFDialViewController.h"
+#include "ui/calls/DialKeypad.h"
+#include "ui/calls/TransferNumberPanel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &services, QWidget *parent)
+    : MRXBaseCallViewController(parent)
+    , services_(services)
+    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
+    , callerExtension_(
+          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callTimer_(CallControls::field(QStringLiteral("callTimer"), QStringLiteral("accessible_call_time"), this, 15))
+    , callerAvatarImageView_(new CallerAvatarView(this))
+    , callStatisticsIndicator_(
+          CallControls::button(QStringLiteral("call_statistics"), QStringLiteral("callStatisticsIndicator"), this))
+    , hideDTMFButton_(CallControls::button(QStringLiteral("hide_keypad"), QStringLiteral("hideDTMFButton"), this))
+    , midCallControlsBgView_(new QWidget(this))
+    , midCallControlBgView_(new QWidget(midCallControlsBgView_))
+    , controls_(new QWidget(midCallControlBgView_))
+    , endCallButton_(CallControls::button(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
+    , holdButton_(CallControls::button(QStringLiteral("hold_call"), QStringLiteral("holdButton"), controls_))
+    , muteButton_(CallControls::button(QStringLiteral("mute_call"), QStringLiteral("muteButton"), controls_))
+    , dtmfButton_(CallControls::button(QStringLiteral("show_keypad"), QStringLiteral("dtmfButton"), controls_))
+    , transferButton_(CallControls::button(QStringLiteral("transfer"), QStringLiteral("transferButton"), controls_))
+    , dtmfVC_(new DTMFDialViewController(services.keyTones, midCallControlBgView_))
+    , slide_(new QPropertyAnimation(midCallControlBgView_, "pos", this))
+{
+    setObjectName(QStringLiteral("MRXMidCallViewController"));
+    setAccessibleName(StringTable::text(QStringLiteral("call_in_progress")));
+    midCallControlsBgView_->setObjectName(QStringLiteral("midCallControlsBgView"));
+    midCallControlBgView_->setObjectName(QStringLiteral("midCallControlBgView"));
+    midCallControlsBgView_->setMinimumHeight(300);
+    holdButton_->setCheckable(true);
+    muteButton_->setCheckable(true);
+    CallControls::styleAsHangUp(endCallButton_);
+    callStatisticsIndicator_->setIconSize(QSize(CallQualityIcon::kSize, CallQualityIcon::kSize));
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(hideDTMFButton_);
+    header->addStretch();
+    header->addWidget(callStatisticsIndicator_);
+
+    auto *grid = new QGridLayout(controls_);
+    grid->addWidget(muteButton_, 0, 0);
+    grid->addWidget(dtmfButton_, 0, 1);
+    grid->addWidget(holdButton_, 0, 2);
+    grid->addWidget(transferButton_, 1, 0, 1, 3);
+    grid->addWidget(endCallButton_, 2, 0, 1, 3, Qt::AlignHCenter);
+    for (QPushButton *button : {muteButton_, dtmfButton_, holdButton_, transferButton_})
+        button->setMinimumHeight(44);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(callerAvatarImageView_, 0, Qt::AlignHCenter);
+    layout->addWidget(callerName_);
+    layout->addWidget(callerExtension_);
+    layout->addWidget(callTimer_);
+    layout->addWidget(midCallControlsBgView_, 1);
+
+    dtmfVC_->setDelegate(this);
+    dtmfVC_->hide();
+    hideDTMFButton_->hide();
+    callStatisticsIndicator_->hide();
+    slide_->setEasingCurve(QEasingCurve::InOutCubic);
+    slide_->setDuration(int(services_.panelSlide.count()));
+
+    connect(endCallButton_, &QPushButton::clicked, this, &MRXMidCallViewController::endCall);
+    connect(holdButton_, &QPushButton::clicked, this, &MRXMidCallViewController::holdCall);
+    connect(muteButton_, &QPushButton::clicked, this, &MRXMidCallViewController::muteCall);
+    connect(dtmfButton_, &QPushButton::clicked, this, &MRXMidCallViewController::showDTMF);
+    connect(hideDTMFButton_, &QPushButton::clicked, this, &MRXMidCallViewController::hideDTMF);
+    connect(transferButton_, &QPushButton::clicked, this, &MRXMidCallViewController::callTransfer);
+    connect(callStatisticsIndicator_, &QPushButton::clicked, this, &MRXMidCallViewController::showCallStatistics);
+    // On the event loop, as the slide may finish inside start(): the panel state is set by then.
+    connect(
+        slide_, &QPropertyAnimation::finished, this,
+        [this] {
+            controls_->setVisible(!showingDTMF_);
+            dtmfVC_->setVisible(showingDTMF_);
+            hideDTMFButton_->setVisible(showingDTMF_);
+        },
+        Qt::QueuedConnection);
+
+    NotificationCenter::defaultCenter().addObserver(
+        this, TransferNumberPanel::kContactDidSelectNotification,
+        [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
+    updateCallDetails();
+    refreshToggles();
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(muteButton_);
+}
+
+void MRXMidCallViewController::showEvent(QShowEvent *event)
+{
+    MRXBaseCallViewController::showEvent(event);
+    layOutPanel();
+    if (appeared_)
+        return;
+    appeared_ = true;
+    services_.actions->startGatheringStatisticsAndShowWindow(false);
+}
+
+void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
+{
+    MRXBaseCallViewController::resizeEvent(event);
+    layOutPanel();
+}
+
+void MRXMidCallViewController::layOutPanel()
+{
+    const QSize size = midCallControlsBgView_->size();
+    midCallControlBgView_->setGeometry(showingDTMF_ ? -size.width() : 0, 0, 2 * size.width(), size.height());
+    controls_->setGeometry(0, 0, size.width(), size.height());
+    dtmfVC_->setGeometry(size.width(), 0, size.width(), size.height());
+}
+
+int MRXMidCallViewController::panelOffset() const
+{
+    return midCallControlBgView_->x();
+}
+
+void MRXMidCallViewController::updateCallDetails()
+{
+    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
+    if (!call)
+        return;
+    const CallerDetails caller = CallerDetails::forCall(*call, *services_.contacts);
+    callerName_->setText(caller.name);
+    callerExtension_->setText(caller.extension);
+    callerAvatarImageView_->setAvatar(caller.avatar);
+}
+
+void MRXMidCallViewController::updateCallTimer(const QString &text)
+{
+    callTimer_->setText(text);
+}
+
+void MRXMidCallViewController::updateCallQualityIndicatorTo(const QString &imageName)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, imageName] {
+            callStatisticsIndicator_->show();
+            callStatisticsIndicator_->setIcon(CallQualityIcon::forImageName(imageName));
+            callStatisticsIndicator_->setProperty("imageName", imageName);
+        },
+        Qt::QueuedConnection);
+}
+
+void MRXMidCallViewController::removeAllObservers()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MRXMidCallViewController::endCall()
+{
+    services_.actions->dropCall();
+}
+
+void MRXMidCallViewController::holdCall()
+{
+    services_.actions->holdCall();
+    refreshToggles();
+}
+
+void MRXMidCallViewController::muteCall()
+{
+    services_.actions->muteCall();
+    refreshToggles();
+}
+
+void MRXMidCallViewController::refreshToggles()
+{
+    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
+    const bool held = call && call->holdState == 1;
+    const bool muted = call && call->muteState == 1;
+    holdButton_->setChecked(held);
+    holdButton_->setText(StringTable::text(held ? QStringLiteral("resume_call") : QStringLiteral("hold_call")));
+    holdButton_->setAccessibleName(holdButton_->text());
+    muteButton_->setChecked(muted);
+    muteButton_->setText(StringTable::text(muted ? QStringLiteral("unmute_call") : QStringLiteral("mute_call")));
+    muteButton_->setAccessibleName(muteButton_->text());
+}
+
+void MRXMidCallViewController::showDTMF()
+{
+    animateAndShowCallControls(false);
+    showingDTMF_ = true;
+}
+
+void MRXMidCallViewController::hideDTMF()
+{
+    animateAndShowCallControls(true);
+    showingDTMF_ = false;
+}
+
+void MRXMidCallViewController::animateAndShowCallControls(bool show)
+{
+    // Both halves are visible while the panel slides; the finished slide hides the one out of view.
+    controls_->show();
+    dtmfVC_->show();
+    slide_->stop();
+    slide_->setStartValue(midCallControlBgView_->pos());
+    slide_->setEndValue(QPoint(show ? 0 : -midCallControlsBgView_->width(), 0));
+    slide_->start();
+    if (show)
+        dtmfButton_->setFocus();
+    else
+        dtmfVC_->keypad()->setFocus();
+}
+
+void MRXMidCallViewController::callTransfer()
+{
+    closeTransferPanel();
+    contactSelectVC_ = new TransferNumberPanel(this);
+    contactSelectVC_->setGeometry(rect());
+    connect(contactSelectVC_, &TransferNumberPanel::cancelled, this,
+            &MRXMidCallViewController::removeCallTransferScreen);
+    contactSelectVC_->show();
+    contactSelectVC_->raise();
+    contactSelectVC_->setFocus();
+}
+
+void MRXMidCallViewController::didSelectContact(const QString &number)
+{
+    APP_LOG_INFO(QStringLiteral("Transfer the call to the selected number : %1").arg(number));
+    services_.actions->transferCallToNumber(number);
+    closeTransferPanel();
+}
+
+void MRXMidCallViewController::removeCallTransferScreen()
+{
+    closeTransferPanel();
+}
+
+void MRXMidCallViewController::closeTransferPanel()
+{
+    if (!contactSelectVC_)
+        return;
+    contactSelectVC_->hide();
+    contactSelectVC_->deleteLater();
+    contactSelectVC_ = nullptr;
+    transferButton_->setFocus();
+}
+
+void MRXMidCallViewController::showCallStatistics()
+{
+    services_.actions->startGatheringStatisticsAndShowWindow(true);
+}
+
+void MRXMidCallViewController::didTypeNumber(const QString &number)
+{
+    if (number.isNull())
+        return;
+    if (const MRXVoIPCallPtr call = services_.calls->getCurrentCall())
+        call->sendDTMF(number);
+}
+
+void MRXMidCallViewController::didEndCall()
+{
+    services_.actions->dropCall();
+}
+
+void MRXMidCallViewController::didMoveFromDTMF()
+{
+    hideDTMF();
+}
+
+void MRXMidCallViewController::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1) {
+        if (const int tag = DialKeypad::tagForCharacter(text.front())) {
+            dtmfVC_->clickedDialPadButton(tag);
+            return;
+        }
+    }
+    MRXBaseCallViewController::keyPressEvent(event);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ui/calls/CallScreenServices.h"
+#include "ui/calls/DTMFDialViewConyrollerDelegate.h"
+#include "ui/calls/MRXBaseCallViewController.h"
+#include "ui/calls/TransferNumberPanel.h"
+
+#include <QPointer>
+
+class CallerAvatarView;
+class DTMFDialViewController;
+class QLabel;
+class QPropertyAnimation;
+class QPushButton;
+
+// The screen of the connected call: who, the call time and quality, and end, hold, mute, the
+// in-call keypad (sliding in beside the controls), blind transfer and the statistics window.
+// Digits typed on the keyboard go out as DTMF.
+class MRXMidCallViewController : public MRXBaseCallViewController, public DTMFDialViewConyrollerDelegate {
+    Q_OBJECT
+public:
+    explicit MRXMidCallViewController(const CallScreenServices &services, QWidget *parent = nullptr);
+
+    void updateCallDetails();
+    void updateCallTimer(const QString &text);
+    void updateCallQualityIndicatorTo(const QString &imageName);
+    void removeAllObservers();
+    void removeCallTransferScreen();
+
+    void endCall();
+    void holdCall();
+    void muteCall();
+    void showDTMF();
+    void hideDTMF();
+    void callTransfer();
+    void showCallStatistics();
+
+    void didTypeNumber(const QString &number) override;
+    void didEndCall() override;
+    void didMoveFromDTMF() override;
+
+    bool showingDTMF() const { return showingDTMF_; }
+    // Where the sliding panel stands: 0 with the controls in view, minus one panel width with the keypad.
+    int panelOffset() const;
+    QLabel *callerName() const { return callerName_; }
+    QLabel *callerExtension() const { return callerExtension_; }
+    QLabel *callTimer() const { return callTimer_; }
+    QPushButton *callStatisticsIndicator() const { return callStatisticsIndicator_; }
+    QPushButton *holdButton() const { return holdButton_; }
+    QPushButton *muteButton() const { return muteButton_; }
+    QPushButton *dtmfButton() const { return dtmfButton_; }
+    QPushButton *hideDTMFButton() const { return hideDTMFButton_; }
+    QPushButton *transferButton() const { return transferButton_; }
+    QPushButton *endCallButton() const { return endCallButton_; }
+    DTMFDialViewController *dtmfVC() const { return dtmfVC_; }
+    TransferNumberPanel *contactSelectVC() const { return contactSelectVC_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void didSelectContact(const QString &number);
+    void animateAndShowCallControls(bool show);
+    void layOutPanel();
+    void refreshToggles();
+    void closeTransferPanel();
+
+    CallScreenServices services_;
+    QLabel *callerName_;
+    QLabel *callerExtension_;
+    QLabel *callTimer_;
+    CallerAvatarView *callerAvatarImageView_;
+    QPushButton *callStatisticsIndicator_;
+    QPushButton *hideDTMFButton_;
+    QWidget *midCallControlsBgView_; // clips the sliding panel
+    QWidget *midCallControlBgView_; // the sliding panel: controls, then the keypad to their right
+    QWidget *controls_;
+    QPushButton *endCallButton_;
+    QPushButton *holdButton_;
+    QPushButton *muteButton_;
+    QPushButton *dtmfButton_;
+    QPushButton *transferButton_;
+    DTMFDialViewController *dtmfVC_;
+    QPointer<TransferNumberPanel> contactSelectVC_;
+    QPropertyAnimation *slide_;
+    bool showingDTMF_ = false;
+    bool appeared_ = false;
+};

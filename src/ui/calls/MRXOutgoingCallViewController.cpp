@@ -1,0 +1,55 @@
+#include "ui/calls/MRXOutgoingCallViewController.h"
+
+#include "base/StringTable.h"
+#include "engine/calls/MRXCallActionManager.h"
+#include "ui/calls/CallControls.h"
+#include "ui/calls/CallerAvatarView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenServices &services, QWidget *parent)
+    : MRXBaseCallViewController(parent)
+    , services_(services)
+    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
+    , ringState_(CallControls::field(QStringLiteral("ringState"), QStringLiteral("accessible_call_state"), this, 15))
+    , callerExtension_(
+          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerAvatarImageView_(new CallerAvatarView(this))
+    , dropButton_(CallControls::button(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
+{
+    setObjectName(QStringLiteral("MRXOutgoingCallViewController"));
+    setAccessibleName(StringTable::text(QStringLiteral("outgoing_call")));
+    ringState_->setText(QStringLiteral("Dialing..."));
+    CallControls::styleAsHangUp(dropButton_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ringState_);
+    layout->addSpacing(16);
+    layout->addWidget(callerAvatarImageView_, 0, Qt::AlignHCenter);
+    layout->addWidget(callerName_);
+    layout->addWidget(callerExtension_);
+    layout->addStretch();
+    layout->addWidget(dropButton_, 0, Qt::AlignHCenter);
+
+    connect(dropButton_, &QPushButton::clicked, this, [this] { services_.actions->dropCall(); });
+    callerAvatarImageView_->setAvatar(QImage());
+    callerAvatarImageView_->animateAvatar(services_.avatarPulse);
+    setFocusProxy(dropButton_);
+}
+
+void MRXOutgoingCallViewController::updateCallerName(const QString &name)
+{
+    callerName_->setText(name);
+}
+
+void MRXOutgoingCallViewController::updateCallerExtension(const QString &extension)
+{
+    callerExtension_->setText(extension);
+}
+
+void MRXOutgoingCallViewController::updateAvatar(const QImage &image)
+{
+    callerAvatarImageView_->setAvatar(image);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/calls/CallScreenServices.h"
+#include "ui/calls/MRXBaseCallViewController.h"
+
+class CallerAvatarView;
+class QLabel;
+class QPushButton;
+
+// The screen of a call being dialled: whom, "Dialing..." and a button to cancel.
+class MRXOutgoingCallViewController : public MRXBaseCallViewController {
+    Q_OBJECT
+public:
+    explicit MRXOutgoingCallViewController(const CallScreenServices &services, QWidget *parent = nullptr);
+
+    void updateCallerName(const QString &name);
+    void updateCallerExtension(const QString &extension);
+    void updateAvatar(const QImage &image);
+
+    QLabel *callerName() const { return callerName_; }
+    QLabel *callerExtension() const { return callerExtension_; }
+    QLabel *ringState() const { return ringState_; }
+    CallerAvatarView *avatar() const { return callerAvatarImageView_; }
+    QPushButton *dropButton() const { return dropButton_; }
+
+private:
+    CallScreenServices services_;
+    QLabel *callerName_;
+    QLabel *ringState_;
+    QLabel *callerExtension_;
+    CallerAvatarView *callerAvatarImageView_;
+    QPushButton *dropButton_;
+};

@@ -1,0 +1,38 @@
+#include "ui/calls/OutgoingCallStarter.h"
+
+#include "base/Log.h"
+#include "base/StringTable.h"
+#include "engine/calls/MRXVoIPCallManager.h"
+#include "services/AppManager.h"
+#include "services/MRXRootScreen.h"
+#include "ui/calls/MRXCallCoordinatingController.h"
+
+OutgoingCallStarter::OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXVoIPCallManager &calls,
+                                         AppManager &appManager, MRXCallCoordinatingController &coordinator)
+    : isNetworkReachable_(std::move(isNetworkReachable))
+    , calls_(calls)
+    , appManager_(appManager)
+    , coordinator_(coordinator)
+{
+}
+
+void OutgoingCallStarter::didInitiateCallToNumber(const QString &number, const UserPtr &user)
+{
+    if (isNetworkReachable_ && !isNetworkReachable_())
+        return;
+    if (!calls_.isNewCallAllowed()) {
+        if (MRXRootScreen *root = AppRootScreen::current())
+            root->showToastWithMessage(StringTable::text(QStringLiteral("already_in_call")), false,
+                                       MRXRootScreen::ToastPlain, 0);
+        APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
+        return;
+    }
+    if (number.isNull()) {
+        APP_LOG_WARN(QStringLiteral("Trying to initiate call to invalid number : %1").arg(number));
+        return;
+    }
+    APP_LOG_INFO(QStringLiteral("Calling user : %1  extension : %2").arg(user ? user->displayName : QString(), number));
+    if (!appManager_.doesLoginUserExist())
+        return;
+    coordinator_.initiateOutgoingCallWithContact(user, number, QStringLiteral("outgoing"));
+}

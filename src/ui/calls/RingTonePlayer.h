@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/calls/RingTone.h"
+
+#include <QObject>
+
+class QSoundEffect;
+
+// Plays the program's own ring on the default output, looping until stopped. The sound is
+// synthesised and written once into the data folder; every ring-tone name plays it.
+class RingTonePlayer : public QObject, public RingTone {
+    Q_OBJECT
+public:
+    explicit RingTonePlayer(QObject *parent = nullptr);
+    ~RingTonePlayer() override;
+
+    void playLooping(const QString &name) override;
+    void stop() override;
+    bool isPlaying() const override { return playing_; }
+
+private:
+    bool prepareSound();
+
+    QSoundEffect *effect_ = nullptr;
+    bool playing_ = false;
+};

@@ -1,0 +1,68 @@
+#include "ui/calls/RingToneSynthesiser.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace RingToneSynthesiser {
+
+namespace {
+
+constexpr int kFadeMs = 10; // soft edges, so each burst starts and stops without a click
+constexpr double kAmplitude = 0.3 * 32767;
+
+int samplesFor(int ms)
+{
+    return kSampleRate * ms / 1000;
+}
+
+void appendBurst(QList<qint16> &samples)
+{
+    const int count = samplesFor(kBurstMs);
+    const int fade = samplesFor(kFadeMs);
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kSampleRate;
+        const double envelope = std::min({1.0, double(i) / fade, double(count - 1 - i) / fade});
+        const double value = 0.5
+            * (std::sin(2 * std::numbers::pi * kLowFrequency * t)
+               + std::sin(2 * std::numbers::pi * kHighFrequency * t));
+        samples << qint16(std::lround(kAmplitude * envelope * value));
+    }
+}
+
+void appendSilence(QList<qint16> &samples, int ms)
+{
+    samples.resize(samples.size() + samplesFor(ms), 0);
+}
+
+} // namespace
+
+QByteArray wav()
+{
+    QList<qint16> samples;
+    appendBurst(samples);
+    appendSilence(samples, kGapMs);
+    appendBurst(samples);
+    appendSilence(samples, kPauseMs);
+
+    const quint32 dataBytes = quint32(samples.size() * sizeof(qint16));
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(kSampleRate) << quint32(kSampleRate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    for (const qint16 sample : samples)
+        out << sample;
+    return file;
+}
+
+} // namespace RingToneSynthesiser

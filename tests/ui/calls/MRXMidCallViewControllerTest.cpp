@@ -1,0 +1,189 @@
+#include "CallsTestBench.h"
+
+#include "base/StringTable.h"
+#include "support/CaseName.h"
+#include "ui/calls/DTMFDialViewController.h"
+#include "ui/calls/DialKeypad.h"
+#include "ui/calls/MRXMidCallViewController.h"
+#include "ui/calls/TransferNumberPanel.h"
+
+#include <QLabel>
+
+namespace {
+
+class MidCallTest : public CallsTestBench {
+protected:
+    MidCallTest()
+    {
+        connectOutgoingCall();
+        screen = qobject_cast<MRXMidCallViewController *>(midCallScreen());
+        sip.requests.clear();
+    }
+
+    MRXMidCallViewController *screen = nullptr;
+};
+
+TEST_F(MidCallTest, ShowsTheCallerAndStartsGatheringStatistics)
+{
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->callerName()->text(), "Alice");
+    EXPECT_EQ(screen->callerExtension()->text(), "1001");
+    EXPECT_EQ(statisticsWindows.created, 0) << "appearing gathers statistics without opening the window";
+    QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
+    EXPECT_EQ(unnamedControls(), QStringList()) << "the keypad and the transfer picker included";
+}
+
+TEST_F(MidCallTest, KeypadKeysShowTogetherPlayTonesAndGoOutOneByOne)
+{
+    QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
+    for (const int tag : {1001, 1002, 1011})
+        QTest::mouseClick(screen->dtmfVC()->keypad()->keyForTag(tag), Qt::LeftButton);
+    EXPECT_EQ(screen->dtmfVC()->dialedNumberField()->text(), "12#");
+    EXPECT_EQ(tones, (QStringList{"1", "2", "#"}));
+    EXPECT_EQ(sip.requests, (QStringList{"dtmf 1 7", "dtmf 2 7", "dtmf # 7"}));
+}
+
+TEST_F(MidCallTest, DigitsTypedOnTheKeyboardGoOutAsDtmf)
+{
+    screen->setFocus();
+    QTest::keyClicks(screen->muteButton(), QStringLiteral("9*"));
+    EXPECT_EQ(sip.requests, (QStringList{"dtmf 9 7", "dtmf * 7"}));
+}
+
+TEST_F(MidCallTest, HoldAndMuteToggleWithTheCall)
+{
+    QTest::mouseClick(screen->holdButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->holdButton()->isChecked());
+    EXPECT_EQ(screen->holdButton()->accessibleName(), StringTable::text("resume_call"));
+    QTest::mouseClick(screen->muteButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->muteButton()->isChecked());
+    QTest::mouseClick(screen->holdButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->muteButton(), Qt::LeftButton);
+    EXPECT_EQ(sip.requests, (QStringList{"hold 7", "mute 7", "unhold 7", "unmute 7"}));
+    EXPECT_FALSE(screen->holdButton()->isChecked());
+    EXPECT_FALSE(screen->muteButton()->isChecked());
+}
+
+TEST_F(MidCallTest, AHoldTheSipSideRefusesLeavesTheButtonAsItWas)
+{
+    sip.succeeds = false;
+    QTest::mouseClick(screen->holdButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->holdButton()->isChecked());
+}
+
+struct HideCase {
+    const char *what;
+    bool keypadOwnButton;
+};
+
+class KeypadPanelTest : public MidCallTest, public ::testing::WithParamInterface<HideCase> { };
+
+TEST_P(KeypadPanelTest, SlidesInBesideTheControlsAndBack)
+{
+    EXPECT_EQ(screen->panelOffset(), 0);
+    EXPECT_FALSE(screen->hideDTMFButton()->isVisible());
+    QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hideDTMFButton()->isVisible(); }));
+    EXPECT_TRUE(screen->showingDTMF());
+    EXPECT_EQ(screen->panelOffset(), -screen->findChild<QWidget *>("midCallControlsBgView")->width());
+    EXPECT_TRUE(screen->dtmfVC()->isVisible());
+
+    QTest::mouseClick(GetParam().keypadOwnButton ? screen->dtmfVC()->hideButton() : screen->hideDTMFButton(),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->hideDTMFButton()->isVisible(); }));
+    EXPECT_FALSE(screen->showingDTMF());
+    EXPECT_EQ(screen->panelOffset(), 0);
+    EXPECT_FALSE(screen->dtmfVC()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(HideButtons, KeypadPanelTest,
+                         ::testing::Values(HideCase{"ScreenButton", false}, HideCase{"KeypadOwnButton", true}),
+                         CaseName());
+
+TEST_F(MidCallTest, QualityIndicatorIsHiddenUntilTheFirstSample)
+{
+    EXPECT_FALSE(screen->callStatisticsIndicator()->isVisible());
+    MRXCallStatistics sample{CallStatisticsDictionary{}};
+    sample.sampledAveragePacketsLostDuringRx = QStringLiteral("7.50");
+    coordinator.shouldUpdateCallStatistics(sample);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->callStatisticsIndicator()->isVisible(); }));
+    EXPECT_EQ(screen->callStatisticsIndicator()->property("imageName").toString(), "Statistics_indicator_yellow");
+    EXPECT_EQ(calls.getCurrentCall()->statsDatasets.size(), 2);
+
+    QTest::mouseClick(screen->callStatisticsIndicator(), Qt::LeftButton);
+    QTest::mouseClick(screen->callStatisticsIndicator(), Qt::LeftButton);
+    EXPECT_EQ(statisticsWindows.created, 1) << "one statistics window, raised again";
+    EXPECT_EQ(statisticsWindows.shown, 2);
+}
+
+TEST_F(MidCallTest, TransferSendsTheChosenNumberAndClosesThePicker)
+{
+    QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
+    QPointer<TransferNumberPanel> first = screen->contactSelectVC();
+    QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+    ASSERT_NE(screen->contactSelectVC(), nullptr) << "a second picker replaces the first";
+
+    QTest::keyClicks(screen->contactSelectVC()->numberField(), QStringLiteral("030 555"));
+    QTest::keyClick(screen->contactSelectVC()->numberField(), Qt::Key_Return);
+    EXPECT_EQ(sip.requests, QStringList{"transfer 030 555 7"}) << "the SIP layer cleans the target";
+    EXPECT_EQ(screen->contactSelectVC(), nullptr);
+
+    callManager.didSucceedToTransferCall();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root.toasts == QStringList{StringTable::text("transfer_successful")}; }));
+    EXPECT_EQ(root.toasts, QStringList{StringTable::text("transfer_successful")});
+}
+
+TEST_F(MidCallTest, ReturningToTheTabClosesAnOpenPicker)
+{
+    QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
+    QTest::mouseClick(dialPadTab->dialpadButton(), Qt::LeftButton);
+    QTest::mouseClick(dialPadTab->activeCallButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->contactSelectVC(), nullptr);
+    EXPECT_FALSE(sip.requests.join(u' ').contains("transfer"));
+}
+
+TEST_F(MidCallTest, ASecondShowOfTheCallAddsNothing)
+{
+    dialPadTab->activeCall()->showAnyOngoingCall();
+    EXPECT_EQ(midCallScreen(), screen);
+}
+
+TEST_F(MidCallTest, EndCallHangsUpAndTheScreenLeaves)
+{
+    QTest::mouseClick(screen->endCallButton(), Qt::LeftButton);
+    EXPECT_EQ(sip.requests.value(0), "hangUp 7");
+    callState(6, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return midCallScreen() == nullptr; }));
+    EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::KeypadItem);
+}
+
+TEST_F(MidCallTest, WithoutACallKeysOnlyPlayAndChangeTheText)
+{
+    calls.clearAllCalls();
+    screen->dtmfVC()->clickedDialPadButton(1005);
+    EXPECT_EQ(tones, QStringList{"5"});
+    EXPECT_EQ(screen->dtmfVC()->existingString(), "5");
+    EXPECT_TRUE(sip.requests.isEmpty());
+}
+
+struct QualityCase {
+    const char *what;
+    double loss;
+    int type;
+};
+
+class QualityTypeTest : public ::testing::TestWithParam<QualityCase> { };
+
+TEST_P(QualityTypeTest, FollowsTheLossBands)
+{
+    EXPECT_EQ(MRXCallViewCoordinator::getQualityTypeForPacketLossPercentage(GetParam().loss), GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, QualityTypeTest,
+                         ::testing::Values(QualityCase{"JustUnderOne", 0.99, 0}, QualityCase{"One", 1.0, 1},
+                                           QualityCase{"Five", 5.0, 2}, QualityCase{"JustUnderTwenty", 19.99, 3},
+                                           QualityCase{"Twenty", 20.0, 4}, QualityCase{"NotANumber", std::nan(""), 4}),
+                         CaseName());
+
+} // namespace
