@@ -1,11 +1,8 @@
 #include "engine/sip/MessageSummarySubscription.h"
 
 #include "base/Log.h"
-#include "engine/sip/SipTransport.h"
 
 #include <linphone++/linphone.hh>
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -63,31 +60,13 @@ void MessageSummarySubscription::onNotify(const std::shared_ptr<linphone::Event>
 {
     if (eventName != kEventName)
         return;
-    const bool ours = subscription_ && event && event->cPtr() == subscription_->cPtr();
-    if (!ours && !comesFromOutboundProxy(event)) {
+    if (!event)
+        return;
+    const bool ours = subscription_ && event->cPtr() == subscription_->cPtr();
+    if (!ours && !outboundProxy_.sentBy(QString::fromStdString(event->getCustomHeader("Via")))) {
         APP_LOG_WARN(QStringLiteral("message-summary NOTIFY from an unknown sender ignored"));
         return;
     }
     if (!body.isEmpty())
         emit bodyReceived(body);
-}
-
-bool MessageSummarySubscription::comesFromOutboundProxy(const std::shared_ptr<linphone::Event> &event) const
-{
-    if (!event)
-        return false;
-    // The last hop is the topmost Via; the stack marks it with the real source ("received",
-    // "rport") whenever the sender's own claim differs.
-    const QString via = QString::fromStdString(event->getCustomHeader("Via"));
-    static const QRegularExpression sentBy(QStringLiteral("^SIP/2\\.0/\\S+\\s+([^:;\\s]+)(?::(\\d+))?"));
-    static const QRegularExpression received(QStringLiteral(";received=([^;,\\s]+)"));
-    static const QRegularExpression rport(QStringLiteral(";rport=(\\d+)"));
-    const auto sentByMatch = sentBy.match(via);
-    if (!sentByMatch.hasMatch())
-        return false;
-    const auto receivedMatch = received.match(via);
-    const auto rportMatch = rport.match(via);
-    const QString host = receivedMatch.hasMatch() ? receivedMatch.captured(1) : sentByMatch.captured(1);
-    const QString port = rportMatch.hasMatch() ? rportMatch.captured(1) : sentByMatch.captured(2);
-    return host == outboundProxy_ && port == QString::number(SipTransport::kOutboundProxyPort);
 }

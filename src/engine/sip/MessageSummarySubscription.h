@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sip/OutboundProxySource.h"
+
 #include <QObject>
 #include <QString>
 
@@ -33,10 +35,9 @@ private:
     class Listener;
 
     void onNotify(const std::shared_ptr<linphone::Event> &event, const std::string &eventName, const QString &body);
-    bool comesFromOutboundProxy(const std::shared_ptr<linphone::Event> &event) const;
 
     std::shared_ptr<linphone::Core> core_;
-    QString outboundProxy_;
+    OutboundProxySource outboundProxy_;
     std::shared_ptr<linphone::Event> subscription_;
     std::shared_ptr<Listener> listener_;
 };

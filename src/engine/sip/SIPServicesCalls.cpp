@@ -12,6 +12,7 @@
 
 #include <linphone/misc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -79,6 +80,7 @@ void SIPServicesCalls::sipCoreStopping()
         }
     }
     calls_.clear();
+    refusedCalls_.clear();
     listener_.reset();
     core_.reset();
 }
@@ -322,6 +324,8 @@ void SIPServicesCalls::hangUpUntracked(const std::shared_ptr<SIPServicesCall> &r
 
 void SIPServicesCalls::callStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state)
 {
+    if (refusedArrival(call, state))
+        return;
     const auto record = recordFor(call);
     using S = linphone::Call::State;
     if (record->isUntracked()) {
@@ -357,6 +361,26 @@ void SIPServicesCalls::callStateChanged(const std::shared_ptr<linphone::Call> &c
             deliver([info](SIPServiceCallDelegate &delegate) { delegate.callStateChangedForCall(info); });
     }
     runPendingRequestsLater(record->callId());
+}
+
+bool SIPServicesCalls::refusedArrival(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state)
+{
+    const auto refused = std::find(refusedCalls_.begin(), refusedCalls_.end(), call);
+    if (refused != refusedCalls_.end()) {
+        if (state == linphone::Call::State::Released)
+            refusedCalls_.erase(refused);
+        return true;
+    }
+    if (state != linphone::Call::State::IncomingReceived)
+        return false;
+    const auto params = call->getRemoteParams();
+    const QString via = params ? QString::fromStdString(params->getCustomHeader("Via")) : QString();
+    if (outboundProxy_.sentBy(via))
+        return false;
+    SIP_LOG_VERBOSE(QStringLiteral("Incoming call refused: it did not come through the outbound proxy (Via: %1)").arg(via));
+    refusedCalls_.push_back(call);
+    call->decline(linphone::Reason::Forbidden);
+    return true;
 }
 
 void SIPServicesCalls::transferStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state)

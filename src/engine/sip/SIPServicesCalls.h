@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sip/OutboundProxySource.h"
 #include "engine/sip/SIPServiceDelegates.h"
 #include "engine/sip/SipCallOperations.h"
 #include "engine/sip/SipCoreObserver.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CallCoreListener;
 class SIPServicesCall;
@@ -27,6 +29,8 @@ public:
 
     // The host of every number's address.
     void setDomain(const QString &domain) { domain_ = domain; }
+    // The outbound proxy, the only sender whose new calls reach the user.
+    void setOutboundProxy(const OutboundProxySource &proxy) { outboundProxy_ = proxy; }
     // Not owned; null stops the reports.
     void setDelegate(SIPServiceCallDelegate *delegate) { delegate_ = delegate; }
 
@@ -52,6 +56,7 @@ private:
     std::shared_ptr<SIPServicesCall> recordFor(const std::shared_ptr<linphone::Call> &call);
     void hangUpUntracked(const std::shared_ptr<SIPServicesCall> &record);
     void callStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
+    bool refusedArrival(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
     void transferStateChanged(const std::shared_ptr<linphone::Call> &call, linphone::Call::State state);
     void runPendingRequestsLater(int callId);
     void sendPendingDtmf(int callId);
@@ -64,6 +69,9 @@ private:
     std::shared_ptr<linphone::Core> core_;
     std::shared_ptr<CallCoreListener> listener_;
     QString domain_;
+    OutboundProxySource outboundProxy_;
+    // Calls that did not come through the proxy: declined, never reported, forgotten once released.
+    std::vector<std::shared_ptr<linphone::Call>> refusedCalls_;
     SIPServiceCallDelegate *delegate_ = nullptr;
     std::map<int, std::shared_ptr<SIPServicesCall>> calls_;
     // The id of the call being placed: the library reports its first states inside the invite.

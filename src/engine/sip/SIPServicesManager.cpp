@@ -72,6 +72,7 @@ void SIPServicesManager::configureAccount()
     userName_ = config->userName;
     password_ = config->password;
     outboundProxy_ = resolveHostName(config->outboundProxy);
+    calls_->setOutboundProxy(OutboundProxySource(outboundProxy_));
 }
 
 void SIPServicesManager::configureLogger()

@@ -62,6 +62,9 @@ std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
     core->setNortpTimeout(3600);
     core->setNatPolicy(withoutNatTraversal(core));
     core->enableIpv6(false);
+    // No chat: an incoming MESSAGE gets 501 instead of reaching the library's chat path, which
+    // crashes without a message store.
+    core->disableChat(linphone::Reason::NotImplemented);
     keepOnlyOurCodecs(core);
     return core;
 }

@@ -105,6 +105,8 @@ TEST_F(CallStackTest, SecondIncomingCallIsDeclinedWith603AndNeverReported)
 {
     const MRXCallPtr call = placeAnsweredCall();
     ASSERT_TRUE(call);
+    // The second caller stands in for the proxy: new calls from anyone else are refused before this.
+    stack_.sip.setOutboundProxy(OutboundProxySource(QStringLiteral("127.0.0.1"), kSippPort));
     ASSERT_TRUE(sipp_.start(QStringLiteral("uac_declined.xml"), kSippPort, {ours_.domain()}));
     EXPECT_EQ(sipp_.waitForExit(), 0) << sipp_.output().toStdString();
 

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         calls_.setDomain(QStringLiteral("127.0.0.1:%1").arg(kSippPort));
+        calls_.setOutboundProxy(OutboundProxySource(QStringLiteral("127.0.0.1"), kSippPort));
         calls_.setDelegate(&events_);
         calls_.sipCoreStarted(ours_.core());
     }

@@ -21,6 +21,8 @@ protected:
     {
         far_.core()->addListener(peer_);
         calls_.setDomain(far_.domain());
+        // The far end stands in for the proxy.
+        calls_.setOutboundProxy(OutboundProxySource(QStringLiteral("127.0.0.1"), far_.port()));
         calls_.setDelegate(&events_);
         calls_.sipCoreStarted(ours_.core());
     }

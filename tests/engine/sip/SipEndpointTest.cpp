@@ -75,7 +75,9 @@ TEST_F(SipEndpointTest, IncomingInviteWhileIdleIsAnsweredWithRingingWithin50ms)
     QTest::qWait(300);
     ASSERT_FALSE(bench.services.endpoint().isIteratingBusy());
 
-    SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), 7072,
+    // The caller stands in for the proxy, from its port: only the proxy's new calls reach the user.
+    registrar.reset();
+    SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), 7000,
                         {{QStringLiteral("service"), QStringLiteral("alice")},
                          {QStringLiteral("domain"), QStringLiteral("example.test")},
                          {QStringLiteral("ringing_ms"), QStringLiteral("50")}},

@@ -15,7 +15,7 @@
 // SIP layer of a running core, with every report they make recorded.
 class CallStack {
 public:
-    // Numbers are called at that domain.
+    // Numbers are called at that domain ("host:port" of the far end, which also stands in for the proxy).
     CallStack(const std::shared_ptr<linphone::Core> &core, const QString &domain);
     ~CallStack();
 

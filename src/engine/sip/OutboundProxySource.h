@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/sip/SipTransport.h"
+
+#include <QString>
+
+// Tells whether a received request's last hop was the outbound proxy, by its topmost Via. The SIP
+// stack stamps that Via with the true source ("received" always, "rport" when the sender asks for
+// it), so no sender passes for the proxy by what it writes itself.
+class OutboundProxySource {
+public:
+    // The proxy's numeric address and port; an empty host matches nothing.
+    explicit OutboundProxySource(const QString &host = {}, int port = SipTransport::kOutboundProxyPort);
+
+    bool sentBy(const QString &topmostVia) const;
+
+private:
+    QString host_;
+    QString port_;
+};

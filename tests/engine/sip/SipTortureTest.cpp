@@ -1,0 +1,259 @@
+// The signed-in program against hostile SIP traffic: RFC 4475's messages and seeded mutations over UDP
+// and TCP, straight to its SIP port and through the proxy; and out-of-dialog requests that reach the
+// user only through the proxy.
+#include "support/driver/SignedInDriver.h"
+
+#include "support/sipcalls/PeerCallRecorder.h"
+#include "support/torture/TortureTool.h"
+
+#include <QFile>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDirect = QStringLiteral("127.0.0.1:%1").arg(SignedInDriver::kSipPort);
+const QString kProxy = QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort);
+// Built on use: the driver's names are statics of another file.
+QString userUri()
+{
+    return QStringLiteral("sip:%1@%2").arg(SignedInDriver::kUser, SignedInDriver::kRealm);
+}
+
+// The SIP parser library each mapping of a process's memory names.
+QStringList sipParserMappings(qint64 processId)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(processId));
+    QStringList paths;
+    if (!maps.open(QIODevice::ReadOnly))
+        return paths;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.contains("libbellesip.so"))
+            paths << QString::fromUtf8(line.mid(line.indexOf('/')));
+    }
+    paths.removeDuplicates();
+    return paths;
+}
+
+QJsonObject runTorture(const QStringList &arguments)
+{
+    return runTortureTool(arguments + QStringList{"--check", kDirect, "--check-transport", "tcp", "--check-every", "25",
+                                                  "--check-timeout", "5"});
+}
+
+bool isCall(const QJsonObject &event, int state)
+{
+    return event.value("event") == "call" && event.value("info").toObject().value("CallState").toInt() == state;
+}
+
+class SipTortureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString failure;
+        ASSERT_TRUE(program_.start(&failure)) << failure.toStdString();
+    }
+
+    // Incoming calls the torture rang through the proxy are declined, so the line is free again.
+    void declineRingingCalls()
+    {
+        QSet<int> ringing;
+        for (const QJsonObject &event : program_.driver().events()) {
+            const int callId = event.value("info").toObject().value("CallId").toInt();
+            if (isCall(event, 2))
+                ringing.insert(callId);
+            else if (isCall(event, 6))
+                ringing.remove(callId);
+        }
+        for (int callId : ringing) {
+            program_.driver().send("decline");
+            program_.driver().waitFor([callId](const QJsonObject &event) {
+                return isCall(event, 6) && event.value("info").toObject().value("CallId").toInt() == callId;
+            }, 10000);
+        }
+    }
+
+    void expectAliveRegisteredAndCalling()
+    {
+        ASSERT_TRUE(program_.isRunning()) << program_.driver().standardError().toStdString();
+        EXPECT_TRUE(program_.isRegistered());
+        declineRingingCalls();
+        auto recorder = std::make_shared<PeerCallRecorder>();
+        recorder->answerIncoming = true;
+        const auto peer = program_.registeredPeer(recorder);
+        ASSERT_TRUE(peer);
+        // The line is free a moment after the last torture call ended: a refused attempt leaves no trace.
+        bool placed = false;
+        for (int attempt = 0; attempt < 10 && !placed; ++attempt) {
+            program_.driver().send("call " + SignedInDriver::kPeerNumber);
+            placed = program_.driver().waitFor(DriverProcess::callState(1), 1000).has_value();
+        }
+        ASSERT_TRUE(placed) << program_.describeEvents().toStdString();
+        EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(5))) << program_.describeEvents().toStdString();
+        program_.driver().send("hangup");
+        EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(6)));
+    }
+
+    SignedInDriver program_;
+};
+
+TEST_F(SipTortureTest, TheProgramLoadsThePatchedSipParser)
+{
+    const QStringList mappings = sipParserMappings(program_.driver().processId());
+    ASSERT_EQ(mappings.size(), 1) << mappings.join(' ').toStdString();
+    EXPECT_EQ(mappings.first(), QStringLiteral(SIP_PARSER_LIBRARY));
+}
+
+struct Route {
+    const char *name;
+    const char *transport;
+    bool throughProxy;
+    // Whether a call to the second agent is placed and confirmed afterwards (see the routes below).
+    bool callsAfterwards;
+};
+
+class SipTortureRouteTest : public SipTortureTest, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
+{
+    const Route route = GetParam();
+    QStringList common{"--transport", route.transport, "--target", route.throughProxy ? kProxy : kDirect};
+    if (route.throughProxy)
+        common << "--request-uri" << userUri() << "--reply-to" << kDirect;
+    for (const QStringList &set : {QStringList{"--set", "rfc4475"}, QStringList{"--set", "mutations", "--count", "150", "--seed", "18"}}) {
+        const QJsonObject summary = runTorture(set + common);
+        ASSERT_FALSE(summary.contains("error")) << summary.value("error").toString().toStdString();
+        EXPECT_GT(summary.value("sent").toInt(), 0);
+        EXPECT_EQ(summary.value("hangs").toInt(), 0) << set.join(' ').toStdString();
+        ASSERT_TRUE(program_.isRunning()) << set.join(' ').toStdString() << program_.driver().standardError().toStdString();
+    }
+    ASSERT_TRUE(program_.isRunning()) << program_.driver().standardError().toStdString();
+    EXPECT_TRUE(program_.isRegistered());
+    if (route.callsAfterwards)
+        expectAliveRegisteredAndCalling();
+}
+
+// The program's SIP transport is TCP: straight over UDP nothing listens, through the proxy it arrives over TCP.
+// Through the proxy, RFC 4475's "esc01" INVITE rings as a call that declining does not end, so the line
+// stays busy and no call follows there.
+INSTANTIATE_TEST_SUITE_P(Routes, SipTortureRouteTest,
+                         ::testing::Values(Route{"DirectUdp", "udp", false, true}, Route{"DirectTcp", "tcp", false, true},
+                                           Route{"ProxyUdp", "udp", true, false}, Route{"ProxyTcp", "tcp", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Out-of-dialog requests of another sender, and the same requests through the proxy.
+class ProxyOnlyTest : public SipTortureTest {
+protected:
+    // A request to the user from 127.0.0.1:5999, its Via naming the transport it goes over.
+    static QByteArray request(const QString &method, const QString &transport, const QStringList &headers,
+                              const QByteArray &body = {})
+    {
+        static int sequence = 0;
+        const QString tag = QStringLiteral("po%1").arg(++sequence);
+        QStringList lines{QStringLiteral("%1 %2 SIP/2.0").arg(method, userUri()),
+                          QStringLiteral("Via: SIP/2.0/%1 127.0.0.1:5999;branch=z9hG4bK%2;rport").arg(transport, tag),
+                          QStringLiteral("Max-Forwards: 70"),
+                          QStringLiteral("From: <sip:mallory@127.0.0.9>;tag=%1").arg(tag),
+                          QStringLiteral("To: <%1>").arg(userUri()),
+                          QStringLiteral("Call-ID: %1@127.0.0.9").arg(tag),
+                          QStringLiteral("CSeq: 1 %1").arg(method),
+                          QStringLiteral("Contact: <sip:mallory@127.0.0.1:5999;transport=%1>").arg(transport.toLower())};
+        lines << headers << QStringLiteral("Content-Length: %1").arg(body.size());
+        return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n" + body;
+    }
+
+    static QByteArray invite(const QString &transport)
+    {
+        const QByteArray sdp = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                               "m=audio 5998 RTP/AVP 0\r\n";
+        return request(QStringLiteral("INVITE"), transport, {QStringLiteral("Content-Type: application/sdp")}, sdp);
+    }
+
+    static QByteArray notify(const QString &transport)
+    {
+        return request(QStringLiteral("NOTIFY"), transport,
+                       {QStringLiteral("Event: message-summary"), QStringLiteral("Subscription-State: active"),
+                        QStringLiteral("Content-Type: application/simple-message-summary")},
+                       "Messages-Waiting: yes\r\nVoice-Message: 9/9\r\n");
+    }
+
+    static QByteArray refer(const QString &transport)
+    {
+        return request(QStringLiteral("REFER"), transport,
+                       {QStringLiteral("Refer-To: <sip:%1@%2>").arg(SignedInDriver::kPeerNumber, SignedInDriver::kRealm)});
+    }
+
+    // Straight to the program's SIP port (TCP, its transport); the final answer's status code, 0 for none.
+    static int sendDirect(const QByteArray &message)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, SignedInDriver::kSipPort);
+        if (!socket.waitForConnected(5000))
+            return -1;
+        socket.write(message);
+        QByteArray answers;
+        static const QRegularExpression finalStatus(QStringLiteral("SIP/2\\.0 ([2-6]\\d\\d) "));
+        QRegularExpressionMatch match;
+        const bool answered = QTest::qWaitFor([&] {
+            socket.waitForReadyRead(50);
+            answers += socket.readAll();
+            match = finalStatus.match(QString::fromUtf8(answers));
+            return match.hasMatch();
+        }, 5000);
+        return answered ? match.captured(1).toInt() : 0;
+    }
+
+    // To Kamailio over UDP, which forwards it to the program.
+    static void sendThroughProxy(const QByteArray &message)
+    {
+        QUdpSocket socket;
+        socket.writeDatagram(message, QHostAddress::LocalHost, KamailioServer::kPort);
+    }
+
+    bool sawEvent(const QString &name)
+    {
+        const QList<QJsonObject> events = program_.driver().events();
+        return std::any_of(events.begin(), events.end(), [&](const QJsonObject &event) {
+            return event.value("event") == name;
+        });
+    }
+};
+
+TEST_F(ProxyOnlyTest, DirectInviteNotifyAndReferChangeNothingTheUserSees)
+{
+    auto recorder = std::make_shared<PeerCallRecorder>();
+    const auto peer = program_.registeredPeer(recorder);
+    ASSERT_TRUE(peer);
+
+    EXPECT_EQ(sendDirect(invite("TCP")), 403);
+    sendDirect(notify("TCP"));
+    sendDirect(refer("TCP"));
+    // A plain request the program answers: everything sent before it has been handled.
+    EXPECT_EQ(sendDirect(request(QStringLiteral("OPTIONS"), "TCP", {})), 200);
+
+    EXPECT_FALSE(sawEvent("call")) << program_.describeEvents().toStdString();
+    EXPECT_FALSE(sawEvent("voicemail"));
+    EXPECT_FALSE(sawEvent("transfer"));
+    EXPECT_TRUE(recorder->states.isEmpty());
+    ASSERT_TRUE(program_.isRunning()) << program_.driver().standardError().toStdString();
+    EXPECT_TRUE(program_.isRegistered());
+}
+
+TEST_F(ProxyOnlyTest, TheSameInviteAndNotifyThroughTheProxyReachTheUser)
+{
+    sendThroughProxy(notify("UDP"));
+    const auto voicemail = program_.driver().waitFor(DriverProcess::event("voicemail"));
+    ASSERT_TRUE(voicemail) << program_.describeEvents().toStdString();
+    EXPECT_EQ(voicemail->value("count").toString(), "9");
+
+    sendThroughProxy(invite("UDP"));
+    EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(2))) << program_.describeEvents().toStdString();
+    program_.driver().send("decline");
+    EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(6)));
+}
+
+} // namespace
