@@ -114,10 +114,10 @@ int main(int argc, char *argv[])
     };
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
-    CallWindowParts callWindow(core, AppManager::sharedManager(), [&core] { return core.networkMonitor().isReachable(); });
-    services.mainScreenShown = [&callWindow](ViewController &main, QWidget *window) {
-        callWindow.attachToMainScreen(main, window);
-    };
+    CallWindowParts callWindow(core, AppManager::sharedManager(),
+                               [&core] { return core.networkMonitor().isReachable(); });
+    services.mainScreenShown
+        = [&callWindow](ViewController &main, QWidget *window) { callWindow.attachToMainScreen(main, window); };
     AppDelegate delegate(screenEnvironment(core, singleSignOn, callWindow), services);
     QObject::connect(&instance, &SingleInstanceGuard::messageReceived, &delegate, &AppDelegate::handleSecondStart);
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);

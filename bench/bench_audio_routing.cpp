@@ -27,10 +27,12 @@ QStringList devices(int count)
 {
     QStringList lines;
     for (int i = 0; i < count / 2; ++i) {
-        lines << QString("load-module module-null-sink sink_name=spk%1 sink_properties=device.description=Speaker_%1").arg(i);
+        lines << QString("load-module module-null-sink sink_name=spk%1 sink_properties=device.description=Speaker_%1")
+                     .arg(i);
         lines << QString("load-module module-null-source source_name=mic%1 description=Mic_%1").arg(i);
     }
-    lines << "set-default-sink spk0" << "set-default-source mic0";
+    lines << "set-default-sink spk0"
+          << "set-default-source mic0";
     return lines;
 }
 

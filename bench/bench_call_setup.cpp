@@ -37,7 +37,8 @@ double ownCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -51,7 +52,8 @@ struct OurCall {
     RecordingCallDelegate events;
     SIPServicesCalls calls;
 
-    explicit OurCall(int iterateIntervalMs = 2) : core(QStringLiteral("alice"), 5071, kSippPort, iterateIntervalMs)
+    explicit OurCall(int iterateIntervalMs = 2)
+        : core(QStringLiteral("alice"), 5071, kSippPort, iterateIntervalMs)
     {
         calls.setDomain(QStringLiteral("127.0.0.1:%1").arg(kSippPort));
         calls.setDelegate(&events);
@@ -105,7 +107,12 @@ void BM_CallSetupToConfirmed(benchmark::State &state)
     state.counters["median_ms"] = median(times);
 }
 // The argument is the core's iteration interval in milliseconds.
-BENCHMARK(BM_CallSetupToConfirmed)->Arg(2)->Arg(20)->Iterations(kSetupCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallSetupToConfirmed)
+    ->Arg(2)
+    ->Arg(20)
+    ->Iterations(kSetupCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EstablishedCallCost(benchmark::State &state)
 {
@@ -159,10 +166,12 @@ void BM_LinphonecSameCall(benchmark::State &state)
         linphonec.start(QStringLiteral("linphonec"), {QStringLiteral("-c"), rc.fileName()});
         QByteArray output;
         const auto waitForOutput = [&](const char *text, int timeoutMs) {
-            return QTest::qWaitFor([&] {
-                output += linphonec.readAll();
-                return output.contains(text);
-            }, timeoutMs);
+            return QTest::qWaitFor(
+                [&] {
+                    output += linphonec.readAll();
+                    return output.contains(text);
+                },
+                timeoutMs);
         };
         if (!linphonec.waitForStarted(5000) || !waitForOutput("linphonec>", 10000)) {
             state.SkipWithError("linphonec did not start");
@@ -187,7 +196,8 @@ void BM_LinphonecSameCall(benchmark::State &state)
         state.counters["setup_ms"] = double(clock.nsecsElapsed()) / 1e6;
         const double cpuBefore = ::processCpuSeconds(linphonec.processId());
         QTest::qWait(kMeasuredSeconds * 1000);
-        state.counters["cpu_s_per_min"] = (::processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
+        state.counters["cpu_s_per_min"]
+            = (::processCpuSeconds(linphonec.processId()) - cpuBefore) * 60.0 / kMeasuredSeconds;
         state.counters["rss_mb"] = residentMegabytes(linphonec.processId());
         linphonec.write("terminate\nquit\n");
         if (!linphonec.waitForFinished(10000))

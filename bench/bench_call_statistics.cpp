@@ -15,15 +15,15 @@ namespace {
 class SteadySipCall : public SipCallOperations {
 public:
     std::optional<CallInfoDictionary> makeCall(const QString &) override { return info(1); }
-    void answerCall(int) override {}
-    void hangUpCall(int) override {}
-    void denyCall(int) override {}
+    void answerCall(int) override { }
+    void hangUpCall(int) override { }
+    void denyCall(int) override { }
     bool holdCall(int) override { return true; }
     bool unholdCall(int) override { return true; }
     bool muteCall(int) override { return true; }
     bool unmuteCall(int) override { return true; }
-    void sendDTMF(const QString &, int) override {}
-    void transferUnattendedForCall(int, const QString &) override {}
+    void sendDTMF(const QString &, int) override { }
+    void transferUnattendedForCall(int, const QString &) override { }
     std::optional<CallStatisticsDictionary> getCallStatisticsForCall(int) override
     {
         ++seconds;
@@ -41,13 +41,14 @@ public:
                                         {"CallTime", QString::number(seconds)},
                                         {"RoundTripDelay", "3"}};
     }
-    void stopTransmittingMediaForCall(int) override {}
-    void startTransmittingMediaForCall(int) override {}
+    void stopTransmittingMediaForCall(int) override { }
+    void startTransmittingMediaForCall(int) override { }
 
     static CallInfoDictionary info(int state)
     {
-        return {{"CallId", 1}, {"RemoteURI", "\"Alice\" <sip:1001@realm.example>"}, {"CallState", state},
-                {"StateText", "CONFIRMED"}, {"LastStatusCode", 200}, {"LastReason", "OK"}};
+        return {{"CallId", 1},           {"RemoteURI", "\"Alice\" <sip:1001@realm.example>"},
+                {"CallState", state},    {"StateText", "CONFIRMED"},
+                {"LastStatusCode", 200}, {"LastReason", "OK"}};
     }
 
     int seconds = 0;

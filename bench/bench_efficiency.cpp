@@ -72,7 +72,7 @@ public:
         process_.start(QStringLiteral("linphonec"), {QStringLiteral("-c"), rc.fileName()});
         // Its output to a pipe is buffered: the registrar tells when it has registered.
         return process_.waitForStarted(5000)
-               && QTest::qWaitFor([&] { return !kamailio.bindings(QStringLiteral("bob")).isEmpty(); }, 15000);
+            && QTest::qWaitFor([&] { return !kamailio.bindings(QStringLiteral("bob")).isEmpty(); }, 15000);
     }
 
     bool call(const QString &uri)
@@ -97,10 +97,12 @@ public:
 private:
     bool waitForOutput(const char *text, int timeoutMs)
     {
-        return QTest::qWaitFor([&] {
-            output_ += process_.readAll();
-            return output_.contains(text);
-        }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] {
+                output_ += process_.readAll();
+                return output_.contains(text);
+            },
+            timeoutMs);
     }
 
     QTemporaryDir home_;
@@ -146,8 +148,9 @@ int main(int argc, char **argv)
     addDefaultRouteThroughLoopback();
     PrivatePulseServer pulse;
     FakeKazooServer server;
-    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {QStringLiteral("bob"), QStringLiteral("bobpw")}},
-                            kRealm);
+    KamailioServer kamailio(
+        {{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {QStringLiteral("bob"), QStringLiteral("bobpw")}},
+        kRealm);
     if (!pulse.start() || !server.start(443) || !kamailio.start()) {
         std::fprintf(stderr, "PulseAudio, the fake Kazoo server or Kamailio did not start\n");
         return 1;
@@ -168,8 +171,8 @@ int main(int argc, char **argv)
     // Started now and given time to outlive the measured minute: sipp ends itself after its time-out.
     SippProcess echo;
     if (!echo.start(QStringLiteral("uas_answer.xml"), kSippPort,
-                    {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000"), QStringLiteral("-timeout"),
-                     QString::number(kMeasuredSeconds * 3)},
+                    {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000"),
+                     QStringLiteral("-timeout"), QString::number(kMeasuredSeconds * 3)},
                     2)
         || !kamailio.addBinding(kEchoNumber, QStringLiteral("sip:%1@127.0.0.1:%2").arg(kEchoNumber).arg(kSippPort))) {
         std::fprintf(stderr, "the echoing peer did not start\n");
@@ -177,11 +180,13 @@ int main(int argc, char **argv)
     }
     driver.send("call " + kEchoNumber);
     if (!driver.waitFor(DriverProcess::callState(5))) {
-        std::fprintf(stderr, "the driver's call to the echoing peer did not connect\n%s\n", driver.standardError().constData());
+        std::fprintf(stderr, "the driver's call to the echoing peer did not connect\n%s\n",
+                     driver.standardError().constData());
         return 1;
     }
     if (!linphonec.call(QStringLiteral("sip:%1@%2").arg(kEchoNumber, kRealm))) {
-        std::fprintf(stderr, "linphonec's call to the echoing peer did not connect\n%s\n", linphonec.output().constData());
+        std::fprintf(stderr, "linphonec's call to the echoing peer did not connect\n%s\n",
+                     linphonec.output().constData());
         return 1;
     }
     print("In a G.711 call with echoed audio", measure(driver.processId(), linphonec.processId()));

@@ -24,8 +24,7 @@ void FilteredCall(benchmark::State &state)
 BENCHMARK(FilteredCall);
 
 // Runs the loop with a log manager writing into a fresh data folder.
-template <typename LogOneLine>
-void withLogManager(benchmark::State &state, LogOneLine logOneLine)
+template <typename LogOneLine> void withLogManager(benchmark::State &state, LogOneLine logOneLine)
 {
     QTemporaryDir dir;
     AppPaths::setDataFolder(dir.path());

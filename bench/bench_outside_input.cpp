@@ -187,8 +187,11 @@ void BM_CrashReportThousandsOfModules(benchmark::State &state)
     QByteArray frames;
     for (qsizetype i = 0; i < libraries.size() && report.size() + frames.size() < 1000 * 1000; ++i) {
         const quint64 start = 0x100000000ULL * quint64(i + 1);
-        report += QStringLiteral("module: 0x%1 0x%2 0x%1 %3\n").arg(start, 0, 16).arg(start + 0x100000, 0, 16)
-                      .arg(libraries[i]).toUtf8();
+        report += QStringLiteral("module: 0x%1 0x%2 0x%1 %3\n")
+                      .arg(start, 0, 16)
+                      .arg(start + 0x100000, 0, 16)
+                      .arg(libraries[i])
+                      .toUtf8();
         frames += QStringLiteral("frame: 0x%1\n").arg(start + 0x1010, 0, 16).toLatin1();
     }
     report += frames;

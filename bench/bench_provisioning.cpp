@@ -65,9 +65,13 @@ void runChain(MRXNetworkWrapper &wrapper)
 
 void measure(benchmark::State &state, bool freshConnections, int delayMs)
 {
-    const QStringList paths = {"PUT /v1/user_auth", "GET /v1/accounts/acc1/users/usr1", "GET /v1/accounts/acc1",
-                               "GET /v1/accounts/acc1/users", "GET /v1/accounts/acc1/devices",
-                               "GET /v1/accounts/acc1/devices/dev1", "GET /v1/accounts/acc1/vmboxes",
+    const QStringList paths = {"PUT /v1/user_auth",
+                               "GET /v1/accounts/acc1/users/usr1",
+                               "GET /v1/accounts/acc1",
+                               "GET /v1/accounts/acc1/users",
+                               "GET /v1/accounts/acc1/devices",
+                               "GET /v1/accounts/acc1/devices/dev1",
+                               "GET /v1/accounts/acc1/vmboxes",
                                "GET /api/1.0/users/self/products/telvooffice/app_profile_setting/"};
     server->clearSwitches();
     for (const QString &path : paths)
@@ -88,18 +92,39 @@ void measure(benchmark::State &state, bool freshConnections, int delayMs)
     }
 }
 
-void BM_ProvisioningChainFreshConnections(benchmark::State &state) { measure(state, true, 0); }
-void BM_ProvisioningChainKeptAlive(benchmark::State &state) { measure(state, false, 0); }
-void BM_ProvisioningChain50msPerRequest(benchmark::State &state) { measure(state, false, 50); }
+void BM_ProvisioningChainFreshConnections(benchmark::State &state)
+{
+    measure(state, true, 0);
+}
+void BM_ProvisioningChainKeptAlive(benchmark::State &state)
+{
+    measure(state, false, 0);
+}
+void BM_ProvisioningChain50msPerRequest(benchmark::State &state)
+{
+    measure(state, false, 50);
+}
 
 } // namespace
 
-BENCHMARK(BM_ProvisioningChainFreshConnections)->UseManualTime()->Iterations(1)->Repetitions(20)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProvisioningChainKeptAlive)->UseManualTime()->Iterations(1)->Repetitions(20)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProvisioningChain50msPerRequest)->UseManualTime()->Iterations(1)->Repetitions(20)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvisioningChainFreshConnections)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvisioningChainKeptAlive)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvisioningChain50msPerRequest)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

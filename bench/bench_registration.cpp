@@ -70,8 +70,8 @@ struct Engine {
     MRXSIPManager sip{{configuration, registration, services, calls, statistics}};
     Outcome outcome;
     MRXSipConnectionProvider provider{sip, &outcome};
-    const MRXSIPLoginCredentials credentials{QStringLiteral("alice"), QStringLiteral("alicepw"), KamailioServer::defaultRealm(),
-                                            QStringLiteral("127.0.0.1")};
+    const MRXSIPLoginCredentials credentials{QStringLiteral("alice"), QStringLiteral("alicepw"),
+                                             KamailioServer::defaultRealm(), QStringLiteral("127.0.0.1")};
 
     Engine() { sip.setUnregisterReportDelay(0ms); }
 
@@ -105,8 +105,9 @@ void measureOurs(std::chrono::milliseconds interval)
         warm.push_back(engine.registerOnce());
         engine.tearDown();
     }
-    std::printf("ours, core iterated every %2lld ms: new core to registered median %6.1f ms, re-REGISTER median %6.1f ms\n",
-                static_cast<long long>(interval.count()), median(cold), median(warm));
+    std::printf(
+        "ours, core iterated every %2lld ms: new core to registered median %6.1f ms, re-REGISTER median %6.1f ms\n",
+        static_cast<long long>(interval.count()), median(cold), median(warm));
 }
 
 void measureOurMemory()
@@ -128,7 +129,8 @@ void measureLinphonec(const QString &folder)
             memory.push_back(run->residentMegabytes);
         }
     }
-    std::printf("linphonec, first log line to registered: median %6.1f ms (%zu of %d runs), registered idle resident median %.1f MB\n",
+    std::printf("linphonec, first log line to registered: median %6.1f ms (%zu of %d runs), registered idle resident "
+                "median %.1f MB\n",
                 median(times), times.size(), kRuns, median(memory));
 }
 

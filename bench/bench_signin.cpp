@@ -41,13 +41,14 @@ const QString kLinphonecPassword = QStringLiteral("bobpw");
 // Where a sign-in spends its time, from the driver's own log lines (wall clock, milliseconds).
 struct Stage {
     const char *name;
-    const char *file;   // under the driver's Telvo-Dizoze folder
+    const char *file; // under the driver's Telvo-Dizoze folder
     const char *marker; // the first line containing it ends the stage
 };
 const Stage kStages[] = {
     {"sign-in call to first REST request", "Logs/telvo-office.log", "RestClient::request"},
     {"REST chain to the SIP credentials", "Logs/telvo-office.log", "didReceiveSIPCredentials"},
-    {"credentials to the SIP layer's start", "Logs/telvo-office.log", "MRXSipConnectionProvider::initiateSIPRegistration"},
+    {"credentials to the SIP layer's start", "Logs/telvo-office.log",
+     "MRXSipConnectionProvider::initiateSIPRegistration"},
     {"core created and started, REGISTER issued", "SIP/sip.log", "waiting channel to be ready"},
     {"TCP connection to the proxy, REGISTER sent", "SIP/sip.log", "[REGISTER] transaction"},
     {"REGISTER, challenge and 200 reported", "Logs/telvo-office.log", "MRXSIPManager::didSuccessfulyRegister"},
@@ -83,7 +84,8 @@ std::vector<double> stageTimes(const QString &dataDir)
     auto previous = firstStampAfter(base + QStringLiteral("Logs/telvo-office.log"), kSignInStart, 0);
     std::vector<double> times;
     for (const Stage &stage : kStages) {
-        const auto end = previous ? firstStampAfter(base + QString::fromLatin1(stage.file), stage.marker, *previous) : std::nullopt;
+        const auto end = previous ? firstStampAfter(base + QString::fromLatin1(stage.file), stage.marker, *previous)
+                                  : std::nullopt;
         if (!end)
             return {};
         times.push_back(*end - *previous);
@@ -136,7 +138,7 @@ bool callOnce(DriverProcess &driver, LoopbackSipCore &peer)
         return false;
     driver.send("hangup");
     return driver.waitFor(DriverProcess::callState(6))
-           && QTest::qWaitFor([&] { return peer.core()->getCallsNb() == 0; }, 10000);
+        && QTest::qWaitFor([&] { return peer.core()->getCallsNb() == 0; }, 10000);
 }
 
 bool measureMemory(const FakeKazooServer &server, Memory &memory)
@@ -191,8 +193,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the fake Kazoo server did not start\n");
         return 1;
     }
-    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")}, {kPeerNumber, kPeerPassword},
-                             {kLinphonecUser, kLinphonecPassword}}, kRealm);
+    KamailioServer kamailio({{QStringLiteral("alice_sip"), QStringLiteral("s3cret")},
+                             {kPeerNumber, kPeerPassword},
+                             {kLinphonecUser, kLinphonecPassword}},
+                            kRealm);
     if (!kamailio.start()) {
         std::fprintf(stderr, "Kamailio did not start\n%s\n", qPrintable(kamailio.logText()));
         return 1;
@@ -211,7 +215,8 @@ int main(int argc, char **argv)
     Memory memory;
     const bool called = measureMemory(server, memory);
 
-    std::printf("\nSign-in to SIP-LOGGEDIN, %zu of %d runs (ms)         median      min      max\n", times.wall.size(), kSignIns);
+    std::printf("\nSign-in to SIP-LOGGEDIN, %zu of %d runs (ms)         median      min      max\n", times.wall.size(),
+                kSignIns);
     printTimes("driver events: first connection to LOGGEDIN", times.driver);
     printTimes("wall clock: process start to LOGGEDIN", times.wall);
     std::printf("\nBreakdown by the driver's log lines, %zu runs (ms)\n", times.stages.front().size());
@@ -221,7 +226,8 @@ int main(int argc, char **argv)
     printTimes("linphonec: first log line to registered", linphonec);
     const double reference = spread(linphonec).median;
     if (reference > 0) {
-        std::printf("  %-44s %8.2f\n", "ratio, driver events sign-in / linphonec", spread(times.driver).median / reference);
+        std::printf("  %-44s %8.2f\n", "ratio, driver events sign-in / linphonec",
+                    spread(times.driver).median / reference);
         std::vector<double> sip;
         for (size_t run = 0; run < times.stages.back().size(); ++run)
             sip.push_back(times.stages[3][run] + times.stages[4][run] + times.stages[5][run]);
@@ -232,10 +238,13 @@ int main(int argc, char **argv)
     if (!called)
         return 1;
     std::printf("  %-44s %8.1f MB\n", "after 1 call", memory.afterFirstCall);
-    std::printf("  %-44s %8.1f MB\n", QStringLiteral("after %1 calls").arg(kCalls).toUtf8().constData(), memory.afterLastCall);
-    std::printf("  %-44s %8.1f KB\n", QStringLiteral("growth per call, idle to call %1").arg(kCalls).toUtf8().constData(),
+    std::printf("  %-44s %8.1f MB\n", QStringLiteral("after %1 calls").arg(kCalls).toUtf8().constData(),
+                memory.afterLastCall);
+    std::printf("  %-44s %8.1f KB\n",
+                QStringLiteral("growth per call, idle to call %1").arg(kCalls).toUtf8().constData(),
                 (memory.afterLastCall - memory.idle) * 1024 / kCalls);
-    std::printf("  %-44s %8.1f KB\n", QStringLiteral("growth per call, call 1 to call %1").arg(kCalls).toUtf8().constData(),
+    std::printf("  %-44s %8.1f KB\n",
+                QStringLiteral("growth per call, call 1 to call %1").arg(kCalls).toUtf8().constData(),
                 (memory.afterLastCall - memory.afterFirstCall) * 1024 / (kCalls - 1));
     return times.wall.size() == kSignIns ? 0 : 1;
 }

@@ -25,8 +25,10 @@ struct Route {
     bool throughProxy;
 };
 
-const Route kRoutes[] = {{"direct UDP", "udp", false}, {"direct TCP", "tcp", false},
-                         {"through Kamailio, UDP", "udp", true}, {"through Kamailio, TCP", "tcp", true}};
+const Route kRoutes[] = {{"direct UDP", "udp", false},
+                         {"direct TCP", "tcp", false},
+                         {"through Kamailio, UDP", "udp", true},
+                         {"through Kamailio, TCP", "tcp", true}};
 
 struct Totals {
     int messages = 0;
@@ -81,13 +83,28 @@ int main(int argc, char **argv)
     Totals totals;
     std::printf("\nMutated requests and responses, seed %d                 messages  crashes  hangs  msg/s\n", seed);
     for (const Route &route : kRoutes) {
-        QStringList arguments{"--set", "mutations", "--count", QString::number(perRoute), "--seed",
-                              QString::number(seed + totals.messages), "--transport", route.transport,
-                              "--target", route.throughProxy ? proxy : direct, "--check", direct, "--check-transport", "tcp",
-                              "--check-every", "100", "--check-timeout", "5"};
+        QStringList arguments{"--set",
+                              "mutations",
+                              "--count",
+                              QString::number(perRoute),
+                              "--seed",
+                              QString::number(seed + totals.messages),
+                              "--transport",
+                              route.transport,
+                              "--target",
+                              route.throughProxy ? proxy : direct,
+                              "--check",
+                              direct,
+                              "--check-transport",
+                              "tcp",
+                              "--check-every",
+                              "100",
+                              "--check-timeout",
+                              "5"};
         if (route.throughProxy)
-            arguments << "--request-uri" << QStringLiteral("sip:%1@%2").arg(SignedInDriver::kUser, SignedInDriver::kRealm)
-                      << "--reply-to" << direct;
+            arguments << "--request-uri"
+                      << QStringLiteral("sip:%1@%2").arg(SignedInDriver::kUser, SignedInDriver::kRealm) << "--reply-to"
+                      << direct;
         const QJsonObject summary = runTortureTool(arguments);
         if (summary.contains("error")) {
             std::fprintf(stderr, "%s\n", qPrintable(summary.value("error").toString()));
@@ -106,7 +123,8 @@ int main(int argc, char **argv)
         totals.crashes += crashes;
         totals.hangs += hangs;
         totals.seconds += summary.value("seconds").toDouble();
-        std::printf("  %-50s %9d %8d %6d %6.0f\n", route.name, sent, crashes, hangs, summary.value("perSecond").toDouble());
+        std::printf("  %-50s %9d %8d %6d %6.0f\n", route.name, sent, crashes, hangs,
+                    summary.value("perSecond").toDouble());
     }
     std::printf("  %-50s %9d %8d %6d %6.0f\n", "all", totals.messages, totals.crashes, totals.hangs,
                 totals.seconds > 0 ? totals.messages / totals.seconds : 0.0);

@@ -65,9 +65,14 @@ struct Program {
             return std::nullopt;
         const double loadedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         ChartScriptBridge &bridge = *shown->chartBridge();
-        const bool drawn = QTest::qWaitFor([&] {
-            return ChartPageProbe::chartState(bridge, MRXStatisticsViewManager::kLineChartName).value("drawnPixels").toInt() > 0;
-        }, 20000);
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                return ChartPageProbe::chartState(bridge, MRXStatisticsViewManager::kLineChartName)
+                           .value("drawnPixels")
+                           .toInt()
+                    > 0;
+            },
+            20000);
         if (!drawn)
             return std::nullopt;
         return std::make_pair(loadedMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);

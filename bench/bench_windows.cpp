@@ -81,7 +81,7 @@ bool startLinphonec(QProcess &linphonec, const QTemporaryDir &home, const Kamail
     linphonec.setStandardOutputFile(QProcess::nullDevice());
     linphonec.start(QStringLiteral("linphonec"), {QStringLiteral("-c"), rc.fileName()});
     return linphonec.waitForStarted(5000)
-           && QTest::qWaitFor([&] { return !kamailio.bindings(kPeer).isEmpty(); }, 15000);
+        && QTest::qWaitFor([&] { return !kamailio.bindings(kPeer).isEmpty(); }, 15000);
 }
 
 } // namespace

@@ -85,7 +85,7 @@ bool runInOwnDesktop(int argc, char **argv)
 {
     if (qgetenv("SOFTPHONE_IN_NETNS") == "1" && qgetenv("SOFTPHONE_IN_SESSION") == "1" && !qgetenv("DISPLAY").isEmpty())
         return true;
-    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--netns"), const_cast<char *>("--keyring"),
-                          const_cast<char *>("--xvfb"), const_cast<char *>("--")},
+    return runAgainUnder({const_cast<char *>(ISOLATED_RUN), const_cast<char *>("--netns"),
+                          const_cast<char *>("--keyring"), const_cast<char *>("--xvfb"), const_cast<char *>("--")},
                          argc, argv);
 }

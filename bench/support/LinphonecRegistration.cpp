@@ -13,15 +13,19 @@ namespace {
 double stampMilliseconds(const QByteArray &line)
 {
     const QList<QByteArray> time = line.mid(11, 12).split(':');
-    return time.size() == 4 ? ((time[0].toDouble() * 60 + time[1].toDouble()) * 60 + time[2].toDouble()) * 1000 + time[3].toDouble() : 0;
+    return time.size() == 4
+        ? ((time[0].toDouble() * 60 + time[1].toDouble()) * 60 + time[2].toDouble()) * 1000 + time[3].toDouble()
+        : 0;
 }
 
 } // namespace
 
 void addDefaultRouteThroughLoopback()
 {
-    if (QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
-                                                 QStringLiteral("dev"), QStringLiteral("lo")}) != 0)
+    if (QProcess::execute(QStringLiteral("ip"),
+                          {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
+                           QStringLiteral("dev"), QStringLiteral("lo")})
+        != 0)
         std::fprintf(stderr, "no default route: linphonec will not register\n");
 }
 
@@ -41,9 +45,10 @@ std::optional<LinphonecRegistration> registerLinphonecOnce(const QString &folder
     QDir(folder).mkpath(QStringLiteral(".local/share/linphone"));
     // linphonec only runs its core while its input is a live pipe: feed it from a shell, as by hand,
     // and read its resident memory once it has registered.
-    const QString script = QStringLiteral("export HOME='%1'; (sleep 3; echo quit) | linphonec -d 6 -c '%2' > '%1/out.txt' 2>&1 & "
-                                          "sleep 2; grep VmRSS /proc/$(pidof linphonec)/status; wait")
-                               .arg(folder, rc.fileName());
+    const QString script
+        = QStringLiteral("export HOME='%1'; (sleep 3; echo quit) | linphonec -d 6 -c '%2' > '%1/out.txt' 2>&1 & "
+                         "sleep 2; grep VmRSS /proc/$(pidof linphonec)/status; wait")
+              .arg(folder, rc.fileName());
     QProcess shell;
     shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
     if (!shell.waitForFinished(15000))
@@ -56,8 +61,10 @@ std::optional<LinphonecRegistration> registerLinphonecOnce(const QString &folder
     const auto registered = std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) {
         return line.contains("to [LinphoneRegistrationOk]");
     });
-    const auto first = std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) { return line.startsWith("20"); });
+    const auto first
+        = std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) { return line.startsWith("20"); });
     if (first == lines.end() || registered == lines.end())
         return std::nullopt;
-    return LinphonecRegistration{stampMilliseconds(*registered) - stampMilliseconds(*first), rss.split(' ').value(1).toDouble() / 1024.0};
+    return LinphonecRegistration{stampMilliseconds(*registered) - stampMilliseconds(*first),
+                                 rss.split(' ').value(1).toDouble() / 1024.0};
 }

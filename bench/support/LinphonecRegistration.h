@@ -9,7 +9,7 @@
 void addDefaultRouteThroughLoopback();
 
 struct LinphonecRegistration {
-    double milliseconds = 0;      // its first log line to its registration being OK
+    double milliseconds = 0; // its first log line to its registration being OK
     double residentMegabytes = 0; // once registered
 };
 

@@ -43,7 +43,8 @@ struct CoreAssembly::Parts {
     CallStatisticsManager callStatistics{sipServices.callOperations()};
     CallManager callManager{sipServices.callOperations(), callStatistics};
     std::unique_ptr<SIPServiceCallDelegate> callEventTap;
-    MRXSIPManager sipManager{MRXSIPManager::Layers{configuration, registration, sipServices, callManager, callStatistics}};
+    MRXSIPManager sipManager{
+        MRXSIPManager::Layers{configuration, registration, sipServices, callManager, callStatistics}};
     MRXMWIProvider messageWaiting;
 
     MRXContactsManager contacts;
@@ -93,21 +94,75 @@ CoreAssembly::CoreAssembly(Options options)
 
 CoreAssembly::~CoreAssembly() = default;
 
-MRXLogManager &CoreAssembly::logManager() { return parts_->logs; }
-AudioRoutingManager &CoreAssembly::audioRouting() { return parts_->audioRouting; }
-SIPServicesManager &CoreAssembly::sipServices() { return parts_->sipServices; }
-SipSoundDeviceManager &CoreAssembly::sipSoundDevices() { return parts_->sipSoundDevices; }
-MRXSIPManager &CoreAssembly::sipManager() { return parts_->sipManager; }
-CallManager &CoreAssembly::callManager() { return parts_->callManager; }
-CallStatisticsManager &CoreAssembly::callStatistics() { return parts_->callStatistics; }
-MRXMWIProvider &CoreAssembly::messageWaiting() { return parts_->messageWaiting; }
-MRXContactsManager &CoreAssembly::contacts() { return parts_->contacts; }
-MRXNetworkMonitor &CoreAssembly::networkMonitor() { return parts_->networkMonitor; }
-MRXNetworkWrapper &CoreAssembly::networkWrapper() { return parts_->networkWrapper; }
-SipConnectionService &CoreAssembly::sipConnection() { return parts_->sipConnection; }
-MRXSettingsManager &CoreAssembly::connectionManager() { return parts_->connection; }
-MRXLoginManager &CoreAssembly::loginManager() { return parts_->login; }
-MRXVoIPCallManager &CoreAssembly::voipCalls() { return parts_->voipCalls; }
-CallStateManager &CoreAssembly::callState() { return parts_->callState; }
-MRXCallStateManager &CoreAssembly::callStateManager() { return parts_->callStateManager; }
-MRXCallActionManager &CoreAssembly::callActions() { return parts_->callActions; }
+MRXLogManager &CoreAssembly::logManager()
+{
+    return parts_->logs;
+}
+AudioRoutingManager &CoreAssembly::audioRouting()
+{
+    return parts_->audioRouting;
+}
+SIPServicesManager &CoreAssembly::sipServices()
+{
+    return parts_->sipServices;
+}
+SipSoundDeviceManager &CoreAssembly::sipSoundDevices()
+{
+    return parts_->sipSoundDevices;
+}
+MRXSIPManager &CoreAssembly::sipManager()
+{
+    return parts_->sipManager;
+}
+CallManager &CoreAssembly::callManager()
+{
+    return parts_->callManager;
+}
+CallStatisticsManager &CoreAssembly::callStatistics()
+{
+    return parts_->callStatistics;
+}
+MRXMWIProvider &CoreAssembly::messageWaiting()
+{
+    return parts_->messageWaiting;
+}
+MRXContactsManager &CoreAssembly::contacts()
+{
+    return parts_->contacts;
+}
+MRXNetworkMonitor &CoreAssembly::networkMonitor()
+{
+    return parts_->networkMonitor;
+}
+MRXNetworkWrapper &CoreAssembly::networkWrapper()
+{
+    return parts_->networkWrapper;
+}
+SipConnectionService &CoreAssembly::sipConnection()
+{
+    return parts_->sipConnection;
+}
+MRXSettingsManager &CoreAssembly::connectionManager()
+{
+    return parts_->connection;
+}
+MRXLoginManager &CoreAssembly::loginManager()
+{
+    return parts_->login;
+}
+MRXVoIPCallManager &CoreAssembly::voipCalls()
+{
+    return parts_->voipCalls;
+}
+CallStateManager &CoreAssembly::callState()
+{
+    return parts_->callState;
+}
+MRXCallStateManager &CoreAssembly::callStateManager()
+{
+    return parts_->callStateManager;
+}
+MRXCallActionManager &CoreAssembly::callActions()
+{
+    return parts_->callActions;
+}

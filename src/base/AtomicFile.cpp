@@ -9,8 +9,7 @@ bool write(const QString &path, const QByteArray &data, Access access, QString *
 {
     QSaveFile file(path);
     const bool ok = file.open(QIODevice::WriteOnly)
-        && (access == Access::Default
-            || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        && (access == Access::Default || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         && file.write(data) == data.size() && file.commit();
     if (!ok) {
         if (error)

@@ -12,7 +12,8 @@ struct Unit {
     int decimals;
 };
 
-constexpr std::array<Unit, 8> kUnits{{{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}, {"ZB", 2}, {"YB", 2}}};
+constexpr std::array<Unit, 8> kUnits{
+    {{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}, {"ZB", 2}, {"YB", 2}}};
 
 QString number(double value, int decimals)
 {

@@ -50,9 +50,18 @@ inline std::atomic<std::uint32_t> &maskStorage()
     return mask;
 }
 
-inline std::uint32_t mask() { return maskStorage().load(std::memory_order_relaxed); }
-inline void setMask(std::uint32_t value) { maskStorage().store(value, std::memory_order_relaxed); }
-inline bool isEnabled(std::uint32_t flag) { return (mask() & flag) != 0; }
+inline std::uint32_t mask()
+{
+    return maskStorage().load(std::memory_order_relaxed);
+}
+inline void setMask(std::uint32_t value)
+{
+    maskStorage().store(value, std::memory_order_relaxed);
+}
+inline bool isEnabled(std::uint32_t flag)
+{
+    return (mask() & flag) != 0;
+}
 
 // Without a sink (before the log manager exists) messages reach no logger.
 void setSink(LogSink *sink);
@@ -63,10 +72,10 @@ QString compactFunctionName(const char *prettyFunction);
 
 } // namespace Log
 
-#define MRX_LOG(flag, context, text)                                                   \
-    do {                                                                               \
-        if (Log::isEnabled(flag))                                                      \
-            Log::write((flag), (context), Q_FUNC_INFO, __FILE__, __LINE__, (text));    \
+#define MRX_LOG(flag, context, text)                                                                                   \
+    do {                                                                                                               \
+        if (Log::isEnabled(flag))                                                                                      \
+            Log::write((flag), (context), Q_FUNC_INFO, __FILE__, __LINE__, (text));                                    \
     } while (false)
 
 #define APP_LOG_ERROR(text) MRX_LOG(LogFlagError, LogContextApp, text)

@@ -18,8 +18,7 @@ inline void map(const QJsonObject &json, const QString &key, std::optional<QStri
     field = value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-template <typename Model>
-void map(const QJsonObject &json, const QString &key, std::optional<Model> &field)
+template <typename Model> void map(const QJsonObject &json, const QString &key, std::optional<Model> &field)
 {
     if (!json.contains(key))
         return;
@@ -35,8 +34,7 @@ inline void map(const QJsonObject &json, const QString &key, QJsonArray &field)
 }
 
 // A model made from a JSON object, every field at its first value before mapping.
-template <typename Model>
-Model mapped(const QJsonObject &json)
+template <typename Model> Model mapped(const QJsonObject &json)
 {
     Model model;
     model.mapping(json);

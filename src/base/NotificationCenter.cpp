@@ -20,8 +20,8 @@ void NotificationCenter::addObserver(QObject *context, const QString &name, Hand
     observers_.push_back({nextId_++, context, name, std::move(handler)});
     lock.unlock();
     if (firstForContext)
-        QObject::connect(context, &QObject::destroyed, context, [this, context] { removeObserver(context); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            context, &QObject::destroyed, context, [this, context] { removeObserver(context); }, Qt::DirectConnection);
 }
 
 void NotificationCenter::removeObserver(QObject *context)

@@ -17,8 +17,8 @@ constexpr uint kWifiDeviceType = 2;
 
 QVariant property(const QString &path, const QString &interface, const QString &name)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << interface << name;
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, kTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -44,18 +44,19 @@ std::optional<NetworkInterfaceInfo> fromNetworkManager()
 {
     if (!QDBusConnection::systemBus().isConnected())
         return std::nullopt;
-    const QString primary = objectPath(property(QStringLiteral("/org/freedesktop/NetworkManager"), kService,
-                                                QStringLiteral("PrimaryConnection")));
+    const QString primary = objectPath(
+        property(QStringLiteral("/org/freedesktop/NetworkManager"), kService, QStringLiteral("PrimaryConnection")));
     if (primary.isEmpty())
         return std::nullopt;
-    const auto devices = objectPaths(property(primary, kService + QStringLiteral(".Connection.Active"),
-                                              QStringLiteral("Devices")));
+    const auto devices
+        = objectPaths(property(primary, kService + QStringLiteral(".Connection.Active"), QStringLiteral("Devices")));
     if (devices.isEmpty())
         return std::nullopt;
     const QString device = devices.constFirst().path();
     NetworkInterfaceInfo info;
     info.interfaceName = property(device, kService + QStringLiteral(".Device"), QStringLiteral("Interface")).toString();
-    if (property(device, kService + QStringLiteral(".Device"), QStringLiteral("DeviceType")).toUInt() == kWifiDeviceType) {
+    if (property(device, kService + QStringLiteral(".Device"), QStringLiteral("DeviceType")).toUInt()
+        == kWifiDeviceType) {
         const QString accessPoint = objectPath(
             property(device, kService + QStringLiteral(".Device.Wireless"), QStringLiteral("ActiveAccessPoint")));
         if (!accessPoint.isEmpty())

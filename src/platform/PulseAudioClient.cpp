@@ -21,11 +21,10 @@ const char *const kDescriptiveProperties[] = {
     PA_PROP_DEVICE_API,         PA_PROP_DEVICE_CLASS,       PA_PROP_DEVICE_PROFILE_NAME,
 };
 
-constexpr int kAllChanges = PulseAudioClient::DevicesAddedOrRemoved | PulseAudioClient::DevicesChanged
-    | PulseAudioClient::DefaultsChanged;
+constexpr int kAllChanges
+    = PulseAudioClient::DevicesAddedOrRemoved | PulseAudioClient::DevicesChanged | PulseAudioClient::DefaultsChanged;
 
-template <typename Info>
-PulseDevice deviceFrom(const Info *info, PulseDevice::Direction direction)
+template <typename Info> PulseDevice deviceFrom(const Info *info, PulseDevice::Direction direction)
 {
     PulseDevice device;
     device.direction = direction;
@@ -197,8 +196,8 @@ void PulseAudioClient::contextStateCallback(pa_context *context, void *userdata)
         self->requestReadLocked(kAllChanges);
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
         self->connected_ = false;
-        QMetaObject::invokeMethod(self, [self, generation] { self->onContextLost(generation); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self, generation] { self->onContextLost(generation); }, Qt::QueuedConnection);
     }
     pa_threaded_mainloop_signal(self->loop_, 0);
 }
@@ -289,8 +288,8 @@ void PulseAudioClient::readPartDoneLocked()
         completed->changes |= completedRead_->changes;
     completedRead_ = std::move(completed);
     pa_threaded_mainloop_signal(loop_, 0);
-    QMetaObject::invokeMethod(this, [this, generation = generation_] { takeCompletedRead(generation); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation = generation_] { takeCompletedRead(generation); }, Qt::QueuedConnection);
     if (readAgain_)
         startReadLocked();
 }
@@ -415,9 +414,12 @@ void PulseAudioClient::writeAnswered(pa_context *, int success, void *userdata)
         return;
     }
     if (!write->success) {
-        QMetaObject::invokeMethod(self, [what = write->what] {
-            APP_LOG_ERROR(QStringLiteral("Failed : PulseAudio refused %1 after it was counted as sent").arg(what));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [what = write->what] {
+                APP_LOG_ERROR(QStringLiteral("Failed : PulseAudio refused %1 after it was counted as sent").arg(what));
+            },
+            Qt::QueuedConnection);
         self->requestReadLocked(kAllChanges);
     }
     self->unansweredWrites_.remove_if([write](const auto &pending) { return pending.get() == write; });
@@ -473,7 +475,8 @@ bool PulseAudioClient::setMute(PulseDevice::Direction direction, const QString &
     return sent;
 }
 
-bool PulseAudioClient::moveOwnStreams(PulseDevice::Direction direction, const QString &mediaName, const QString &deviceName)
+bool PulseAudioClient::moveOwnStreams(PulseDevice::Direction direction, const QString &mediaName,
+                                      const QString &deviceName)
 {
     if (!connected_)
         return false;
@@ -534,8 +537,11 @@ void PulseAudioClient::streamMoved(pa_context *, int success, void *userdata)
 void PulseAudioClient::finishStreamMoveLocked(StreamMove *move)
 {
     if (move->failed)
-        QMetaObject::invokeMethod(this, [device = QString::fromUtf8(move->deviceName)] {
-            APP_LOG_ERROR(QStringLiteral("Failed : could not move this program's audio to %1").arg(device));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [device = QString::fromUtf8(move->deviceName)] {
+                APP_LOG_ERROR(QStringLiteral("Failed : could not move this program's audio to %1").arg(device));
+            },
+            Qt::QueuedConnection);
     streamMoves_.remove_if([move](const auto &m) { return m.get() == move; });
 }

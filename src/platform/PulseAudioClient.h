@@ -91,7 +91,7 @@ private:
 
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr; // guarded by the main loop's lock, as are the next six
-    quint64 generation_ = 0;        // which context the queued reports belong to
+    quint64 generation_ = 0; // which context the queued reports belong to
     std::unique_ptr<MirrorRead> read_;
     bool readAgain_ = false;
     int changesForNextRead_ = 0;

@@ -11,7 +11,7 @@ struct PulseDevice {
 
     Direction direction = Direction::Playback;
     quint32 index = 0;
-    QString name;        // stable identity, unique on the server
+    QString name; // stable identity, unique on the server
     QString description; // what people (and liblinphone) call the device
     QString driver;
     QString activePort;

@@ -20,7 +20,7 @@ const QByteArray kAcknowledgement = "ok\n";
 // A folder only this user can enter, never a link planted by someone else.
 bool isPrivateFolder(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
@@ -44,8 +44,8 @@ QString SingleInstanceGuard::keyForDataFolder(const QString &customDataFolder)
 {
     if (customDataFolder.isEmpty())
         return QStringLiteral("telvo-office");
-    const QByteArray digest = QCryptographicHash::hash(QFileInfo(customDataFolder).absoluteFilePath().toUtf8(),
-                                                       QCryptographicHash::Sha256);
+    const QByteArray digest
+        = QCryptographicHash::hash(QFileInfo(customDataFolder).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("telvo-office-%1").arg(QString::fromLatin1(digest.toHex().left(16)));
 }
 

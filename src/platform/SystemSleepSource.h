@@ -10,7 +10,7 @@ public:
     using QObject::QObject;
 
     // The listener is done with what had to happen before sleep.
-    virtual void releaseSleepDelay() {}
+    virtual void releaseSleepDelay() { }
 
 signals:
     void willSleep();

@@ -51,7 +51,8 @@ QList<UserPtr> AddressBookReader::read(const QString &folder)
         }
         QFile file(info.absoluteFilePath());
         if (!file.open(QIODevice::ReadOnly)) {
-            APP_LOG_WARN(QStringLiteral("Address book file %1 unreadable: %2").arg(info.fileName(), file.errorString()));
+            APP_LOG_WARN(
+                QStringLiteral("Address book file %1 unreadable: %2").arg(info.fileName(), file.errorString()));
             continue;
         }
         VCardParser::Result parsed = VCardParser::parse(file.readAll());
@@ -64,7 +65,8 @@ QList<UserPtr> AddressBookReader::read(const QString &folder)
                              .arg(info.fileName())
                              .arg(dropped));
         for (qsizetype i = 0; i < parsed.contacts.size(); ++i)
-            if (UserPtr user = ContactFactory::fromAddressBook(parsed.contacts[i], QStringLiteral("%1#%2").arg(info.fileName()).arg(i)))
+            if (UserPtr user = ContactFactory::fromAddressBook(parsed.contacts[i],
+                                                               QStringLiteral("%1#%2").arg(info.fileName()).arg(i)))
                 contacts << user;
     }
     return contacts;

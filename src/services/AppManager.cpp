@@ -24,7 +24,8 @@ AppManager::AppManager()
 
 void AppManager::setLoggedInUser(std::shared_ptr<User> user)
 {
-    APP_LOG_INFO(QStringLiteral("Setting logged in user to %1").arg(user ? user->description() : QStringLiteral("(null)")));
+    APP_LOG_INFO(
+        QStringLiteral("Setting logged in user to %1").arg(user ? user->description() : QStringLiteral("(null)")));
     loggedInUser_ = std::move(user);
 }
 

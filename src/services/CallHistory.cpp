@@ -36,7 +36,8 @@ void CallHistory::save(const UserPtr &record)
         return;
     APP_LOG_INFO(QStringLiteral("Saving Contact : %1").arg(record->description()));
     // English month names and AM/PM whatever the user's locale, as the stored history always had.
-    record->callTime = QLocale(QLocale::English, QLocale::UnitedStates).toString(clock_(), QStringLiteral("dd MMM,hh:mmAP"));
+    record->callTime
+        = QLocale(QLocale::English, QLocale::UnitedStates).toString(clock_(), QStringLiteral("dd MMM,hh:mmAP"));
     entries_.prepend(record);
     if (entries_.size() > kMaximumEntries)
         entries_.resize(kMaximumEntries);
@@ -49,7 +50,8 @@ QList<UserPtr> CallHistory::search(const QString &text) const
         return entries_;
     QList<UserPtr> found;
     for (const UserPtr &entry : entries_)
-        if (entry->displayName.contains(text, Qt::CaseInsensitive) || entry->callTime.contains(text, Qt::CaseInsensitive)
+        if (entry->displayName.contains(text, Qt::CaseInsensitive)
+            || entry->callTime.contains(text, Qt::CaseInsensitive)
             || entry->callType.contains(text, Qt::CaseInsensitive))
             found << entry;
     return found;

@@ -21,7 +21,8 @@ QColor colorWithHexString(const QString &text)
             start = i + 1;
     QString digits = text.mid(start);
     if (digits.size() == 3)
-        digits = QString(digits.at(0)).repeated(2) + QString(digits.at(1)).repeated(2) + QString(digits.at(2)).repeated(2);
+        digits
+            = QString(digits.at(0)).repeated(2) + QString(digits.at(1)).repeated(2) + QString(digits.at(2)).repeated(2);
     if (digits.size() == 6)
         digits.prepend(QLatin1String("FF"));
     if (digits.size() != 8)

@@ -83,8 +83,8 @@ UserPtr fromAddressBook(const VCardContact &card, const QString &fallbackId)
     if (user->displayName == QLatin1String(" ")) {
         // No personal name: the card's formatted name, its organisation, or "unknown".
         const QString name = !card.formattedName.isEmpty() ? card.formattedName
-                             : !card.organization.isEmpty() ? card.organization
-                                                            : StringTable::text(QStringLiteral("unknown"));
+            : !card.organization.isEmpty()                 ? card.organization
+                                                           : StringTable::text(QStringLiteral("unknown"));
         user->displayName = name;
         user->firstName = name;
     }

@@ -13,7 +13,6 @@ class MRXLoginUser;
 // avatar here, so a record is complete when it leaves the factory.
 namespace ContactFactory {
 
-
 // A directory entry; null when it has no "presence_id".
 UserPtr fromDirectoryEntry(const QVariantMap &entry);
 

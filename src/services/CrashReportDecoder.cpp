@@ -60,7 +60,7 @@ bool parse(const QByteArray &raw, Report *report, QString *error)
             const QStringList parts = value.split(QLatin1Char(' '));
             Module module;
             ok = parts.size() >= 4 && parseHex(parts[0], &module.start) && parseHex(parts[1], &module.end)
-                 && parseHex(parts[2], &module.loadBias);
+                && parseHex(parts[2], &module.loadBias);
             module.path = parts.mid(3).join(QLatin1Char(' '));
             if (report->modules.size() < CrashReportDecoder::kMaximumModules)
                 report->modules << module;
@@ -144,7 +144,7 @@ QStringList namesFromSymbolizer(const QByteArray &input)
         const QString function = lines.value(0, QStringLiteral("??"));
         const QString place = lines.value(1).section(QLatin1Char(':'), 0, -2);
         names << (place.isEmpty() || place.startsWith(QLatin1String("??")) ? function
-                                                                          : function + QLatin1String(" at ") + place);
+                                                                           : function + QLatin1String(" at ") + place);
     }
     return names;
 }
@@ -210,7 +210,8 @@ QStringList CrashReportDecoder::symbolizeWithLlvmSymbolizer(const QList<CodeLoca
     QByteArray input;
     QList<bool> asked;
     for (const CodeLocation &location : locations) {
-        const bool quotable = !location.module.contains(QLatin1Char('"')) && !location.module.contains(QLatin1Char('\n'));
+        const bool quotable
+            = !location.module.contains(QLatin1Char('"')) && !location.module.contains(QLatin1Char('\n'));
         asked << quotable;
         if (quotable)
             input += '"' + location.module.toUtf8() + "\" " + hex(location.offset).toLatin1() + '\n';

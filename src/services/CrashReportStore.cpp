@@ -23,7 +23,8 @@ void CrashReportStore::handleCrashReport(CrashReporter &reporter)
     QString error;
     const QByteArray raw = reporter.loadPendingCrashReportData(&error);
     if (raw.isEmpty() || !error.isEmpty())
-        APP_LOG_ERROR(QStringLiteral("Could not load crash report -- Report Discarded (no choice!) -- [Data: %1 bytes, Error: %2]")
+        APP_LOG_ERROR(QStringLiteral(
+                          "Could not load crash report -- Report Discarded (no choice!) -- [Data: %1 bytes, Error: %2]")
                           .arg(raw.size())
                           .arg(error));
     else
@@ -64,8 +65,8 @@ void CrashReportStore::store(const QByteArray &raw)
 
 void CrashReportStore::cleanupOldCrashes()
 {
-    const QFileInfoList entries =
-        QDir(crashFolder_).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = QDir(crashFolder_).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (entries.size() <= kKeptCrashes)
         return;
 
@@ -75,8 +76,8 @@ void CrashReportStore::cleanupOldCrashes()
     };
     std::vector<Entry> records;
     for (const QFileInfo &info : entries)
-        records.push_back({info.absoluteFilePath(),
-                           QDateTime::fromString(info.fileName(), QString::fromLatin1(kFolderDateFormat))});
+        records.push_back(
+            {info.absoluteFilePath(), QDateTime::fromString(info.fileName(), QString::fromLatin1(kFolderDateFormat))});
     std::stable_sort(records.begin(), records.end(), [](const Entry &a, const Entry &b) {
         if (a.crashDate.isValid() != b.crashDate.isValid())
             return !a.crashDate.isValid();

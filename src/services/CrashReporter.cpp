@@ -165,7 +165,7 @@ void onCrashSignal(int signalNumber, siginfo_t *info, void *context)
         ::close(fd);
     }
     // Die of the same signal, so the exit status still tells what happened.
-    struct sigaction fallback {};
+    struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signalNumber, &fallback, nullptr);
@@ -260,13 +260,15 @@ bool CrashReporter::enable(QString *error)
 
     if (!protectCurrentThread(error))
         return false;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = onCrashSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : kCrashSignals) {
         if (::sigaction(signalNumber, &action, nullptr) != 0) {
-            *error = QStringLiteral("sigaction(%1): %2").arg(signalNumber).arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("sigaction(%1): %2")
+                         .arg(signalNumber)
+                         .arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
     }

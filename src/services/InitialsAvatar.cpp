@@ -15,7 +15,8 @@ QImage InitialsAvatar::render(const QString &text, int size, Type type, const QC
 {
     static QMutex mutex;
     static QHash<QString, QImage> painted;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(size).arg(static_cast<int>(type)).arg(background.rgba()).arg(text);
+    const QString key
+        = QStringLiteral("%1|%2|%3|%4").arg(size).arg(static_cast<int>(type)).arg(background.rgba()).arg(text);
     QMutexLocker lock(&mutex);
     if (const auto found = painted.constFind(key); found != painted.constEnd())
         return *found;

@@ -20,8 +20,8 @@ QString levelWord(std::uint32_t flag)
 
 QString format(const LogMessage &message)
 {
-    const QString date = QDateTime::fromMSecsSinceEpoch(message.timestampMs)
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
+    const QString date
+        = QDateTime::fromMSecsSinceEpoch(message.timestampMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
     if (message.text == QLatin1String("EMPTY LINE"))
         return date + QLatin1Char(' ');
     QString function = Log::compactFunctionName(message.function);

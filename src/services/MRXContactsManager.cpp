@@ -101,8 +101,7 @@ void MRXContactsManager::setPredefinedFavorites(const QVariant &list)
     const bool listOfLists = list.typeId() == QMetaType::QVariantList || list.typeId() == QMetaType::QStringList;
     const QVariantList items = listOfLists ? list.toList() : QVariantList();
     const bool pairs = !items.isEmpty()
-                       && (items.first().typeId() == QMetaType::QVariantList
-                           || items.first().typeId() == QMetaType::QStringList);
+        && (items.first().typeId() == QMetaType::QVariantList || items.first().typeId() == QMetaType::QStringList);
     predefined_ = pairs ? items : QVariantList();
 }
 
@@ -128,9 +127,10 @@ void MRXContactsManager::createLoggedInUserObjectFor(const MRXLoginUser *user)
 {
     if (!user)
         return;
-    APP_LOG_INFO(QStringLiteral("login user email : %1 firstName : %2 , lastName : %3, user Id : %4 , extension : %5 username : %6")
-                     .arg(user->emailId, user->firstName, user->lastName, user->userId, user->phoneExtension,
-                          user->username));
+    APP_LOG_INFO(
+        QStringLiteral(
+            "login user email : %1 firstName : %2 , lastName : %3, user Id : %4 , extension : %5 username : %6")
+            .arg(user->emailId, user->firstName, user->lastName, user->userId, user->phoneExtension, user->username));
     AppManager::sharedManager().setLoggedInUser(ContactFactory::loggedInUser(*user));
 }
 
@@ -173,8 +173,8 @@ bool MRXContactsManager::appendVoicemailEntry()
 void MRXContactsManager::fetchAddressBookContacts()
 {
     localContacts_.clear();
-    const QString folder =
-        UserDefaults::value(kAddressBookFolderKey, AppPaths::dataFile(QStringLiteral("contacts"))).toString();
+    const QString folder
+        = UserDefaults::value(kAddressBookFolderKey, AppPaths::dataFile(QStringLiteral("contacts"))).toString();
     // A newer fetch replaces the watcher, so an older result is never swapped in.
     addressBookLoad_ = std::make_unique<QFutureWatcher<QList<UserPtr>>>();
     QFutureWatcher<QList<UserPtr>> *watcher = addressBookLoad_.get();

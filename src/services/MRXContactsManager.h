@@ -21,7 +21,8 @@ class MRXContactsManager {
 public:
     enum ContactListType { FavoriteContacts = 3001, ServerContacts = 3002, AllContacts = 3003 };
 
-    static inline const QString kDidUpdateLocalContactsNotification = QStringLiteral("DidUpdateLocalContactsNotification");
+    static inline const QString kDidUpdateLocalContactsNotification
+        = QStringLiteral("DidUpdateLocalContactsNotification");
     // The folder of vCard files; "contacts" in the data folder when unset.
     static inline const QString kAddressBookFolderKey = QStringLiteral("addressBookFolder");
 

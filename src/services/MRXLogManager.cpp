@@ -41,8 +41,8 @@ QString folderIn(const QString &parent, const QString &name)
 std::optional<std::uint32_t> storedLogMask()
 {
     bool isNumber = false;
-    const qlonglong level =
-        UserDefaults::value(QString::fromLatin1(MRXLogManager::kApplicationLogLevelKey)).toLongLong(&isNumber);
+    const qlonglong level
+        = UserDefaults::value(QString::fromLatin1(MRXLogManager::kApplicationLogLevelKey)).toLongLong(&isNumber);
     if (!isNumber || level < -1 || level > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     return level == -1 ? kEveryLogFlag : static_cast<std::uint32_t>(level);
@@ -109,7 +109,8 @@ MRXLogManager::~MRXLogManager()
 void MRXLogManager::setUpLoggingEnvironment()
 {
     applicationFormatter_.addToWhitelist(LogContextApp);
-    appFileLogger_ = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
+    appFileLogger_
+        = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
 
     Log::setMask(Log::kDefaultMask);
     const QString levelKey = QString::fromLatin1(kApplicationLogLevelKey);

@@ -50,8 +50,8 @@ QString ProblemReport::environmentDescription()
 
 bool ProblemReport::createZipFile()
 {
-    const bool written = AtomicFile::write(MRXLogManager::getEnvironmentalLogDirectory(), environmentDescription().toUtf8(),
-                                           AtomicFile::Access::OwnerOnly);
+    const bool written = AtomicFile::write(MRXLogManager::getEnvironmentalLogDirectory(),
+                                           environmentDescription().toUtf8(), AtomicFile::Access::OwnerOnly);
     REPORT_LOG_INFO(QStringLiteral("environmental logs created : %1").arg(written ? 1 : 0));
     return logs_.zipLogs();
 }
@@ -78,16 +78,17 @@ void ProblemReport::reportProblem(std::function<void(bool)> done)
     process->setArguments({QStringLiteral("--utf8"), QStringLiteral("--subject"), mail_.subject,
                            QStringLiteral("--body"), mail_.body, QStringLiteral("--attach"),
                            MRXLogManager::getZipFileDirectory(), mail_.supportAddress});
-    QObject::connect(process, &QProcess::finished, process, [process, finish](int exitCode, QProcess::ExitStatus status) {
-        const bool ok = status == QProcess::NormalExit && exitCode == 0;
-        if (ok)
-            REPORT_LOG_INFO(QStringLiteral("Successfully attached to mail"));
-        else
-            REPORT_LOG_ERROR(QStringLiteral("Failed Problem Report script!!!!: %1")
-                                 .arg(QString::fromUtf8(process->readAllStandardError()).trimmed()));
-        process->deleteLater();
-        finish(ok);
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finish](int exitCode, QProcess::ExitStatus status) {
+                         const bool ok = status == QProcess::NormalExit && exitCode == 0;
+                         if (ok)
+                             REPORT_LOG_INFO(QStringLiteral("Successfully attached to mail"));
+                         else
+                             REPORT_LOG_ERROR(QStringLiteral("Failed Problem Report script!!!!: %1")
+                                                  .arg(QString::fromUtf8(process->readAllStandardError()).trimmed()));
+                         process->deleteLater();
+                         finish(ok);
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -103,7 +104,8 @@ bool ProblemReport::downloadLog(const QString &destination)
     if (destination.isEmpty())
         return false;
     if (!createZipFile()) {
-        REPORT_LOG_ERROR(QStringLiteral("Unable to download log %1").arg(QStringLiteral("the log archive could not be made")));
+        REPORT_LOG_ERROR(
+            QStringLiteral("Unable to download log %1").arg(QStringLiteral("the log archive could not be made")));
         return false;
     }
     QFile archive(MRXLogManager::getZipFileDirectory());

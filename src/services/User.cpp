@@ -118,6 +118,7 @@ User User::decode(const QCborMap &archive)
     for (const QCborValue &number : archive.value(Key::phoneNumbers).toArray())
         if (number.isString())
             record.phoneNumbers << number.toString();
-    record.contactSourceType = static_cast<quint64>(static_cast<qint32>(archive.value(Key::contactSourceType).toInteger()));
+    record.contactSourceType
+        = static_cast<quint64>(static_cast<qint32>(archive.value(Key::contactSourceType).toInteger()));
     return record;
 }

@@ -52,8 +52,8 @@ public:
     bool xtraPredefined = false;
 
 private:
-    struct Blank {};
-    explicit User(Blank) {}
+    struct Blank { };
+    explicit User(Blank) { }
 };
 
 // Lists share records, so a favourite mark or a voicemail number set on one is seen by every holder.

@@ -23,8 +23,7 @@ struct ContentLine {
 // a problem past the cap is not even worded.
 class Problems {
 public:
-    template <typename Wording>
-    void add(Wording &&wording)
+    template <typename Wording> void add(Wording &&wording)
     {
         if (lines_.size() < VCardParser::kMaximumProblems)
             lines_ << wording();
@@ -84,7 +83,8 @@ private:
     {
         const qsizetype colon = line.indexOf(':');
         return colon > 0
-            && QLatin1StringView(line.first(colon)).contains(QLatin1StringView("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
+            && QLatin1StringView(line.first(colon))
+                   .contains(QLatin1StringView("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
     }
 
     qsizetype endOfLine() const
@@ -192,7 +192,7 @@ QString bareParameterName(const QString &value)
     static const QStringList encodings = {QStringLiteral("QUOTED-PRINTABLE"), QStringLiteral("BASE64"),
                                           QStringLiteral("8BIT"), QStringLiteral("7BIT")};
     return encodings.contains(value.trimmed(), Qt::CaseInsensitive) ? QStringLiteral("ENCODING")
-                                                                     : QStringLiteral("TYPE");
+                                                                    : QStringLiteral("TYPE");
 }
 
 int hexDigit(char c)
@@ -228,8 +228,8 @@ QByteArray quotedPrintableDecoded(QByteArrayView text)
 // line's CHARSET (UTF-8 when it names none, or one we do not know).
 QString decodedValue(QByteArrayView raw, const QHash<QString, QStringList> &parameters, QString *problem)
 {
-    const bool quotedPrintable =
-        lowerCase(parameters.value(QStringLiteral("ENCODING"))).contains(QLatin1String("quoted-printable"));
+    const bool quotedPrintable
+        = lowerCase(parameters.value(QStringLiteral("ENCODING"))).contains(QLatin1String("quoted-printable"));
     const QByteArray bytes = quotedPrintable ? quotedPrintableDecoded(raw) : raw.toByteArray();
     const QString charset = parameters.value(QStringLiteral("CHARSET")).value(0);
     if (charset.isEmpty())
@@ -365,8 +365,7 @@ public:
     }
 
 private:
-    template <typename Container>
-    bool hasRoomFor(const Container &values)
+    template <typename Container> bool hasRoomFor(const Container &values)
     {
         if (values.size() < VCardParser::kMaximumValuesPerCard)
             return true;

@@ -21,10 +21,22 @@ QString withoutTrailingSlash(QString url)
 
 namespace AccountsServiceSettings {
 
-QString baseURLKey() { return QStringLiteral("AccountsServiceURL"); }
-QString redirectBaseURLKey() { return QStringLiteral("AccountsRedirectURL"); }
-QString clientIdKey() { return QStringLiteral("SSOClientId"); }
-QString clientSecretKey() { return QStringLiteral("SSOClientSecret"); }
+QString baseURLKey()
+{
+    return QStringLiteral("AccountsServiceURL");
+}
+QString redirectBaseURLKey()
+{
+    return QStringLiteral("AccountsRedirectURL");
+}
+QString clientIdKey()
+{
+    return QStringLiteral("SSOClientId");
+}
+QString clientSecretKey()
+{
+    return QStringLiteral("SSOClientSecret");
+}
 
 QString baseURL()
 {

@@ -94,7 +94,8 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
     connection().loginWithEmail(email, password, getAccountNameForDetails(accountText), proxy, this);
 }
 
-void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &proxy, MRXLoginManagerDelegates *delegate)
+void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &proxy,
+                                          MRXLoginManagerDelegates *delegate)
 {
     signInState_ = SignInStateSigningIn;
     delegate_ = delegate;

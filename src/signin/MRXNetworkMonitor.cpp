@@ -40,7 +40,8 @@ void MRXNetworkMonitor::logNetworkDetails(bool reachable)
 {
     QtConcurrent::run(&detailsReader_, interfaceInfo_).then(this, [reachable](const NetworkInterfaceInfo &info) {
         APP_LOG_INFO(QStringLiteral("EMPTY LINE"));
-        APP_LOG_INFO(QStringLiteral("\n******** NETWORK *******\n interface name = %1 ,\n SSID : %2 \n isReachable : %3 \n****************\n")
+        APP_LOG_INFO(QStringLiteral("\n******** NETWORK *******\n interface name = %1 ,\n SSID : %2 \n isReachable : "
+                                    "%3 \n****************\n")
                          .arg(info.interfaceName, info.ssid)
                          .arg(reachable ? 1 : 0));
         APP_LOG_INFO(QStringLiteral("EMPTY LINE"));

@@ -253,7 +253,8 @@ void MRXSettingsManager::queryHTTPProvider()
                                                                    dependencies_.networkWrapper);
         ++providerGeneration_;
     } else if (signInMode_ == ReconnectionPolicy::SignInModeToken) {
-        kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(authToken_, proxy_, this, dependencies_.networkWrapper);
+        kazooProvider_
+            = std::make_unique<MRXKazooServiceProvider>(authToken_, proxy_, this, dependencies_.networkWrapper);
         ++providerGeneration_;
     }
     if (kazooProvider_)
@@ -334,7 +335,8 @@ bool MRXSettingsManager::didFetchVoicemailNumberForUser(const MRXLoginUser &logi
 
 bool MRXSettingsManager::didFetchPredefinedFavorites(const QList<MRXPredefinedFavorite> &favorites)
 {
-    handleProvisioningResult([this, favorites] { dependencies_.contacts.setPredefinedFavorites(speedDialList(favorites)); });
+    handleProvisioningResult(
+        [this, favorites] { dependencies_.contacts.setPredefinedFavorites(speedDialList(favorites)); });
     return true;
 }
 
@@ -421,9 +423,8 @@ void MRXSettingsManager::initiateSIPRegistration()
         APP_LOG_ERROR(QStringLiteral("No SIP credentials to register with"));
         return;
     }
-    MainThread::dispatch([this, credentials = *sipCredentials_] {
-        dependencies_.sip.initiateSIPRegistration(credentials, this);
-    });
+    MainThread::dispatch(
+        [this, credentials = *sipCredentials_] { dependencies_.sip.initiateSIPRegistration(credentials, this); });
 }
 
 void MRXSettingsManager::proceedForUnregistration()

@@ -131,8 +131,8 @@ QString Reachability::flagsText(quint32 flags)
 {
     const auto letter = [flags](quint32 bit, char set) { return QLatin1Char((flags & bit) ? set : '-'); };
     return QString(QLatin1Char('X')) + letter(Reachable, 'R') + QLatin1Char(' ') + letter(ConnectionRequired, 'c')
-           + letter(TransientConnection, 't') + letter(InterventionRequired, 'i') + letter(ConnectionOnTraffic, 'C')
-           + letter(ConnectionOnDemand, 'D') + letter(IsLocalAddress, 'l') + letter(IsDirect, 'd');
+        + letter(TransientConnection, 't') + letter(InterventionRequired, 'i') + letter(ConnectionOnTraffic, 'C')
+        + letter(ConnectionOnDemand, 'D') + letter(IsLocalAddress, 'l') + letter(IsDirect, 'd');
 }
 
 QString Reachability::currentReachabilityFlags() const

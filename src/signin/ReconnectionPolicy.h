@@ -8,9 +8,9 @@ namespace ReconnectionPolicy {
 enum SignInMode : unsigned { SignInModeNone = 0, SignInModeEmail = 1, SignInModeToken = 2 };
 
 struct FailureText {
-    QString key;               // string-table key of the description
-    bool forgetSignedInUser;   // the signed-in user is cleared
-    bool forgetSingleSignOn;   // the saved single-sign-on record is deleted
+    QString key; // string-table key of the description
+    bool forgetSignedInUser; // the signed-in user is cleared
+    bool forgetSingleSignOn; // the saved single-sign-on record is deleted
 };
 
 FailureText failureTextForCode(qint64 code, unsigned signInMode);

@@ -124,12 +124,12 @@ void SSOAuthorizationFlow::processCode(const QString &code)
     if (cancelled_)
         return;
     const QString form = QStringLiteral("grant_type=authorization_kvjwtcode") + QStringLiteral("&code=")
-        + StringUtilities::urlEncode(code) + QStringLiteral("&redirect_uri=") + StringUtilities::urlEncode(redirectURI())
-        + QStringLiteral("&client_id=") + StringUtilities::urlEncode(AccountsServiceSettings::clientId())
-        + QStringLiteral("&client_secret=") + StringUtilities::urlEncode(AccountsServiceSettings::clientSecret());
-    const RestClient::Request request{.method = HttpMethod::POST,
-                                      .url = accountsURL(QStringLiteral("/oauth2/access_token")),
-                                      .form = form.toUtf8()};
+        + StringUtilities::urlEncode(code) + QStringLiteral("&redirect_uri=")
+        + StringUtilities::urlEncode(redirectURI()) + QStringLiteral("&client_id=")
+        + StringUtilities::urlEncode(AccountsServiceSettings::clientId()) + QStringLiteral("&client_secret=")
+        + StringUtilities::urlEncode(AccountsServiceSettings::clientSecret());
+    const RestClient::Request request{
+        .method = HttpMethod::POST, .url = accountsURL(QStringLiteral("/oauth2/access_token")), .form = form.toUtf8()};
     client_.request(
         request, this,
         [this](const QJsonObject &answer) {

@@ -19,6 +19,7 @@ class SipRegistrationService {
 public:
     virtual ~SipRegistrationService() = default;
     // Replaces any registration started before; its outcome goes to the listener.
-    virtual void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener) = 0;
+    virtual void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener)
+        = 0;
     virtual void proceedForUnregistration() = 0;
 };

@@ -41,15 +41,16 @@ bool storeToken(const QString &token, const QString &key)
     const bool stored = token.isNull() ? PQKeychain::deletePasswordForService(keychainService(), key, &error)
                                        : PQKeychain::setPassword(token, keychainService(), key, &error);
     if (!stored && !token.isNull())
-        APP_LOG_ERROR(QStringLiteral("The single sign-on token could not be kept in the keyring: %1").arg(error.description));
+        APP_LOG_ERROR(
+            QStringLiteral("The single sign-on token could not be kept in the keyring: %1").arg(error.description));
     return stored || token.isNull();
 }
 
 bool writeDictionary(const QVariantMap &dictionary)
 {
     QString problem;
-    if (AtomicFile::write(TOSSOUserInfo::storePath(), PropertyList::serialize(dictionary), AtomicFile::Access::OwnerOnly,
-                          &problem))
+    if (AtomicFile::write(TOSSOUserInfo::storePath(), PropertyList::serialize(dictionary),
+                          AtomicFile::Access::OwnerOnly, &problem))
         return true;
     APP_LOG_ERROR(QStringLiteral("The single sign-on record could not be written: %1").arg(problem));
     return false;
@@ -99,7 +100,8 @@ std::optional<TOSSOUserInfo> TOSSOUserInfo::restore()
         record.accessToken = PQKeychain::passwordForService(keychainService(), kAccessToken);
         record.refreshToken = PQKeychain::passwordForService(keychainService(), kRefreshToken);
     }
-    if (record.accessToken.isNull() || !record.accessTokenExp || record.userName.isNull() || record.serverHost.isNull()) {
+    if (record.accessToken.isNull() || !record.accessTokenExp || record.userName.isNull()
+        || record.serverHost.isNull()) {
         APP_LOG_INFO(QStringLiteral("No saved creds: missed data"));
         return std::nullopt;
     }

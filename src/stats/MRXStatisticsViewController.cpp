@@ -22,7 +22,8 @@ namespace {
 
 enum Column { NameColumn, TxColumn, RxColumn };
 
-const QStringList kCellIdentifiers = {QStringLiteral("NameCellId"), QStringLiteral("TxCellId"), QStringLiteral("RxCellId")};
+const QStringList kCellIdentifiers
+    = {QStringLiteral("NameCellId"), QStringLiteral("TxCellId"), QStringLiteral("RxCellId")};
 
 // Truncated towards zero as the chart plots it; a value that is no number plots as 0.
 int truncated(float value)
@@ -58,8 +59,8 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     , graphContainerView_(new QWidget(this))
     , graphLayout_(new QVBoxLayout(graphContainerView_))
     , chartUnavailable_(new QLabel(StringTable::text(QStringLiteral("stats_chart_unavailable")), graphContainerView_))
-    , rowTitles_({QStringLiteral("Packets"), QStringLiteral("Lost"), QStringLiteral("Discarded"), QStringLiteral("Jitter"),
-                  QStringLiteral("Codec")})
+    , rowTitles_({QStringLiteral("Packets"), QStringLiteral("Lost"), QStringLiteral("Discarded"),
+                  QStringLiteral("Jitter"), QStringLiteral("Codec")})
 {
     setObjectName(QStringLiteral("MRXStatisticsViewController"));
     setWindowTitle(StringTable::text(QStringLiteral("stats_window_title")));
@@ -159,7 +160,8 @@ void MRXStatisticsViewController::stopGraphView()
 void MRXStatisticsViewController::startPlotting()
 {
     const MRXVoIPCallPtr call = calls_.getCurrentCall();
-    if (!call || call->statsDatasets.size() < 2 || call->statsDatasets[0].isEmpty() || call->statsDatasets[1].isEmpty()) {
+    if (!call || call->statsDatasets.size() < 2 || call->statsDatasets[0].isEmpty()
+        || call->statsDatasets[1].isEmpty()) {
         APP_LOG_INFO(QStringLiteral("No call statistics to plot"));
         return;
     }

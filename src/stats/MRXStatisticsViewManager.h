@@ -16,7 +16,10 @@ public:
     static inline const QString kLineChartName = QStringLiteral("LineChart1");
 
     // The bridge is not owned.
-    explicit MRXStatisticsViewManager(ChartScriptBridge *bridge) : bridge_(bridge) {}
+    explicit MRXStatisticsViewManager(ChartScriptBridge *bridge)
+        : bridge_(bridge)
+    {
+    }
 
     // Adds the two-line chart, webViewWidth - 30 by 200, and starts the samples afresh.
     void addLine(int webViewWidth);

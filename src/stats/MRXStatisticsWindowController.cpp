@@ -2,8 +2,8 @@
 
 #include "stats/MRXStatisticsViewController.h"
 
-MRXStatisticsWindowController::MRXStatisticsWindowController(const MRXVoIPCallManager &calls, ChartPageModule &chartModule,
-                                                             StatisticsTiming timing)
+MRXStatisticsWindowController::MRXStatisticsWindowController(const MRXVoIPCallManager &calls,
+                                                             ChartPageModule &chartModule, StatisticsTiming timing)
     : viewController_(std::make_unique<MRXStatisticsViewController>(calls, chartModule, timing))
 {
 }

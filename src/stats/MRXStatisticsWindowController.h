@@ -13,7 +13,8 @@ class MRXVoIPCallManager;
 class MRXStatisticsWindowController : public StatisticsWindow {
 public:
     // Neither the calls nor the module is owned; both outlive the window.
-    MRXStatisticsWindowController(const MRXVoIPCallManager &calls, ChartPageModule &chartModule, StatisticsTiming timing = {});
+    MRXStatisticsWindowController(const MRXVoIPCallManager &calls, ChartPageModule &chartModule,
+                                  StatisticsTiming timing = {});
     ~MRXStatisticsWindowController() override;
 
     // Opens the window with a fresh chart, or only raises it while it is open.

@@ -10,7 +10,8 @@ class MRXVoIPCallManager;
 class MRXStatisticsWindowFactory : public StatisticsWindowFactory {
 public:
     // Neither the calls nor the module is owned; both outlive every window.
-    MRXStatisticsWindowFactory(const MRXVoIPCallManager &calls, ChartPageModule &chartModule, StatisticsTiming timing = {})
+    MRXStatisticsWindowFactory(const MRXVoIPCallManager &calls, ChartPageModule &chartModule,
+                               StatisticsTiming timing = {})
         : calls_(calls)
         , chartModule_(chartModule)
         , timing_(timing)

@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 MRXProblemReportViewController::MRXProblemReportViewController(MRXLogManager &logs, QString supportAddress,
-                                                               QWidget *parent,
-                                                               SaveLocationChooser chooseSaveLocation)
+                                                               QWidget *parent, SaveLocationChooser chooseSaveLocation)
     : QWidget(parent)
     , logs_(logs)
     , supportAddress_(std::move(supportAddress))

@@ -18,7 +18,7 @@ public:
     using SaveLocationChooser = std::function<QString(QWidget *parent)>;
 
     MRXProblemReportViewController(MRXLogManager &logs, QString supportAddress, QWidget *parent = nullptr,
-                                            SaveLocationChooser chooseSaveLocation = &askForSaveLocation);
+                                   SaveLocationChooser chooseSaveLocation = &askForSaveLocation);
 
     QPushButton *sendLogsButton() const { return sendLogsButton_; }
     QPushButton *downloadLogsButton() const { return downloadLogsButton_; }

@@ -21,8 +21,7 @@ public:
     ~RootScreenWidget() override;
 
     // Queued to the GUI thread: callers may be anywhere.
-    bool showToastWithMessage(const QString &message, bool actionButton, int toastType,
-                              int reconnectDuration) override;
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType, int reconnectDuration) override;
     bool removeToastView() override;
 
     // Called when another screen takes the window: from then on this one reacts to nothing.

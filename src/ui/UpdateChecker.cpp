@@ -25,9 +25,10 @@ void UpdateChecker::checkForUpdatesInBackground()
         APP_LOG_ERROR(QStringLiteral("Updater: the feed must be an https address, not %1").arg(feed.toString()));
         return;
     }
-    client_.request({HttpMethod::GET, feed.toString(), std::nullopt, {}}, this,
-                    [this](const QJsonObject &answer) { didFinishLoadingFeed(answer); },
-                    [](const Error &error) { APP_LOG_ERROR(QStringLiteral("Updater: %1").arg(error.description)); });
+    client_.request(
+        {HttpMethod::GET, feed.toString(), std::nullopt, {}}, this,
+        [this](const QJsonObject &answer) { didFinishLoadingFeed(answer); },
+        [](const Error &error) { APP_LOG_ERROR(QStringLiteral("Updater: %1").arg(error.description)); });
 }
 
 void UpdateChecker::didFinishLoadingFeed(const QJsonObject &feed)

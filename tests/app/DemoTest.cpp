@@ -17,12 +17,21 @@ TEST(Demo, ServiceRunsWhileTheProgramRunsAndStopsWithIt)
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\n"
                  "work=$(dirname \"$2\")\n"
-                 "echo \"$work\" > '" + report.toUtf8() + "'\n"
-                 "ss -lnt | grep -c ':443 ' >> '" + report.toUtf8() + "'\n"
-                 "ss -lnu | grep -cE '127.0.0.1:(7000|5090|7070) ' >> '" + report.toUtf8() + "'\n"
-                 "kamcmd -s \"unix:$work/kamailio/kamailio_ctl\" ul.lookup location 1002@127.0.0.1"
-                 " | grep -c 'sip:1002@127.0.0.1:5090' >> '" + report.toUtf8() + "'\n"
-                 "echo \"$@\" >> '" + report.toUtf8() + "'\n");
+                 "echo \"$work\" > '"
+                 + report.toUtf8()
+                 + "'\n"
+                   "ss -lnt | grep -c ':443 ' >> '"
+                 + report.toUtf8()
+                 + "'\n"
+                   "ss -lnu | grep -cE '127.0.0.1:(7000|5090|7070) ' >> '"
+                 + report.toUtf8()
+                 + "'\n"
+                   "kamcmd -s \"unix:$work/kamailio/kamailio_ctl\" ul.lookup location 1002@127.0.0.1"
+                   " | grep -c 'sip:1002@127.0.0.1:5090' >> '"
+                 + report.toUtf8()
+                 + "'\n"
+                   "echo \"$@\" >> '"
+                 + report.toUtf8() + "'\n");
     script.close();
     ASSERT_TRUE(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 

@@ -38,7 +38,7 @@ DriverProcess::Match callWith(int state, int code)
     return [state, code](const QJsonObject &event) {
         const QJsonObject info = event.value("info").toObject();
         return event.value("event").toString() == "call" && info.value("CallState").toInt() == state
-               && info.value("LastStatusCode").toInt() == code;
+            && info.value("LastStatusCode").toInt() == code;
     };
 }
 
@@ -128,7 +128,8 @@ protected:
             const QByteArray text = file.readAll();
             ++searched;
             for (const QString &secret : {DriverProcess::kPassword, kSipPassword, kAuthToken})
-                EXPECT_FALSE(text.contains(secret.toUtf8())) << secret.toStdString() << " in " << file.fileName().toStdString();
+                EXPECT_FALSE(text.contains(secret.toUtf8()))
+                    << secret.toStdString() << " in " << file.fileName().toStdString();
         }
         if (started_) {
             EXPECT_GT(searched, 0);
@@ -172,7 +173,8 @@ TEST_F(EndToEndTest, OutgoingCallIsConfirmedHeldSentDigitsAndHungUp)
     driver_.send("hold");
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->hasState(linphone::Call::State::PausedByRemote); }, 10000));
     driver_.send("unhold");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->states.last() == linphone::Call::State::StreamsRunning; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return recorder->states.last() == linphone::Call::State::StreamsRunning; }, 10000));
     driver_.send("dtmf 12#");
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->digits == "12#"; }, 10000)) << recorder->digits.toStdString();
 
@@ -198,9 +200,12 @@ TEST_F(EndToEndTest, IncomingCallsAreAnsweredDeclinedOrMissed)
     call = callUs(*peer);
     expectEvent(DriverProcess::callState(2));
     driver_.send("decline");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::Released
-                                             || call->getState() == linphone::Call::State::End
-                                             || call->getState() == linphone::Call::State::Error; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return call->getState() == linphone::Call::State::Released || call->getState() == linphone::Call::State::End
+                || call->getState() == linphone::Call::State::Error;
+        },
+        10000));
     EXPECT_EQ(call->getErrorInfo()->getProtocolCode(), 603);
 
     call = callUs(*peer);
@@ -266,7 +271,7 @@ struct RegistrarAnswer {
     bool retried;
 };
 
-class RegistrarAnswerTest : public EndToEndTest, public ::testing::WithParamInterface<RegistrarAnswer> {};
+class RegistrarAnswerTest : public EndToEndTest, public ::testing::WithParamInterface<RegistrarAnswer> { };
 
 } // namespace
 

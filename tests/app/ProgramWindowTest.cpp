@@ -89,7 +89,8 @@ TEST_F(ProgramWindowTest, SignInByKeyboardShowsTheUserAndTheVoicemailCount)
                          {QStringLiteral("voice_message"), QStringLiteral("3/8 (0/2)")}},
                         QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
     ASSERT_TRUE(notify.start());
-    EXPECT_TRUE(program_.waitForLogLine("Unread voicemail count 3")) << program_.standardError().right(3000).toStdString();
+    EXPECT_TRUE(program_.waitForLogLine("Unread voicemail count 3"))
+        << program_.standardError().right(3000).toStdString();
 }
 
 TEST_F(ProgramWindowTest, SignOutUnregistersAndQuitUnregistersBeforeExit)
@@ -117,8 +118,8 @@ TEST_F(ProgramWindowTest, WrongPasswordLeavesTheFormWithTheReason)
 {
     startProgram();
     typeSignIn(QStringLiteral("not-the-password"));
-    EXPECT_TRUE(program_.waitForLogLine(
-        "Show toast Message : " + StringTable::text(QStringLiteral("invalid_username_or_password"))))
+    EXPECT_TRUE(program_.waitForLogLine("Show toast Message : "
+                                        + StringTable::text(QStringLiteral("invalid_username_or_password"))))
         << program_.standardError().right(3000).toStdString();
     EXPECT_FALSE(program_.standardError().contains("not-the-password"));
 }

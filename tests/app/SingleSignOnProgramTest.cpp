@@ -110,7 +110,8 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray content = file.readAll();
             for (const QString &secret : secrets)
-                EXPECT_FALSE(content.contains(secret.toUtf8())) << path.toStdString() << " holds " << secret.toStdString();
+                EXPECT_FALSE(content.contains(secret.toUtf8()))
+                    << path.toStdString() << " holds " << secret.toStdString();
         }
     }
 

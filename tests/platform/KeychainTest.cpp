@@ -25,7 +25,8 @@ TEST(Keychain, StoreReadReplaceAndDelete)
 {
     const QString service = freshService();
     Error error;
-    ASSERT_TRUE(PQKeychain::setPassword("first", service, "ada@example.com", &error)) << error.description.toStdString();
+    ASSERT_TRUE(PQKeychain::setPassword("first", service, "ada@example.com", &error))
+        << error.description.toStdString();
     ASSERT_TRUE(PQKeychain::setPassword("sëcond", service, "ada@example.com", &error));
     EXPECT_EQ(PQKeychain::passwordForService(service, "ada@example.com"), QString::fromUtf8("sëcond"));
     EXPECT_EQ(PQKeychain::passwordDataForService(service, "ada@example.com"), QString::fromUtf8("sëcond").toUtf8());

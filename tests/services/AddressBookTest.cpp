@@ -45,12 +45,20 @@ TEST(AddressBookReader, ReadsEveryFixtureCard)
     const QList<CardCase> cases = {
         {"org-1", "Acme Plumbing", "Acme Plumbing", "+1 555 0100", {{PhoneLabels::kWork, "+1 555 0100"}}, ""},
         {"no-name-1", unknown, unknown, "1234", {{PhoneLabels::kWork, "1234"}}, ""},
-        {"twin-1", "Tina Twin", "Tina", "222", {{PhoneLabels::kMobile, "222"}, {PhoneLabels::kHome, "333"}},
+        {"twin-1",
+         "Tina Twin",
+         "Tina",
+         "222",
+         {{PhoneLabels::kMobile, "222"}, {PhoneLabels::kHome, "333"}},
          "tina@example.test"},
         {"photo-1", "Paula Pic", "Paula", "4444", {{PhoneLabels::kHome, "4444"}}, ""},
         {"*", "Sam Star", "Sam", "500", {{PhoneLabels::kMobile, "500"}}, ""},
-        {"urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1", "Mary, Jane O'Brien", "Mary, Jane", "+1-555-0101",
-         {{PhoneLabels::kMain, "+1-555-0101"}, {PhoneLabels::kWork, "+1-555-0102"}}, ""},
+        {"urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1",
+         "Mary, Jane O'Brien",
+         "Mary, Jane",
+         "+1-555-0101",
+         {{PhoneLabels::kMain, "+1-555-0101"}, {PhoneLabels::kWork, "+1-555-0102"}},
+         ""},
         {"good-1", "Gina Good", "Gina", "777", {{PhoneLabels::kHome, "777"}}, ""},
     };
     EXPECT_EQ(contacts.size(), cases.size()); // the card without a number and the unterminated ones are left out
@@ -144,11 +152,12 @@ struct DecodingCase {
     qsizetype problems;
 };
 
-class VCardValueDecoding : public ::testing::TestWithParam<DecodingCase> {};
+class VCardValueDecoding : public ::testing::TestWithParam<DecodingCase> { };
 
 TEST_P(VCardValueDecoding, QuotedPrintableAndCharsetsOfVersion21)
 {
-    const auto result = VCardParser::parse("BEGIN:VCARD\r\nVERSION:2.1\r\n" + GetParam().line + "\r\nTEL:1\r\nEND:VCARD\r\n");
+    const auto result
+        = VCardParser::parse("BEGIN:VCARD\r\nVERSION:2.1\r\n" + GetParam().line + "\r\nTEL:1\r\nEND:VCARD\r\n");
     ASSERT_EQ(result.contacts.size(), 1);
     EXPECT_EQ(result.contacts.first().formattedName, GetParam().formattedName);
     EXPECT_EQ(result.problems.size(), GetParam().problems) << result.problems.join('\n').toStdString();
@@ -159,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodingCase{"utf8 quoted printable", "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller", "Müller", 0},
         DecodingCase{"bare encoding and latin1", "FN;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:M=FCller", "Müller", 0},
-        DecodingCase{"soft line break", "FN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Hans =\r\nM=C3=BCller", "Hans Müller", 0},
+        DecodingCase{"soft line break", "FN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Hans =\r\nM=C3=BCller",
+                     "Hans Müller", 0},
         DecodingCase{"lower-case digits", "FN;ENCODING=quoted-printable:M=c3=bcller", "Müller", 0},
         DecodingCase{"windows 1252", "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=80 5", "€ 5", 0},
         DecodingCase{"charset of raw bytes", QByteArray("FN;CHARSET=ISO-8859-1:M\xfcller"), "Müller", 0},
@@ -234,7 +244,8 @@ TEST(AddressBookReader, PhotosOfOneFileStopAtThePixelBudget)
     const qsizetype kept = AddressBookReader::kPhotoPixelsPerFile / (10000LL * 10000);
     QByteArray file;
     for (qsizetype i = 0; i <= kept; ++i)
-        file += "BEGIN:VCARD\nUID:p" + QByteArray::number(i) + "\nTEL:1\nPHOTO;ENCODING=b:" + png.toBase64() + "\nEND:VCARD\n";
+        file += "BEGIN:VCARD\nUID:p" + QByteArray::number(i) + "\nTEL:1\nPHOTO;ENCODING=b:" + png.toBase64()
+            + "\nEND:VCARD\n";
     QTemporaryDir folder;
     QFile vcf(folder.filePath(QStringLiteral("big.vcf")));
     ASSERT_TRUE(vcf.open(QIODevice::WriteOnly));
@@ -253,7 +264,7 @@ struct LabelCase {
     QString expected;
 };
 
-class PhoneLabelMapping : public ::testing::TestWithParam<LabelCase> {};
+class PhoneLabelMapping : public ::testing::TestWithParam<LabelCase> { };
 
 TEST_P(PhoneLabelMapping, MapToAddressBookLabels)
 {

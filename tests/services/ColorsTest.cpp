@@ -7,7 +7,7 @@ struct HexCase {
     QColor expected; // invalid: no colour
 };
 
-class ColorWithHexString : public ::testing::TestWithParam<HexCase> {};
+class ColorWithHexString : public ::testing::TestWithParam<HexCase> { };
 
 TEST_P(ColorWithHexString, ReadsDigitsAsAarrggbb)
 {
@@ -23,9 +23,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorWithHexString,
                                            HexCase{"#F2F2F2", QColor(242, 242, 242, 255)},
                                            HexCase{"fff", QColor(255, 255, 255, 255)},
                                            HexCase{"80FF0000", QColor(255, 0, 0, 128)},
-                                           HexCase{"3C5064", QColor(0x3C, 0x50, 0x64)},
-                                           HexCase{"FFFFF", QColor()}, HexCase{"", QColor()},
-                                           HexCase{"F2F2F2zz", QColor()}));
+                                           HexCase{"3C5064", QColor(0x3C, 0x50, 0x64)}, HexCase{"FFFFF", QColor()},
+                                           HexCase{"", QColor()}, HexCase{"F2F2F2zz", QColor()}));
 
 TEST(AvatarPalette, PicksOnlyPaletteColours)
 {

@@ -170,8 +170,8 @@ TEST_F(ContactsManagerTest, SpeedDialsComeFirstThenFavouritesByName)
 {
     store_ = newStore();
     store_->createContactsFromList(directoryFixture(), QStringLiteral("me@example.test"));
-    store_->setPredefinedFavorites(QVariantList{QStringList{"Reception", "200"}, QVariantList{"odd"},
-                                                QStringList{"Alarm desk", "100"}});
+    store_->setPredefinedFavorites(
+        QVariantList{QStringList{"Reception", "200"}, QVariantList{"odd"}, QStringList{"Alarm desk", "100"}});
     store_->makeFavorite(true, byId(store_->getAllContacts(), QStringLiteral("u-alice")));
     store_->makeFavorite(true, byId(store_->getAllContacts(), QStringLiteral("u-bob")));
     store_->makeFavorite(true, byId(store_->getAllContacts(), QStringLiteral("twin-1")));
@@ -182,8 +182,8 @@ TEST_F(ContactsManagerTest, SpeedDialsComeFirstThenFavouritesByName)
     EXPECT_EQ(favorites[0]->userId, "pre200");
     EXPECT_EQ(favorites[0]->allContacts, (QMap<QString, QString>{{"_$!<Main>!$_", "200"}}));
 
-    for (const QVariant &notPairs : {QVariant(QVariantMap{{"a", "1"}}), QVariant(QStringList{"Reception", "200"}),
-                                     QVariant(QVariantList{})}) {
+    for (const QVariant &notPairs :
+         {QVariant(QVariantMap{{"a", "1"}}), QVariant(QStringList{"Reception", "200"}), QVariant(QVariantList{})}) {
         store_->setPredefinedFavorites(notPairs);
         EXPECT_EQ(names(store_->getFavoriteContacts()), (QStringList{"Alice Archer", "bob Baker", "Tina Twin"}));
     }
@@ -228,7 +228,8 @@ TEST_F(ContactsManagerTest, LookUpByNumberPrefersTheAddressBook)
     store_->createContactsFromList(directoryFixture(), QStringLiteral("me@example.test"));
     EXPECT_EQ(store_->getContactForExtension(QStringLiteral("4444"))->userId, "photo-1");
     EXPECT_EQ(store_->getContactForExtension(QStringLiteral("1001"))->userId, "u-bob");
-    EXPECT_EQ(store_->getContactForExtension(QStringLiteral("333")), nullptr); // address-book cards match by extension only
+    EXPECT_EQ(store_->getContactForExtension(QStringLiteral("333")),
+              nullptr); // address-book cards match by extension only
     EXPECT_EQ(store_->getContactForExtension(QString()), nullptr);
 
     const UserPtr known = store_->getMeTheContactForVoIPCall(QStringLiteral("sip display"), QStringLiteral("1001"),
@@ -240,7 +241,8 @@ TEST_F(ContactsManagerTest, LookUpByNumberPrefersTheAddressBook)
     EXPECT_EQ(stranger->displayName, "Caller");
     EXPECT_EQ(stranger->extension, "5550");
     EXPECT_FALSE(stranger->avatarImage.isNull());
-    EXPECT_EQ(store_->getMeTheContactForVoIPCall(QStringLiteral("Caller"), QString(), QStringLiteral("missed")), nullptr);
+    EXPECT_EQ(store_->getMeTheContactForVoIPCall(QStringLiteral("Caller"), QString(), QStringLiteral("missed")),
+              nullptr);
 }
 
 TEST_F(ContactsManagerTest, HistoryKeepsTheTwentyNewestAcrossRestarts)

@@ -48,7 +48,7 @@ protected:
 
 } // namespace
 
-class CrashHelperSignals : public CrashHelper, public ::testing::WithParamInterface<std::pair<QString, QString>> {};
+class CrashHelperSignals : public CrashHelper, public ::testing::WithParamInterface<std::pair<QString, QString>> { };
 
 TEST_P(CrashHelperSignals, NextLaunchStoresTheReportNamingTheCrashingFunction)
 {
@@ -97,9 +97,9 @@ namespace {
 
 // A report as the handler writes it, for a process whose executable was loaded at 0x7f0000000000.
 const QByteArray kReport = QByteArray(CrashReporter::kReportHeader)
-                           + "signal: 11\naddress: 0x0\npid: 42\n"
-                             "module: 0x7f0000001000 0x7f0000009000 0x7f0000000000 /opt/telvo/bin/telvo office\n"
-                             "frame: 0x7f0000001234\nframe: 0x7f0000002000\nframe: 0x1\n";
+    + "signal: 11\naddress: 0x0\npid: 42\n"
+      "module: 0x7f0000001000 0x7f0000009000 0x7f0000000000 /opt/telvo/bin/telvo office\n"
+      "frame: 0x7f0000001234\nframe: 0x7f0000002000\nframe: 0x1\n";
 
 QStringList namedByOffset(const QList<CrashReportDecoder::CodeLocation> &locations)
 {
@@ -113,16 +113,17 @@ class CrashStore : public ::testing::Test {
 protected:
     CrashReportStore storeAt(const QDateTime &time)
     {
-        return CrashReportStore(crashes_.path(), [time] { return time; },
-                                CrashReportDecoder([this](const QList<CrashReportDecoder::CodeLocation> &locations) {
-                                    ++symbolizerRuns_;
-                                    QStringList names;
-                                    for (const auto &location : locations) {
-                                        symbolized_ << location.module;
-                                        names << QStringLiteral("function_%1 at file.cpp:1").arg(location.offset, 0, 16);
-                                    }
-                                    return names;
-                                }));
+        return CrashReportStore(
+            crashes_.path(), [time] { return time; },
+            CrashReportDecoder([this](const QList<CrashReportDecoder::CodeLocation> &locations) {
+                ++symbolizerRuns_;
+                QStringList names;
+                for (const auto &location : locations) {
+                    symbolized_ << location.module;
+                    names << QStringLiteral("function_%1 at file.cpp:1").arg(location.offset, 0, 16);
+                }
+                return names;
+            }));
     }
 
     QStringList entries() const { return QDir(crashes_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
@@ -143,10 +144,11 @@ TEST_F(CrashStore, ResolvesFramesRelativeToTheirModuleLoadAddress)
     const QString text = CrashReportDecoder(namedByOffset).decode(kReport, &error);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(text.contains(QLatin1String("SIGSEGV")));
-    EXPECT_TRUE(text.contains(QLatin1String("function_1234"))) << text.toStdString();  // the crashing instruction itself
-    EXPECT_TRUE(text.contains(QLatin1String("function_1fff"))) << text.toStdString();  // the call before a return address
+    EXPECT_TRUE(text.contains(QLatin1String("function_1234"))) << text.toStdString(); // the crashing instruction itself
+    EXPECT_TRUE(text.contains(QLatin1String("function_1fff")))
+        << text.toStdString(); // the call before a return address
     EXPECT_TRUE(text.contains(QLatin1String("telvo office+0x")));
-    EXPECT_TRUE(text.contains(QLatin1String("???+0x")));  // an address outside every module
+    EXPECT_TRUE(text.contains(QLatin1String("???+0x"))); // an address outside every module
 }
 
 // A report of many modules costs one symbolizer run, and no more frames or modules than the handler writes.
@@ -155,7 +157,11 @@ TEST_F(CrashStore, OneSymbolizerRunPerReportWhateverItsSize)
     QByteArray report = QByteArray(CrashReporter::kReportHeader) + "signal: 11\naddress: 0x0\npid: 42\n";
     const int modules = 5000;
     for (int i = 0; i < modules; ++i)
-        report += QStringLiteral("module: 0x%1 0x%2 0x%1 /lib/m%3.so\n").arg(0x10000 * (i + 1), 0, 16).arg(0x10000 * (i + 1) + 0x1000, 0, 16).arg(i).toLatin1();
+        report += QStringLiteral("module: 0x%1 0x%2 0x%1 /lib/m%3.so\n")
+                      .arg(0x10000 * (i + 1), 0, 16)
+                      .arg(0x10000 * (i + 1) + 0x1000, 0, 16)
+                      .arg(i)
+                      .toLatin1();
     for (int i = 0; i < modules; ++i)
         report += QStringLiteral("frame: 0x%1\n").arg(0x10000 * (i + 1) + 0x10, 0, 16).toLatin1();
     ASSERT_LT(report.size(), 1024 * 1024);
@@ -169,8 +175,10 @@ TEST_F(CrashStore, OneSymbolizerRunPerReportWhateverItsSize)
                          }).decode(report, &error);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(asked.size(), CrashReportDecoder::kMaximumFrames);
-    EXPECT_TRUE(text.contains(QStringLiteral("(%1 more frames left out)").arg(modules - CrashReportDecoder::kMaximumFrames)));
-    EXPECT_TRUE(text.contains(QStringLiteral("(%1 more modules left out)").arg(modules - CrashReportDecoder::kMaximumModules)));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("(%1 more frames left out)").arg(modules - CrashReportDecoder::kMaximumFrames)));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("(%1 more modules left out)").arg(modules - CrashReportDecoder::kMaximumModules)));
 }
 
 TEST(CrashReportDecoder, FuzzSeedsDecodeOrFailWithAReasonAndOneBoundedSymbolizerRun)
@@ -222,7 +230,9 @@ TEST_F(CrashStore, TwoReportsInOneSecondShareTheFolder)
 
 TEST_F(CrashStore, ReportThatDoesNotDecodeKeepsOnlyTheRawFile)
 {
-    const QByteArray garbage("\x7f" "ELF not a report\x00\x01", 20);
+    const QByteArray garbage("\x7f"
+                             "ELF not a report\x00\x01",
+                             20);
     writeFile(reporter_.pendingReportPath(), garbage);
     storeAt(noon_).handleCrashReport(reporter_);
     const QDir folder(QDir(crashes_.path()).filePath(QStringLiteral("05-03-2026__12_00_07")));

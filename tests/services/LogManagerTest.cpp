@@ -55,7 +55,8 @@ protected:
     TempDataFolder data;
 };
 
-LogMessage message(std::uint32_t flag, const QString &text, const char *function = "void MRXSIPManager::registerToServer()")
+LogMessage message(std::uint32_t flag, const QString &text,
+                   const char *function = "void MRXSIPManager::registerToServer()")
 {
     const auto timestamp = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89)).toMSecsSinceEpoch();
     return {flag, LogContextApp, function, "file.cpp", 1, text, timestamp};
@@ -80,7 +81,8 @@ TEST(LogLineFormat, LinesByLevelAndText)
         {LogFlagDebug, "d", "void A::b()", "2026-03-04 05:06:07:089 Debug     | A::b -> d"},
         {LogFlagInfo, "", "void A::b()", "2026-03-04 05:06:07:089 Info      | A::b"},
         {LogFlagInfo, "EMPTY LINE", "void A::b()", "2026-03-04 05:06:07:089 "},
-        {LogFlagInfo, "x", "static QString Sip-Layer::make(const QString &)", "2026-03-04 05:06:07:089 Info      | SipLayer::make -> x"},
+        {LogFlagInfo, "x", "static QString Sip-Layer::make(const QString &)",
+         "2026-03-04 05:06:07:089 Info      | SipLayer::make -> x"},
         {LogFlagInfo, "x", "A::b()::<lambda()>", "2026-03-04 05:06:07:089 Info      | A::b -> x"},
         {LogFlagInfo, "x", "std::map<int, int> A::c(int)", "2026-03-04 05:06:07:089 Info      | A::c -> x"},
     };
@@ -99,9 +101,15 @@ TEST(LogLineFormat, ConsoleKeepsSipLinesUnchanged)
 TEST_F(LogManagerTest, MaskIsThirtyOneWhenNothingIsStoredAndTheStoredValueOtherwise)
 {
     Log::setMask(3);
-    { MRXLogManager manager; EXPECT_EQ(Log::mask(), 31u); }
+    {
+        MRXLogManager manager;
+        EXPECT_EQ(Log::mask(), 31u);
+    }
     UserDefaults::setValue("ApplicationLogLevel", 15);
-    { MRXLogManager manager; EXPECT_EQ(Log::mask(), 15u); }
+    {
+        MRXLogManager manager;
+        EXPECT_EQ(Log::mask(), 15u);
+    }
 }
 
 struct StoredLevelCase {
@@ -115,7 +123,7 @@ void PrintTo(const StoredLevelCase &levelCase, std::ostream *out)
     *out << levelCase.name;
 }
 
-class StoredLogLevel : public LogManagerTest, public ::testing::WithParamInterface<StoredLevelCase> {};
+class StoredLogLevel : public LogManagerTest, public ::testing::WithParamInterface<StoredLevelCase> { };
 
 TEST_P(StoredLogLevel, BecomesTheMask)
 {
@@ -125,13 +133,15 @@ TEST_P(StoredLogLevel, BecomesTheMask)
 }
 
 // The settings file gives every stored number back as text.
-INSTANTIATE_TEST_SUITE_P(
-    Values, StoredLogLevel,
-    ::testing::Values(StoredLevelCase{"AllAsNumber", -1, 0xFFFFFFFFu}, StoredLevelCase{"AllAsText", QStringLiteral("-1"), 0xFFFFFFFFu},
-                      StoredLevelCase{"LevelAsText", QStringLiteral("15"), 15u}, StoredLevelCase{"Nothing", 0, 0u},
-                      StoredLevelCase{"NotANumber", QStringLiteral("all"), 31u}, StoredLevelCase{"BelowAll", -2, 31u},
-                      StoredLevelCase{"Beyond32Bits", QStringLiteral("4294967296"), 31u}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, StoredLogLevel,
+                         ::testing::Values(StoredLevelCase{"AllAsNumber", -1, 0xFFFFFFFFu},
+                                           StoredLevelCase{"AllAsText", QStringLiteral("-1"), 0xFFFFFFFFu},
+                                           StoredLevelCase{"LevelAsText", QStringLiteral("15"), 15u},
+                                           StoredLevelCase{"Nothing", 0, 0u},
+                                           StoredLevelCase{"NotANumber", QStringLiteral("all"), 31u},
+                                           StoredLevelCase{"BelowAll", -2, 31u},
+                                           StoredLevelCase{"Beyond32Bits", QStringLiteral("4294967296"), 31u}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LogManagerTest, EveryFlagStoredAsTextLogsAfterARestart)
 {
@@ -168,8 +178,8 @@ TEST_F(LogManagerTest, LogFoldersFilesArchiveAndCrashReportsAreTheOwnersAlone)
 
     const auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const auto ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(base).permissions() & (ownerOnlyFolder | others), ownerOnlyFolder);
     int files = 0;
     QDirIterator it(base, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -180,7 +190,8 @@ TEST_F(LogManagerTest, LogFoldersFilesArchiveAndCrashReportsAreTheOwnersAlone)
             << info.filePath().toStdString();
     }
     EXPECT_GE(files, 3) << "two logs and a raw crash report";
-    EXPECT_EQ(QFileInfo(MRXLogManager::getZipFileDirectory()).permissions() & (ownerOnlyFolder | others), ownerOnlyFile);
+    EXPECT_EQ(QFileInfo(MRXLogManager::getZipFileDirectory()).permissions() & (ownerOnlyFolder | others),
+              ownerOnlyFile);
 }
 
 TEST_F(LogManagerTest, FoldersAndPathsLieInTheDataFolder)
@@ -213,8 +224,9 @@ TEST_F(LogManagerTest, EachContextReachesOnlyItsFile)
 
     const QString app = readAll(MRXLogManager::getApplicationLogDirectory());
     const QString sip = readAll(MRXLogManager::getSIPLogDirectory());
-    EXPECT_TRUE(app.contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} Info      \| .+ -> application line\n)",
-                                                QRegularExpression::MultilineOption)))
+    EXPECT_TRUE(app.contains(
+        QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} Info      \| .+ -> application line\n)",
+                           QRegularExpression::MultilineOption)))
         << app.toStdString();
     EXPECT_FALSE(app.contains("REGISTER"));
     EXPECT_FALSE(app.contains("console only"));

@@ -89,11 +89,13 @@ TEST_F(ProblemReportTest, HandsEachValueToTheMailToolAsItsOwnArgument)
 {
     EXPECT_EQ(send(mail_), true);
     const QStringList arguments = QString::fromUtf8(readFile(recordFile())).split(QChar(0), Qt::SkipEmptyParts);
-    EXPECT_EQ(arguments, (QStringList{"--utf8", "--subject", mail_.subject, "--body", mail_.body, "--attach",
-                                      MRXLogManager::getZipFileDirectory(), "support@example.test"}));
+    EXPECT_EQ(arguments,
+              (QStringList{"--utf8", "--subject", mail_.subject, "--body", mail_.body, "--attach",
+                           MRXLogManager::getZipFileDirectory(), "support@example.test"}));
     EXPECT_FALSE(QFile::exists(root_.filePath(QStringLiteral("injected"))));
     EXPECT_TRUE(MRXLogManager::getZipFileDirectory().startsWith(dataFolder_));
-    EXPECT_TRUE(zipEntries(MRXLogManager::getZipFileDirectory()).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
+    EXPECT_TRUE(
+        zipEntries(MRXLogManager::getZipFileDirectory()).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
 }
 
 TEST_F(ProblemReportTest, FailingMailToolIsReportedAsFailure)
@@ -121,7 +123,8 @@ TEST_F(ProblemReportTest, EnvironmentFileIsReplacedOnEveryReport)
     const QString environment = MRXLogManager::getEnvironmentalLogDirectory();
     QFile stale(environment);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("stale text that is longer than anything the report writes ............................................");
+    stale.write(
+        "stale text that is longer than anything the report writes ............................................");
     stale.close();
     ASSERT_TRUE(ProblemReport(*logs_, mail_).createZipFile());
     const QStringList lines = QString::fromUtf8(readFile(environment)).split(QLatin1Char('\n'));

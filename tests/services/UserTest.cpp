@@ -17,7 +17,7 @@ bool nearlyEqual(const QColor &a, const QColor &b)
 {
     const int tolerance = 3;
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 QColor cornerColour(const QImage &image)
@@ -65,7 +65,7 @@ struct InitialsCase {
     QString expected;
 };
 
-class UserInitials : public ::testing::TestWithParam<InitialsCase> {};
+class UserInitials : public ::testing::TestWithParam<InitialsCase> { };
 
 TEST_P(UserInitials, ComeFromFirstNameElseDisplayName)
 {
@@ -77,8 +77,7 @@ TEST_P(UserInitials, ComeFromFirstNameElseDisplayName)
 
 INSTANTIATE_TEST_SUITE_P(Table, UserInitials,
                          ::testing::Values(InitialsCase{QString(), "john smith", "J"},
-                                           InitialsCase{"anna", "Bob Brown", "A"},
-                                           InitialsCase{"", "Bob Brown", ""},
+                                           InitialsCase{"anna", "Bob Brown", "A"}, InitialsCase{"", "Bob Brown", ""},
                                            InitialsCase{QString(), " leading blank", ""}));
 
 TEST(User, NullAvatarRendersListInitialsOnAPaletteColour)

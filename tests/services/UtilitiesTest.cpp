@@ -6,17 +6,17 @@
 
 TEST(Utilities, KeypadTags)
 {
-    const std::pair<int, QString> cases[] = {{999, ""}, {1000, "0"}, {1005, "5"}, {1009, "9"},
-                                             {1010, "*"}, {1011, "#"}, {1012, ""}, {-1, ""}};
+    const std::pair<int, QString> cases[]
+        = {{999, ""}, {1000, "0"}, {1005, "5"}, {1009, "9"}, {1010, "*"}, {1011, "#"}, {1012, ""}, {-1, ""}};
     for (const auto &[tag, expected] : cases)
         EXPECT_EQ(Utilities::getEquivalentCharacterFor(tag), expected) << tag;
 }
 
 TEST(Utilities, GreetingByHour)
 {
-    const std::pair<QTime, QString> cases[] = {{QTime(0, 0), "Morning!"},     {QTime(10, 59), "Morning!"},
-                                               {QTime(11, 0), "Afternoon!"},  {QTime(15, 59), "Afternoon!"},
-                                               {QTime(16, 0), "Evening!"},    {QTime(23, 59), "Evening!"}};
+    const std::pair<QTime, QString> cases[]
+        = {{QTime(0, 0), "Morning!"},     {QTime(10, 59), "Morning!"}, {QTime(11, 0), "Afternoon!"},
+           {QTime(15, 59), "Afternoon!"}, {QTime(16, 0), "Evening!"},  {QTime(23, 59), "Evening!"}};
     for (const auto &[time, expected] : cases)
         EXPECT_EQ(Utilities::getPartOfTheDayFromCurrentTime(time), expected) << time.toString().toStdString();
 }
@@ -49,9 +49,12 @@ TEST(Utilities, SystemDescription)
 TEST(Utilities, PhoneLabelIcons)
 {
     const std::pair<QString, QString> cases[] = {
-        {"_$!<Mobile>!$_", "Detailed_contact_Mobile"}, {"_$!<iPhone>!$_", "Detailed_contact_Mobile"},
-        {"_$!<Work>!$_", "Detailed_contact_Work"},     {"_$!<Main>!$_", "Detailed_contact_Work"},
-        {"_$!<Home>!$_", "Detailed_contact_Home"},     {"_$!<Email>!$_", "Detailed_contact_email"},
+        {"_$!<Mobile>!$_", "Detailed_contact_Mobile"},
+        {"_$!<iPhone>!$_", "Detailed_contact_Mobile"},
+        {"_$!<Work>!$_", "Detailed_contact_Work"},
+        {"_$!<Main>!$_", "Detailed_contact_Work"},
+        {"_$!<Home>!$_", "Detailed_contact_Home"},
+        {"_$!<Email>!$_", "Detailed_contact_email"},
         {"Fax", "Detailed_contact_Mobile"},
     };
     for (const auto &[label, icon] : cases)

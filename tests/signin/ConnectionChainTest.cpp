@@ -51,8 +51,9 @@ protected:
     void useUnavailableRegistrar()
     {
         kamailio.stop();
-        registrar = std::make_unique<SippScenario>(QStringLiteral("registrar_reject.xml"), 7000, QMap<QString, QString>{{"status", "503"},
-                                                                                           {"reason", "Unavailable"}});
+        registrar
+            = std::make_unique<SippScenario>(QStringLiteral("registrar_reject.xml"), 7000,
+                                             QMap<QString, QString>{{"status", "503"}, {"reason", "Unavailable"}});
         ASSERT_TRUE(registrar->start());
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
             service, contacts, wrapper_, [] { return true; }, std::chrono::milliseconds(100)});
@@ -103,8 +104,12 @@ TEST_F(ConnectionChainTest, RegistrarRefusalReachesTheConnectionManager)
     manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
                             server_.officeHost(), nullptr);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
-                                    || manager->currentConnectionState() == ConnectionStateWaitForRetry; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
+                || manager->currentConnectionState() == ConnectionStateWaitForRetry;
+        },
+        10000));
     EXPECT_TRUE(otherPassword.bindings(QStringLiteral("alice_sip")).isEmpty());
 }
 

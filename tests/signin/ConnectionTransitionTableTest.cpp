@@ -70,7 +70,8 @@ TEST(ConnectionTransitionTable, EveryTargetFromEverySource)
         ASSERT_EQ(row.size(), 13) << target;
         for (int source = 0; source <= 12; ++source) {
             const Verdict expected = decode(row[source]);
-            const Verdict actual = verdict(static_cast<MRXConnectionState>(source), static_cast<MRXConnectionState>(target));
+            const Verdict actual
+                = verdict(static_cast<MRXConnectionState>(source), static_cast<MRXConnectionState>(target));
             EXPECT_EQ(actual.allowed, expected.allowed) << stringForConnectionState(source).toStdString() << " -> "
                                                         << stringForConnectionState(target).toStdString();
             EXPECT_EQ(actual.action, expected.action) << stringForConnectionState(source).toStdString() << " -> "
@@ -83,9 +84,18 @@ TEST(ConnectionTransitionTable, EveryTargetFromEverySource)
 
 TEST(ConnectionTransitionTable, StateNames)
 {
-    const QStringList names = {"IDLE",         "INITIATE-LOGIN", "QUERY-HTTP",          "QUERY-HTTP-FAILED",
-                               "SIP-LOGIN-INPROGRESS", "SIP-LOGGEDIN", "SIP-LOGGEDOUT", "SIP-LOGOUT-INPROGRESS",
-                               "SIP-LOGGEDOUT-WITH-ERROR", "WAIT-FOR-RETRY", "NETWORK-UNAVAILABLE", "ABORT",
+    const QStringList names = {"IDLE",
+                               "INITIATE-LOGIN",
+                               "QUERY-HTTP",
+                               "QUERY-HTTP-FAILED",
+                               "SIP-LOGIN-INPROGRESS",
+                               "SIP-LOGGEDIN",
+                               "SIP-LOGGEDOUT",
+                               "SIP-LOGOUT-INPROGRESS",
+                               "SIP-LOGGEDOUT-WITH-ERROR",
+                               "WAIT-FOR-RETRY",
+                               "NETWORK-UNAVAILABLE",
+                               "ABORT",
                                "SYSTEM-SLEEP"};
     for (int state = 0; state < names.size(); ++state)
         EXPECT_EQ(stringForConnectionState(state), names[state]);

@@ -43,7 +43,8 @@ TEST(DefaultPort, UnknownHostIsCannotFindHost)
     MRXNetworkGlobalConstants::baseURL("no-such-host.invalid");
     std::optional<Error> error;
     MRXNetworkWrapper wrapper;
-    wrapper.getDomainInfo("acc1", "KZT", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
+    wrapper.getDomainInfo(
+        "acc1", "KZT", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, 10000));
     EXPECT_EQ(error->domain, "com.alamofire.error");
     EXPECT_EQ(error->code, RestError::kCannotFindHost);

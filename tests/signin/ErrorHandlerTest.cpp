@@ -50,8 +50,8 @@ TEST(ErrorHandler, TitleAndMessageByVendorModuleAndCode)
         {VendorType::Others, auth, 401, "Error", kDefault},
     };
     for (const Case &c : cases) {
-        const std::optional<Error> error =
-            c.code ? std::optional<Error>(RestError::make(RestError::kRestDomain, *c.code)) : std::nullopt;
+        const std::optional<Error> error
+            = c.code ? std::optional<Error>(RestError::make(RestError::kRestDomain, *c.code)) : std::nullopt;
         const auto texts = MRXErrorHandler::titleAndMessage(error ? &*error : nullptr, c.vendor, c.module);
         EXPECT_EQ(texts.title, c.title) << c.module << " " << c.code.value_or(0);
         EXPECT_EQ(texts.message, c.message) << c.module << " " << c.code.value_or(0);
@@ -61,9 +61,14 @@ TEST(ErrorHandler, TitleAndMessageByVendorModuleAndCode)
 TEST(ErrorHandler, MessageForCodeCoversTheTableEdges)
 {
     const QList<QPair<qint64, QString>> cases = {
-        {200, "Operation successful"}, {201, "Operation successful"}, {202, kDefault},
-        {403, "Access denied"},        {408, "The request timed out"}, {499, kDefault},
-        {500, "Server not reachable, please try again later"},          {-1, kDefault},
+        {200, "Operation successful"},
+        {201, "Operation successful"},
+        {202, kDefault},
+        {403, "Access denied"},
+        {408, "The request timed out"},
+        {499, kDefault},
+        {500, "Server not reachable, please try again later"},
+        {-1, kDefault},
     };
     for (const auto &[code, message] : cases)
         EXPECT_EQ(MRXErrorHandler::messageForCode(code), message) << code;

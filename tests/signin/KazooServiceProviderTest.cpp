@@ -23,8 +23,8 @@ const QString kVoicemail = QStringLiteral("didFetchVoicemailNumberForUser");
 const QString kVoicemailFailed = QStringLiteral("didFailToReceiveVoicemailBox");
 const QString kFavorites = QStringLiteral("didFetchPredefinedFavorites");
 const QString kAppProfile = QStringLiteral("/api/1.0/users/self/products/telvooffice/app_profile_setting/");
-const QString kDevicesQuery =
-    QStringLiteral("filter_owner_id=usr1&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true");
+const QString kDevicesQuery = QStringLiteral(
+    "filter_owner_id=usr1&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true");
 
 class ProvisioningChain : public KazooServerTest {
 protected:
@@ -81,8 +81,12 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-const QStringList kChainPaths = {"/v1/accounts/acc1/users/usr1", "/v1/accounts/acc1",       "/v1/accounts/acc1/users",
-                                 "/v1/accounts/acc1/devices",    "/v1/accounts/acc1/devices/dev1", "/v1/accounts/acc1/vmboxes",
+const QStringList kChainPaths = {"/v1/accounts/acc1/users/usr1",
+                                 "/v1/accounts/acc1",
+                                 "/v1/accounts/acc1/users",
+                                 "/v1/accounts/acc1/devices",
+                                 "/v1/accounts/acc1/devices/dev1",
+                                 "/v1/accounts/acc1/vmboxes",
                                  kAppProfile};
 
 } // namespace
@@ -94,7 +98,8 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
         QString firstPath;
         QString token;
     };
-    for (const Case &c : {Case{Mode::email, "/v1/user_auth", "KZT"}, Case{Mode::token, "/v1/auth/tokeninfo", "SSOJWT"}}) {
+    for (const Case &c :
+         {Case{Mode::email, "/v1/user_auth", "KZT"}, Case{Mode::token, "/v1/auth/tokeninfo", "SSOJWT"}}) {
         SCOPED_TRACE(c.token.toStdString());
         delegate_ = RecordingDelegate();
         const qsizetype before = server_.requests().size();
@@ -118,8 +123,10 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
             const bool isFirst = request.path == c.firstPath;
             const bool isAccounts = request.path == kAppProfile;
             EXPECT_EQ(request.method, c.mode == Mode::email && isFirst ? "PUT" : "GET") << request.path.toStdString();
-            EXPECT_EQ(request.header("X-Auth-Token"), isFirst || isAccounts ? "" : c.token) << request.path.toStdString();
-            EXPECT_EQ(request.header("Authorization"), isAccounts ? "jwt " + c.token : "") << request.path.toStdString();
+            EXPECT_EQ(request.header("X-Auth-Token"), isFirst || isAccounts ? "" : c.token)
+                << request.path.toStdString();
+            EXPECT_EQ(request.header("Authorization"), isAccounts ? "jwt " + c.token : "")
+                << request.path.toStdString();
             if (request.path == "/v1/accounts/acc1/devices") {
                 EXPECT_EQ(request.query, kDevicesQuery);
             }
@@ -127,15 +134,19 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
                 EXPECT_EQ(request.query, "token=SSOJWT");
             }
             if (request.path == "/v1/user_auth") {
-                EXPECT_EQ(QJsonDocument::fromJson(request.body.toUtf8()).object()["data"].toObject()["credentials"].toString(),
+                EXPECT_EQ(QJsonDocument::fromJson(request.body.toUtf8())
+                              .object()["data"]
+                              .toObject()["credentials"]
+                              .toString(),
                           "d5b7560f47836fde0c18dae06c9ff654");
             }
         }
         EXPECT_EQ(sorted(paths), sorted(QStringList{c.firstPath} + kChainPaths));
         // After the user record: realm, directory, devices, in that order.
         const QStringList order = issued().mid(issued().indexOf("/v1/accounts/acc1/users/usr1"), 4);
-        EXPECT_EQ(order, QStringList({"/v1/accounts/acc1/users/usr1", "/v1/accounts/acc1", "/v1/accounts/acc1/users",
-                                      "/v1/accounts/acc1/devices?" + kDevicesQuery}));
+        EXPECT_EQ(order,
+                  QStringList({"/v1/accounts/acc1/users/usr1", "/v1/accounts/acc1", "/v1/accounts/acc1/users",
+                               "/v1/accounts/acc1/devices?" + kDevicesQuery}));
 
         ASSERT_TRUE(delegate_.sipUser);
         EXPECT_EQ(delegate_.sipUser->emailId, "alice@example.test");
@@ -145,12 +156,17 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
         EXPECT_EQ(delegate_.sipUser->sipProxy, server_.officeHost());
         EXPECT_EQ(MRXSIPUser::sharedInstance().sipUserName, "alice_sip");
         const MRXLoginUser &user = *delegate_.credentialsLoginUser;
-        EXPECT_EQ(QStringList({user.firstName, user.lastName, user.phoneExtension, user.emailId, user.userId, user.username}),
-                  QStringList({"Alice", "Doe", "1001", "alice@example.test", "usr1", "alice"}));
+        EXPECT_EQ(
+            QStringList({user.firstName, user.lastName, user.phoneExtension, user.emailId, user.userId, user.username}),
+            QStringList({"Alice", "Doe", "1001", "alice@example.test", "usr1", "alice"}));
         EXPECT_EQ(delegate_.voicemailLoginUser->voicemailNumber, "1001");
         ASSERT_EQ(delegate_.contacts.size(), 3);
-        EXPECT_EQ(delegate_.contacts[2], QJsonObject({{"id", "usr3"}, {"email", "carol@example.test"}, {"first_name", "Carol"},
-                                                     {"last_name", "Poe"}, {"username", "carol"}}));
+        EXPECT_EQ(delegate_.contacts[2],
+                  QJsonObject({{"id", "usr3"},
+                               {"email", "carol@example.test"},
+                               {"first_name", "Carol"},
+                               {"last_name", "Poe"},
+                               {"username", "carol"}}));
         EXPECT_EQ(delegate_.contactsEmail, "alice@example.test");
         EXPECT_EQ(delegate_.favorites, QList<MRXPredefinedFavorite>({{"Reception", "100"}}));
         EXPECT_EQ(NetworkGlobalVariables::storedDomain(), "127.0.0.1");
@@ -190,131 +206,246 @@ TEST_F(ProvisioningChain, EveryFailureReportsItsStepAndEndsOnlyItsBranch)
     const auto failure = [](const QList<RecordingDelegate::Failure> &list) { return list.value(0); };
 
     const QList<Variant> variants = {
-        {"http 401 on user_auth", Mode::email, {{"PUT /v1/user_auth", {{"status", 401}, {"answer", "error_text_message.json"}}}},
-         {kCredentialsFailed}, afterAuth, [&](const RecordingDelegate &d) {
+        {"http 401 on user_auth",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"status", 401}, {"answer", "error_text_message.json"}}}},
+         {kCredentialsFailed},
+         afterAuth,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, RestError::make("com.alamofire.error", 401));
              EXPECT_EQ(failure(d.credentialFailures).title, "Error");
              EXPECT_EQ(failure(d.credentialFailures).description, "Invalid username or password");
          }},
-        {"error status with object message", Mode::email, {{"PUT /v1/user_auth", {{"answer", "error_object_message.json"}}}},
-         {kCredentialsFailed}, afterAuth, [&](const RecordingDelegate &d) {
+        {"error status with object message",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"answer", "error_object_message.json"}}}},
+         {kCredentialsFailed},
+         afterAuth,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(401, {{"x", "y"}}));
              EXPECT_EQ(failure(d.credentialFailures).description, "Invalid username or password");
          }},
-        {"error status with text message", Mode::email, {{"PUT /v1/user_auth", {{"answer", "error_text_message.json"}}}},
-         {kCredentialsFailed}, afterAuth,
+        {"error status with text message",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"answer", "error_text_message.json"}}}},
+         {kCredentialsFailed},
+         afterAuth,
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error, restError(401)); }},
-        {"error status with a non-numeric code", Mode::email, {{"PUT /v1/user_auth", {{"answer", "error_non_numeric.json"}}}},
-         {kCredentialsFailed}, afterAuth, [&](const RecordingDelegate &d) {
+        {"error status with a non-numeric code",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"answer", "error_non_numeric.json"}}}},
+         {kCredentialsFailed},
+         afterAuth,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(0, {{"reason", "who knows"}}));
          }},
-        {"error status with a code beyond 64 bits", Mode::email,
-         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", 1e19}}}}}}, {kCredentialsFailed}, afterAuth,
+        {"error status with a code beyond 64 bits",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", 1e19}}}}}},
+         {kCredentialsFailed},
+         afterAuth,
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
-        {"error status with a huge negative code", Mode::email,
-         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", -1e300}}}}}}, {kCredentialsFailed},
-         afterAuth, [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
-        {"error status with a fractional code", Mode::email,
-         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", 401.5}}}}}}, {kCredentialsFailed},
-         afterAuth, [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
-        {"user_auth answer without a token", Mode::email,
-         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"account_id", "acc1"}}}}}}}},
-         {kCredentialsFailed}, afterAuth,
+        {"error status with a huge negative code",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", -1e300}}}}}},
+         {kCredentialsFailed},
+         afterAuth,
+         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
+        {"error status with a fractional code",
+         Mode::email,
+         {{"PUT /v1/user_auth", {{"body", QJsonObject{{"status", "error"}, {"error", 401.5}}}}}},
+         {kCredentialsFailed},
+         afterAuth,
+         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 0); }},
+        {"user_auth answer without a token",
+         Mode::email,
+         {{"PUT /v1/user_auth",
+           {{"body", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"account_id", "acc1"}}}}}}}},
+         {kCredentialsFailed},
+         afterAuth,
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 5001); }},
-        {"token information refused", Mode::token, {{"GET /v1/auth/tokeninfo", {{"status", 401}}}}, {kCredentialsFailed},
-         afterAuth, [&](const RecordingDelegate &d) {
+        {"token information refused",
+         Mode::token,
+         {{"GET /v1/auth/tokeninfo", {{"status", 401}}}},
+         {kCredentialsFailed},
+         afterAuth,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, RestError::make("com.alamofire.error", 401));
              EXPECT_EQ(failure(d.credentialFailures).description, defaultMessage);
          }},
-        {"token information without owner", Mode::token,
+        {"token information without owner",
+         Mode::token,
          {{"GET /v1/auth/tokeninfo", {{"body", QJsonObject{{"data", QJsonObject{{"account_id", "acc1"}}}}}}}},
-         {kCredentialsFailed}, afterAuth,
+         {kCredentialsFailed},
+         afterAuth,
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error, restError(5001)); }},
-        {"user record failing", Mode::email, {{"GET /v1/accounts/acc1/users/usr1", {{"status", 404}}}}, {kCredentialsFailed},
-         afterAuth.mid(1), [&](const RecordingDelegate &d) {
+        {"user record failing",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/users/usr1", {{"status", 404}}}},
+         {kCredentialsFailed},
+         afterAuth.mid(1),
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error.code, 404);
              EXPECT_EQ(failure(d.credentialFailures).description, defaultMessage);
          }},
-        {"user record lacking a first name", Mode::email, {{"GET /v1/accounts/acc1/users/usr1", {{"answer", "user_no_first_name.json"}}}},
-         allResults, {}, [&](const RecordingDelegate &d) {
+        {"user record lacking a first name",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/users/usr1", {{"answer", "user_no_first_name.json"}}}},
+         allResults,
+         {},
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(d.credentialsLoginUser->userId, "");
              EXPECT_EQ(d.sipUser->emailId, "alice@example.test");
          }},
-        {"user record whose data is a list", Mode::email,
-         {{"GET /v1/accounts/acc1/users/usr1", {{"body", QJsonObject{{"status", "success"}, {"data", QJsonArray{1}}}}}}},
-         allResults, {}, [&](const RecordingDelegate &d) {
+        {"user record whose data is a list",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/users/usr1",
+           {{"body", QJsonObject{{"status", "success"}, {"data", QJsonArray{1}}}}}}},
+         allResults,
+         {},
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(d.credentialsLoginUser->userId, "");
              EXPECT_EQ(d.contactsEmail, "");
          }},
-        {"user record that is not JSON", Mode::email, {{"GET /v1/accounts/acc1/users/usr1", {{"raw", "<html>"}}}},
-         {kCredentialsFailed}, afterAuth.mid(1),
+        {"user record that is not JSON",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/users/usr1", {{"raw", "<html>"}}}},
+         {kCredentialsFailed},
+         afterAuth.mid(1),
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 200); }},
-        {"device list that is no list", Mode::email,
-         {{"GET /v1/accounts/acc1/devices", {{"body", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"id", "dev1"}}}}}}}},
-         {kCredentialsFailed, kContacts}, afterDevices,
+        {"device list that is no list",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices",
+           {{"body", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"id", "dev1"}}}}}}}},
+         {kCredentialsFailed, kContacts},
+         afterDevices,
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 5002); }},
-        {"no softphone", Mode::email, {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_empty.json"}}}},
-         {kCredentialsFailed, kContacts}, afterDevices, [&](const RecordingDelegate &d) {
+        {"no softphone",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_empty.json"}}}},
+         {kCredentialsFailed, kContacts},
+         afterDevices,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(5002));
              EXPECT_EQ(failure(d.credentialFailures).description, noSoftphone);
          }},
-        {"softphone type in another case", Mode::email, {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_case_mismatch.json"}}}},
-         {kCredentialsFailed, kContacts}, afterDevices,
+        {"softphone type in another case",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_case_mismatch.json"}}}},
+         {kCredentialsFailed, kContacts},
+         afterDevices,
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 5002); }},
-        {"another owner's softphone first", Mode::email,
-         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_other_owner_first.json"}}}}, allResults,
-         {"/v1/accounts/acc1/devices/devX"}, [&](const RecordingDelegate &d) { EXPECT_EQ(d.sipUser->sipUserName, "alice_sip"); }},
-        {"softphone without id", Mode::email, {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_without_id.json"}}}},
-         {kCredentialsFailed, kContacts}, afterDevices, [&](const RecordingDelegate &d) {
+        {"another owner's softphone first",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_other_owner_first.json"}}}},
+         allResults,
+         {"/v1/accounts/acc1/devices/devX"},
+         [&](const RecordingDelegate &d) { EXPECT_EQ(d.sipUser->sipUserName, "alice_sip"); }},
+        {"softphone without id",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_without_id.json"}}}},
+         {kCredentialsFailed, kContacts},
+         afterDevices,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(5001));
-             EXPECT_EQ(failure(d.credentialFailures).description, "No device details found. Please contact administrator.");
+             EXPECT_EQ(failure(d.credentialFailures).description,
+                       "No device details found. Please contact administrator.");
          }},
-        {"device id that would change the URL", Mode::email,
-         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_unsafe_id.json"}}}}, {kCredentialsFailed, kContacts},
+        {"device id that would change the URL",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"answer", "devices_unsafe_id.json"}}}},
+         {kCredentialsFailed, kContacts},
          afterCredentials + QStringList{"/v1/accounts/acc1/devices/dev1", "/v1/accounts/acc1/devices/../dev1"},
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error.code, 404); }},
-        {"device error status", Mode::email, {{"GET /v1/accounts/acc1/devices", {{"answer", "error_object_message.json"}}}},
-         {kCredentialsFailed, kContacts}, afterDevices,
-         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error, restError(401, {{"x", "y"}})); }},
-        {"credentials error status", Mode::email, {{"GET /v1/accounts/acc1/devices/dev1", {{"answer", "error_object_message.json"}}}},
-         {kCredentialsFailed, kContacts}, afterCredentials, [&](const RecordingDelegate &d) {
+        {"device error status",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices", {{"answer", "error_object_message.json"}}}},
+         {kCredentialsFailed, kContacts},
+         afterDevices,
+         [&](const RecordingDelegate &d) {
+             EXPECT_EQ(failure(d.credentialFailures).error, restError(401, {{"x", "y"}}));
+         }},
+        {"credentials error status",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/devices/dev1", {{"answer", "error_object_message.json"}}}},
+         {kCredentialsFailed, kContacts},
+         afterCredentials,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(401, {{"message", QVariantMap{{"x", "y"}}}}));
          }},
-        {"credentials without password", Mode::email,
+        {"credentials without password",
+         Mode::email,
          {{"GET /v1/accounts/acc1/devices/dev1", {{"answer", "device_without_password.json"}}}},
-         {kCredentialsFailed, kContacts}, afterCredentials, [&](const RecordingDelegate &d) {
+         {kCredentialsFailed, kContacts},
+         afterCredentials,
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.credentialFailures).error, restError(5001));
              EXPECT_EQ(failure(d.credentialFailures).description, credentialsFailure);
          }},
-        {"realm error status drops the credentials", Mode::email,
+        {"realm error status drops the credentials",
+         Mode::email,
          {{"GET /v1/accounts/acc1", {{"answer", "error_text_message.json"}}}},
-         {kCredentialsFailed, kContacts, kVoicemail, kFavorites}, {},
+         {kCredentialsFailed, kContacts, kVoicemail, kFavorites},
+         {},
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.credentialFailures).error, restError(401)); }},
-        {"realm without a realm", Mode::email, {{"GET /v1/accounts/acc1", {{"answer", "account_no_realm.json"}}}}, allResults,
-         {}, [&](const RecordingDelegate &d) { EXPECT_EQ(d.sipUser->realm, ""); }},
-        {"directory failing", Mode::email, {{"GET /v1/accounts/acc1/users", {{"status", 500}}}},
-         {kCredentials, kContactsFailed, kVoicemail, kFavorites}, {}, [&](const RecordingDelegate &d) {
+        {"realm without a realm",
+         Mode::email,
+         {{"GET /v1/accounts/acc1", {{"answer", "account_no_realm.json"}}}},
+         allResults,
+         {},
+         [&](const RecordingDelegate &d) { EXPECT_EQ(d.sipUser->realm, ""); }},
+        {"directory failing",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/users", {{"status", 500}}}},
+         {kCredentials, kContactsFailed, kVoicemail, kFavorites},
+         {},
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.contactFailures).error, RestError::make("com.alamofire.error", 500));
              EXPECT_EQ(d.sipUser->sipPassword, "s3cret");
          }},
-        {"directory error status", Mode::email, {{"GET /v1/accounts/acc1/users", {{"answer", "error_object_message.json"}}}},
-         {kCredentials, kContactsFailed, kVoicemail, kFavorites}, {}, [&](const RecordingDelegate &d) {
+        {"directory error status",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/users", {{"answer", "error_object_message.json"}}}},
+         {kCredentials, kContactsFailed, kVoicemail, kFavorites},
+         {},
+         [&](const RecordingDelegate &d) {
              EXPECT_EQ(failure(d.contactFailures).error, restError(401, {{"message", QVariantMap{{"x", "y"}}}}));
          }},
-        {"two voicemail boxes", Mode::email, {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "vmboxes_two.json"}}}}, allResults,
-         {}, [&](const RecordingDelegate &d) { EXPECT_EQ(d.voicemailLoginUser->voicemailNumber, "1003"); }},
-        {"no voicemail box of the user", Mode::email, {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "vmboxes_none_of_user.json"}}}},
-         allResults, {}, [&](const RecordingDelegate &d) { EXPECT_TRUE(d.voicemailLoginUser->voicemailNumber.isNull()); }},
-        {"numeric mailbox", Mode::email, {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "vmboxes_numeric_mailbox.json"}}}},
-         allResults, {}, [&](const RecordingDelegate &d) { EXPECT_TRUE(d.voicemailLoginUser->voicemailNumber.isNull()); }},
-        {"voicemail failing", Mode::email, {{"GET /v1/accounts/acc1/vmboxes", {{"status", 503}}}},
-         {kCredentials, kContacts, kVoicemailFailed, kFavorites}, {}, [&](const RecordingDelegate &d) {
-             EXPECT_EQ(failure(d.voicemailFailures).error.code, 503);
-         }},
-        {"voicemail error status", Mode::email, {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "error_text_message.json"}}}},
-         {kCredentials, kContacts, kVoicemailFailed, kFavorites}, {},
+        {"two voicemail boxes",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "vmboxes_two.json"}}}},
+         allResults,
+         {},
+         [&](const RecordingDelegate &d) { EXPECT_EQ(d.voicemailLoginUser->voicemailNumber, "1003"); }},
+        {"no voicemail box of the user",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "vmboxes_none_of_user.json"}}}},
+         allResults,
+         {},
+         [&](const RecordingDelegate &d) { EXPECT_TRUE(d.voicemailLoginUser->voicemailNumber.isNull()); }},
+        {"numeric mailbox",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "vmboxes_numeric_mailbox.json"}}}},
+         allResults,
+         {},
+         [&](const RecordingDelegate &d) { EXPECT_TRUE(d.voicemailLoginUser->voicemailNumber.isNull()); }},
+        {"voicemail failing",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/vmboxes", {{"status", 503}}}},
+         {kCredentials, kContacts, kVoicemailFailed, kFavorites},
+         {},
+         [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.voicemailFailures).error.code, 503); }},
+        {"voicemail error status",
+         Mode::email,
+         {{"GET /v1/accounts/acc1/vmboxes", {{"answer", "error_text_message.json"}}}},
+         {kCredentials, kContacts, kVoicemailFailed, kFavorites},
+         {},
          [&](const RecordingDelegate &d) { EXPECT_EQ(failure(d.voicemailFailures).error, restError(401)); }},
-        {"speed dials failing", Mode::email, {{"GET " + kAppProfile, {{"status", 500}}}}, allResults, {},
+        {"speed dials failing",
+         Mode::email,
+         {{"GET " + kAppProfile, {{"status", 500}}}},
+         allResults,
+         {},
          [&](const RecordingDelegate &d) { EXPECT_TRUE(d.favorites.isEmpty()); }},
     };
     for (const Variant &v : variants) {

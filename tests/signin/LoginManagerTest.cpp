@@ -75,7 +75,8 @@ TEST(LoginManagerAccountText, NameAndOfficeHost)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(MRXLoginManager::getAccountNameForDetails(c.text), c.account) << c.text.toStdString();
-        EXPECT_EQ(MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(c.text), c.host) << c.text.toStdString();
+        EXPECT_EQ(MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(c.text), c.host)
+            << c.text.toStdString();
     }
 }
 

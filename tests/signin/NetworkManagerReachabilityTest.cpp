@@ -39,7 +39,8 @@ TEST(NetworkManagerReachability, MonitorFollowsNetworkManagerAndLogsWiFi)
 
     std::optional<Error> refused;
     MRXNetworkWrapper wrapper;
-    wrapper.getDomainInfo("acc1", "T", nullptr, [](auto &) {}, [&](const Error &error) { refused = error; });
+    wrapper.getDomainInfo(
+        "acc1", "T", nullptr, [](auto &) {}, [&](const Error &error) { refused = error; });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, 100);
 

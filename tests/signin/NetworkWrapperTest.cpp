@@ -65,8 +65,9 @@ TEST_F(NetworkWrapper, EveryOperationSendsItsRequestAndHandsBackTheAnswer)
         {"devices", [](auto &w, auto *c, auto s, auto f) { w.getRegisteredDeviceList("acc1", "usr1", "KZT", c, s, f); },
          "GET", "/v1/accounts/acc1/devices",
          "filter_owner_id=usr1&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true", "KZT"},
-        {"sip credentials", [](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "KZT", "dev1", c, s, f); },
-         "GET", "/v1/accounts/acc1/devices/dev1", "", "KZT"},
+        {"sip credentials",
+         [](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "KZT", "dev1", c, s, f); }, "GET",
+         "/v1/accounts/acc1/devices/dev1", "", "KZT"},
         {"directory", [](auto &w, auto *c, auto s, auto f) { w.getRemoteContacts("acc1", "SSOJWT", c, s, f); }, "GET",
          "/v1/accounts/acc1/users", "", "SSOJWT"},
         {"voicemail boxes", [](auto &w, auto *c, auto s, auto f) { w.getVoicemailBoxInfo("acc1", "KZT", c, s, f); },
@@ -85,9 +86,10 @@ TEST_F(NetworkWrapper, EveryOperationSendsItsRequestAndHandsBackTheAnswer)
     }
     const auto auth = server_.requestsTo("/v1/user_auth").constFirst();
     EXPECT_EQ(auth.header("Content-Type"), "application/json");
-    EXPECT_EQ(QJsonDocument::fromJson(auth.body.toUtf8()).object(),
-              QJsonObject({{"data", QJsonObject{{"credentials", "d5b7560f47836fde0c18dae06c9ff654"},
-                                                {"account_name", "acme"}}}}));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(auth.body.toUtf8()).object(),
+        QJsonObject(
+            {{"data", QJsonObject{{"credentials", "d5b7560f47836fde0c18dae06c9ff654"}, {"account_name", "acme"}}}}));
 }
 
 TEST_F(NetworkWrapper, SpeedDialsComeFromTheAccountsServiceWithAJwtHeader)
@@ -105,7 +107,8 @@ TEST_F(NetworkWrapper, SpeedDialsComeFromTheAccountsServiceWithAJwtHeader)
     EXPECT_EQ(request.header("Authorization"), "jwt KZT");
     EXPECT_EQ(request.header("X-Auth-Token"), "");
 
-    for (const QJsonObject &behaviour : {QJsonObject{{"status", 500}}, QJsonObject{{"answer", "app_profile_partial.json"}}}) {
+    for (const QJsonObject &behaviour :
+         {QJsonObject{{"status", 500}}, QJsonObject{{"answer", "app_profile_partial.json"}}}) {
         server_.setSwitch("GET /api/1.0/users/self/products/telvooffice/app_profile_setting/", behaviour);
         done = false;
         wrapper_.getAppProfileSpeedDials("KZT", nullptr, [&](const auto &list) {
@@ -173,10 +176,12 @@ TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
     reachability_.setFlags(0);
     std::optional<Error> error;
     QObject context;
-    wrapper_.getDomainInfo("acc1", "KZT", &context, [](auto &) {}, [&](const Error &e) { error = e; });
+    wrapper_.getDomainInfo(
+        "acc1", "KZT", &context, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, RestError::make("com.telvooffice.rest", 100));
-    EXPECT_EQ(error->description, QStringLiteral("The operation couldn\u2019t be completed. (com.telvooffice.rest error 100.)"));
+    EXPECT_EQ(error->description,
+              QStringLiteral("The operation couldn\u2019t be completed. (com.telvooffice.rest error 100.)"));
     std::optional<QList<MRXPredefinedFavorite>> favorites;
     wrapper_.getAppProfileSpeedDials("KZT", &context, [&](const auto &list) { favorites = list; });
     ASSERT_TRUE(favorites);
@@ -191,7 +196,8 @@ TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
 TEST_F(NetworkWrapper, ATokenWithALineBreakIsNeverSent)
 {
     std::optional<Error> error;
-    wrapper_.getDomainInfo("acc1", "KZT\r\nX-Injected: 1", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
+    wrapper_.getDomainInfo(
+        "acc1", "KZT\r\nX-Injected: 1", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, RestError::kUnknown);
     EXPECT_TRUE(call(domainInfo()).answer);
@@ -202,8 +208,8 @@ TEST_F(NetworkWrapper, ATokenWithALineBreakIsNeverSent)
 TEST_F(NetworkWrapper, EmptyPasswordSendsAPutWithoutBody)
 {
     LogCapture log;
-    const Outcome outcome =
-        call([](auto &w, auto *c, auto s, auto f) { w.fetchUserAuthData("alice@example.test", "", "acme", c, s, f); });
+    const Outcome outcome = call(
+        [](auto &w, auto *c, auto s, auto f) { w.fetchUserAuthData("alice@example.test", "", "acme", c, s, f); });
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, 400);
     EXPECT_TRUE(log.contains("Error building NOW SHOWING API PARAMS"));
@@ -217,7 +223,8 @@ TEST_F(NetworkWrapper, DroppedRequesterHearsNothing)
     server_.setSwitch("GET /v1/accounts/acc1", {{"hold", "realm"}});
     bool called = false;
     auto context = std::make_unique<QObject>();
-    wrapper_.getDomainInfo("acc1", "KZT", context.get(), [&](auto &) { called = true; }, [&](auto &) { called = true; });
+    wrapper_.getDomainInfo(
+        "acc1", "KZT", context.get(), [&](auto &) { called = true; }, [&](auto &) { called = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/accounts/acc1").isEmpty(); }, 10000));
     context.reset();
     server_.release("realm");
@@ -230,7 +237,8 @@ TEST_F(NetworkWrapper, SecretsStayOutOfTheLog)
 {
     LogCapture log;
     EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) { w.getAccountInfo("SSOJWT", c, s, f); }).answer);
-    EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "KZT", "dev1", c, s, f); }).answer);
+    EXPECT_TRUE(
+        call([](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "KZT", "dev1", c, s, f); }).answer);
     EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) {
                     w.fetchUserAuthData("alice@example.test", "pw", "acme", c, s, f);
                 }).answer);

@@ -94,8 +94,10 @@ TEST_F(OfficeHost, SupportRegionByHostThenDomain)
         QString region;
     };
     const QList<Case> cases = {
-        {"office2.example.test", "sip.example.com", "de"}, {"office.example.test", "sip.example.de", ""},
-        {"acme.example.test", "sip.example.de", "de"},     {"acme.example.test", "sip.example.com", ""},
+        {"office2.example.test", "sip.example.com", "de"},
+        {"office.example.test", "sip.example.de", ""},
+        {"acme.example.test", "sip.example.de", "de"},
+        {"acme.example.test", "sip.example.com", ""},
         {"", "sip.example.de", "de"},
     };
     for (const Case &c : cases) {
@@ -122,16 +124,18 @@ TEST_F(OfficeHost, RequestUrlsOnTheCurrentHost)
         {MRXLoginUserInfoAPI("a1", "u1", "T").requestURL(), base + "/accounts/a1/users/u1"},
         {MRXDomainInfoAPI("a1", "T").requestURL(), base + "/accounts/a1"},
         {MRXRegisteredDevicesAPI("a1", "o1", "T").requestURL(),
-         base + "/accounts/a1/devices?filter_owner_id=o1&filter_not_media.webrtc=true"
-                "&filter_device_type=softphone&filter_enabled=true"},
+         base
+             + "/accounts/a1/devices?filter_owner_id=o1&filter_not_media.webrtc=true"
+               "&filter_device_type=softphone&filter_enabled=true"},
         {MRXSIPCredentialsAPI("a1", "T", "d1").requestURL(), base + "/accounts/a1/devices/d1"},
         {MRXRemoteContactAPI("a1", "T").requestURL(), base + "/accounts/a1/users"},
         {MRXVoicemailBoxInfoAPI("a1", "T").requestURL(), base + "/accounts/a1/vmboxes"},
         // Ids from answers can never add a path step or a query parameter.
         {MRXSIPCredentialsAPI("a1", "T", "../x?y=1#z").requestURL(), base + "/accounts/a1/devices/..%2Fx%3Fy%3D1%23z"},
         {MRXRegisteredDevicesAPI("a1", "o1&filter_enabled=false", "T").requestURL(),
-         base + "/accounts/a1/devices?filter_owner_id=o1%26filter_enabled%3Dfalse&filter_not_media.webrtc=true"
-                "&filter_device_type=softphone&filter_enabled=true"},
+         base
+             + "/accounts/a1/devices?filter_owner_id=o1%26filter_enabled%3Dfalse&filter_not_media.webrtc=true"
+               "&filter_device_type=softphone&filter_enabled=true"},
     };
     for (const auto &[built, expected] : cases)
         EXPECT_EQ(built, expected);
@@ -165,10 +169,10 @@ TEST(AuthRequest, BodyCarriesTheDigestAndTheAccount)
         ASSERT_EQ(parameters.has_value(), c.hasBody) << c.user.toStdString();
         if (!parameters)
             continue;
-        const QByteArray digest =
-            QCryptographicHash::hash((c.user + ":" + c.password).toUtf8(), QCryptographicHash::Md5).toHex();
-        const QJsonObject expected{{"data", QJsonObject{{"credentials", QString::fromLatin1(digest)},
-                                                        {"account_name", c.account}}}};
+        const QByteArray digest
+            = QCryptographicHash::hash((c.user + ":" + c.password).toUtf8(), QCryptographicHash::Md5).toHex();
+        const QJsonObject expected{
+            {"data", QJsonObject{{"credentials", QString::fromLatin1(digest)}, {"account_name", c.account}}}};
         EXPECT_EQ(*parameters, expected) << c.user.toStdString();
     }
     EXPECT_EQ(MRXAuthAPI("alice@example.test", "pw", "acme").parameters()->value("data")["credentials"],

@@ -75,8 +75,9 @@ TEST(NetworkMonitor, FollowsRealChangesAndLogsTheInterface)
 {
     LogCapture log;
     FakeReachabilitySource source(0);
-    MRXNetworkMonitor monitor(std::make_unique<Reachability>(&source),
-                              [] { return NetworkInterfaceInfo{"wlp2s0", "Office WiFi"}; });
+    MRXNetworkMonitor monitor(std::make_unique<Reachability>(&source), [] {
+        return NetworkInterfaceInfo{"wlp2s0", "Office WiFi"};
+    });
     EXPECT_FALSE(monitor.isReachable());
 
     QObject observer;

@@ -49,17 +49,18 @@ TEST(ReconnectionPolicy, RetryGate)
         bool retry;
     };
     const Case cases[] = {
-        {false, 0, true, SignInModeEmail, false},    {true, 503, false, SignInModeEmail, false},
-        {true, 100, true, SignInModeEmail, false},   {true, 401, true, SignInModeEmail, false},
-        {true, 403, true, SignInModeEmail, false},   {true, 499, true, SignInModeEmail, false},
-        {true, 408, true, SignInModeEmail, true},    {true, 500, true, SignInModeEmail, true},
-        {true, 500, true, SignInModeToken, false},   {true, 503, true, SignInModeToken, true},
-        {true, 5001, true, SignInModeEmail, false},  {true, 5002, true, SignInModeEmail, false},
-        {true, 0, true, SignInModeEmail, true},      {true, -1001, true, SignInModeEmail, true},
-        {true, -1003, true, SignInModeEmail, true},  {true, -1009, true, SignInModeEmail, true},
+        {false, 0, true, SignInModeEmail, false},   {true, 503, false, SignInModeEmail, false},
+        {true, 100, true, SignInModeEmail, false},  {true, 401, true, SignInModeEmail, false},
+        {true, 403, true, SignInModeEmail, false},  {true, 499, true, SignInModeEmail, false},
+        {true, 408, true, SignInModeEmail, true},   {true, 500, true, SignInModeEmail, true},
+        {true, 500, true, SignInModeToken, false},  {true, 503, true, SignInModeToken, true},
+        {true, 5001, true, SignInModeEmail, false}, {true, 5002, true, SignInModeEmail, false},
+        {true, 0, true, SignInModeEmail, true},     {true, -1001, true, SignInModeEmail, true},
+        {true, -1003, true, SignInModeEmail, true}, {true, -1009, true, SignInModeEmail, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(shouldRetry(c.hasError, c.code, c.reachable, c.mode), c.retry) << c.code << " reachable " << c.reachable;
+        EXPECT_EQ(shouldRetry(c.hasError, c.code, c.reachable, c.mode), c.retry)
+            << c.code << " reachable " << c.reachable;
 }
 
 TEST(ReconnectionPolicy, WaitsGrowByTenUpToSixty)

@@ -80,7 +80,10 @@ protected:
         return TOSSOHandleAuthURL(QUrl("telvooffice://auth?state=" + state + "&code=" + code));
     }
 
-    bool waitForSignIn() { return QTest::qWaitFor([&] { return !delegate_.signIns.isEmpty(); }, 10000); }
+    bool waitForSignIn()
+    {
+        return QTest::qWaitFor([&] { return !delegate_.signIns.isEmpty(); }, 10000);
+    }
 
     static TOSSOUserInfo savedRecord(const QDateTime &expiry, const QString &userName = "alice")
     {
@@ -110,14 +113,16 @@ TEST_F(SSOAuthorizationFlowTest, WithoutASavedRecordTheBrowserSignsOutFirstAndCo
         + StringUtilities::urlEncode(server_.accountsBaseURL() + "/auth/userinfo.email " + server_.accountsBaseURL()
                                      + "/auth/userinfo.profile " + server_.accountsBaseURL() + "/auth/telvooffice")
         + "&access_type=offline";
-    EXPECT_EQ(opened_.first(), server_.accountsBaseURL() + "/account/logout?next=" + StringUtilities::urlEncode(authorize));
+    EXPECT_EQ(opened_.first(),
+              server_.accountsBaseURL() + "/account/logout?next=" + StringUtilities::urlEncode(authorize));
 }
 
 TEST_F(SSOAuthorizationFlowTest, TheRedirectRunsTheWholeChainAndSavesTheRecord)
 {
-    server_.setSwitch("GET /api/1.0/users/self/telvooffice",
-                      {{"body", QJsonObject{{"telvooffice_zones",
-                                             QJsonArray{QJsonObject{{"url", "https://zone.example.test:8443/x"}}}}}}});
+    server_.setSwitch(
+        "GET /api/1.0/users/self/telvooffice",
+        {{"body",
+          QJsonObject{{"telvooffice_zones", QJsonArray{QJsonObject{{"url", "https://zone.example.test:8443/x"}}}}}}});
     flow_->prepareToken();
     ASSERT_TRUE(redirect(openedState()));
     ASSERT_TRUE(waitForSignIn());
@@ -155,7 +160,8 @@ TEST_F(SSOAuthorizationFlowTest, AnExpiredRecordGoesStraightToTheAuthorizePage)
     ASSERT_TRUE(savedRecord(kNow.addSecs(-1)).save());
     flow_->prepareToken();
     ASSERT_EQ(opened_.size(), 1);
-    EXPECT_TRUE(opened_.first().startsWith(server_.accountsBaseURL() + "/oauth2/authorize?")) << opened_.first().toStdString();
+    EXPECT_TRUE(opened_.first().startsWith(server_.accountsBaseURL() + "/oauth2/authorize?"))
+        << opened_.first().toStdString();
 }
 
 TEST_F(SSOAuthorizationFlowTest, OnlyThisAttemptsRedirectIsTakenAndOnlyOnce)
@@ -213,13 +219,13 @@ TEST_F(SSOAuthorizationFlowTest, AFailedStepEndsTheFlowBackAtTheOptions)
         QJsonObject behaviour;
         QString code = "C1";
     };
-    for (const Case &c : {Case{"token refused", "POST /oauth2/access_token", {{"status", 400}}},
-                          Case{"token answer not JSON", "POST /oauth2/access_token", {{"raw", "{oops"}}},
-                          Case{"no access token", "POST /oauth2/access_token", {{"body", QJsonObject{{"expires_in", 3600}}}}},
-                          Case{"no user name", "GET /api/1.0/users/self/", {{"body", QJsonObject{{"id", "u"}}}}},
-                          Case{"user refused", "GET /api/1.0/users/self/", {{"status", 401}}},
-                          Case{"unknown code", "", {}, "WRONG"},
-                          Case{"empty code", "", {}, ""}}) {
+    for (const Case &c :
+         {Case{"token refused", "POST /oauth2/access_token", {{"status", 400}}},
+          Case{"token answer not JSON", "POST /oauth2/access_token", {{"raw", "{oops"}}},
+          Case{"no access token", "POST /oauth2/access_token", {{"body", QJsonObject{{"expires_in", 3600}}}}},
+          Case{"no user name", "GET /api/1.0/users/self/", {{"body", QJsonObject{{"id", "u"}}}}},
+          Case{"user refused", "GET /api/1.0/users/self/", {{"status", 401}}}, Case{"unknown code", "", {}, "WRONG"},
+          Case{"empty code", "", {}, ""}}) {
         newAttempt();
         server_.clearSwitches();
         if (!c.route.isEmpty())
@@ -247,7 +253,8 @@ TEST_F(SSOAuthorizationFlowTest, NoTokenCodeOrSecretReachesTheLogsTheDataFolderO
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         for (const QString &secret : secrets)
-            EXPECT_FALSE(content.contains(secret.toUtf8())) << file.fileName().toStdString() << " holds " << secret.toStdString();
+            EXPECT_FALSE(content.contains(secret.toUtf8()))
+                << file.fileName().toStdString() << " holds " << secret.toStdString();
     }
 }
 

@@ -113,7 +113,8 @@ TEST_F(SettingsManagerTest, SignInProvisionsThenRegistersAndReportsSuccess)
 {
     signInAndRegister();
 
-    EXPECT_EQ(stateNames(), QStringList({"IDLE", "INITIATE-LOGIN", "QUERY-HTTP", "SIP-LOGIN-INPROGRESS", "SIP-LOGGEDIN"}));
+    EXPECT_EQ(stateNames(),
+              QStringList({"IDLE", "INITIATE-LOGIN", "QUERY-HTTP", "SIP-LOGIN-INPROGRESS", "SIP-LOGGEDIN"}));
     EXPECT_EQ(sip_.registrations, QStringList({"alice_sip/s3cret@127.0.0.1 via " + server_.officeHost()}));
     EXPECT_EQ(delegate_.calls, QStringList({"login"}));
     EXPECT_EQ(screen_.calls.value(0), "toast " + StringTable::text("connecting") + " 1 1 0");

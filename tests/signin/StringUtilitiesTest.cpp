@@ -45,9 +45,11 @@ TEST(StringUtilities, PhoneNumberCleaning)
 TEST(StringUtilities, EmailCheck)
 {
     const std::pair<QString, bool> cases[] = {
-        {"ada@example.com", true},   {"a.b+c_d%e-f@mail.example.de", true}, {"ada@firm.online", true},
-        {"ada@example", false},      {"ada example@x.com", false},          {"@example.com", false},
-        {"ada@example.c", false},    {"", false},                           {"ada@example.com\n", false},
+        {"ada@example.com", true},    {"a.b+c_d%e-f@mail.example.de", true},
+        {"ada@firm.online", true},    {"ada@example", false},
+        {"ada example@x.com", false}, {"@example.com", false},
+        {"ada@example.c", false},     {"", false},
+        {"ada@example.com\n", false},
     };
     for (const auto &[text, valid] : cases)
         EXPECT_EQ(isValidEmail(text), valid) << text.toStdString();

@@ -109,10 +109,10 @@ TEST_F(TOSSOUserInfoTest, FilesThatAreNotARecordRestoreAsNothing)
                                     "<key>access.expire</key><string>2026-12-13T11:00:00Z</string>"
                                     "<key>user.name</key><string>alice</string>"
                                     "<key>host</key><string>h</string></dict></plist>";
-    for (const Case &c : {Case{"no file", QByteArray(), "No saved creds: dict"},
-                          Case{"not XML", "garbage", "No saved creds: dict"},
-                          Case{"an array", "<plist version=\"1.0\"><array/></plist>", "No saved creds: dict"},
-                          Case{"a string where the date belongs", stringExpiry, "No saved creds: missed data"}}) {
+    for (const Case &c :
+         {Case{"no file", QByteArray(), "No saved creds: dict"}, Case{"not XML", "garbage", "No saved creds: dict"},
+          Case{"an array", "<plist version=\"1.0\"><array/></plist>", "No saved creds: dict"},
+          Case{"a string where the date belongs", stringExpiry, "No saved creds: missed data"}}) {
         QFile::remove(TOSSOUserInfo::storePath());
         if (!c.content.isNull()) {
             ASSERT_TRUE(AtomicFile::write(TOSSOUserInfo::storePath(), c.content));

@@ -41,7 +41,11 @@ constexpr float kFarEndLossPercent = 10;
 // the call events for the test.
 class FacadeStandIn : public CallManagerProtocol, public CallStatisticsProtocol {
 public:
-    FacadeStandIn(MRXCallDelegate &delegate, CallEventRecorder &events) : delegate_(delegate), events_(events) {}
+    FacadeStandIn(MRXCallDelegate &delegate, CallEventRecorder &events)
+        : delegate_(delegate)
+        , events_(events)
+    {
+    }
 
     void didRecieveIncomingCall(const MRXCallPtr &call) override { delegate_.didRecieveIncomingCall(call); }
     void callStateChangedForCall(const MRXCallPtr &call) override
@@ -64,9 +68,12 @@ private:
 // statistics window is told to close.
 class CoordinatorStandIn : public CallCoordinating {
 public:
-    explicit CoordinatorStandIn(MRXVoIPCallManager &calls) : calls_(calls) {}
+    explicit CoordinatorStandIn(MRXVoIPCallManager &calls)
+        : calls_(calls)
+    {
+    }
 
-    void presentCall(const MRXVoIPCallPtr &) override {}
+    void presentCall(const MRXVoIPCallPtr &) override { }
     void updateCall(const MRXVoIPCallPtr &call) override
     {
         if (call->state != 6)
@@ -79,8 +86,8 @@ public:
         if (const MRXVoIPCallPtr call = calls_.getCurrentCall())
             call->updateDataSets(statistics);
     }
-    void shouldUpdateCallTime(const QString &) override {}
-    void transferCompletedWithToastMessage(const QString &) override {}
+    void shouldUpdateCallTime(const QString &) override { }
+    void transferCompletedWithToastMessage(const QString &) override { }
 
 private:
     MRXVoIPCallManager &calls_;
@@ -189,7 +196,8 @@ TEST_F(StatisticsWindowCallTest, SamplesAt2sThenEvery5sShowTheCallsFiguresAndLos
     EXPECT_EQ(cell(table, 4, 1), QLatin1String("PCMU"));
     EXPECT_TRUE(cell(table, 3, 2).endsWith(QLatin1String(" ms")));
     const QRegularExpression figure(QStringLiteral("^\\d+\\.\\d\\d$"));
-    EXPECT_TRUE(figure.match(window->rxPacketLossTF()->text()).hasMatch()) << window->rxPacketLossTF()->text().toStdString();
+    EXPECT_TRUE(figure.match(window->rxPacketLossTF()->text()).hasMatch())
+        << window->rxPacketLossTF()->text().toStdString();
     EXPECT_TRUE(figure.match(window->rxJitterTF()->text()).hasMatch()) << window->rxJitterTF()->text().toStdString();
     const double loss = window->rxPacketLossTF()->text().toDouble();
     EXPECT_GT(loss, kFarEndLossPercent / 3) << "the far end's loss shows";

@@ -38,9 +38,9 @@ constexpr StatisticsTiming kQuick{20ms, 60ms, 60ms};
 
 CallStatisticsDictionary statisticsDictionary()
 {
-    return {{"TotalPacketsTx", "250"}, {"TotalBytesTx", "43000"}, {"PacketLostTx", "2"}, {"PacketDiscardedTx", "1"},
-            {"JitterTx", "3"},        {"TotalPacketsRx", "240"}, {"TotalBytesRx", "41280"}, {"PacketLostRx", "9"},
-            {"PacketDiscardedRx", ""}, {"JitterRx", "12"},        {"CallTime", "5"},        {"CodecName", "PCMU"},
+    return {{"TotalPacketsTx", "250"}, {"TotalBytesTx", "43000"}, {"PacketLostTx", "2"},     {"PacketDiscardedTx", "1"},
+            {"JitterTx", "3"},         {"TotalPacketsRx", "240"}, {"TotalBytesRx", "41280"}, {"PacketLostRx", "9"},
+            {"PacketDiscardedRx", ""}, {"JitterRx", "12"},        {"CallTime", "5"},         {"CodecName", "PCMU"},
             {"RoundTripDelay", "20"}};
 }
 
@@ -124,7 +124,8 @@ TEST_F(StatisticsWindowTest, ASampleFillsTheFieldsAndTableAndPlotsTruncatedValue
     EXPECT_EQ(window->rxPacketLossTF()->text(), QLatin1String("3.75"));
     EXPECT_EQ(window->rxJitterTF()->text(), QLatin1String("12.50"));
     EXPECT_EQ(column(window->statsTableView(), 1), (QStringList{"250", "2", "1", "3 ms", "PCMU"}));
-    EXPECT_EQ(column(window->statsTableView(), 2), (QStringList{"240", "9", "--", "12 ms", "PCMU"})) << "a missing value shows --";
+    EXPECT_EQ(column(window->statsTableView(), 2), (QStringList{"240", "9", "--", "12 ms", "PCMU"}))
+        << "a missing value shows --";
 
     const QVariantMap state = ChartPageProbe::chartState(*window->chartBridge(), "LineChart1");
     const QVariantList sets = state.value("datasets").toList();
@@ -136,7 +137,8 @@ TEST_F(StatisticsWindowTest, ASampleFillsTheFieldsAndTableAndPlotsTruncatedValue
     EXPECT_EQ(sets[1].toMap().value("borderColor").toString(), QLatin1String("rgba(142,36,132,1.000000)"));
     EXPECT_EQ(state.value("width").toInt(), 520) << "the web view's width less 30";
     EXPECT_EQ(state.value("height").toInt(), 200);
-    EXPECT_EQ(state.value("resolved").toMap().value("gridColor").toString(), QLatin1String("rgba(255,255,255,1.000000)"));
+    EXPECT_EQ(state.value("resolved").toMap().value("gridColor").toString(),
+              QLatin1String("rgba(255,255,255,1.000000)"));
     ASSERT_TRUE(saveScreenshot(window, "statistics-window-first-sample"));
 }
 
@@ -159,7 +161,8 @@ TEST_F(StatisticsWindowTest, TheChartShowsTheLast25SamplesWhileTheSamplesKeepEve
     ASSERT_TRUE(QTest::qWaitFor([&] { return plotted == 26 && !window->isSampling(); }, 20000));
 
     ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", 25));
-    const QVariantList sets = ChartPageProbe::chartState(*window->chartBridge(), "LineChart1").value("datasets").toList();
+    const QVariantList sets
+        = ChartPageProbe::chartState(*window->chartBridge(), "LineChart1").value("datasets").toList();
     const QVariantList loss = sets[0].toMap().value("data").toList();
     EXPECT_EQ(loss.first().toInt(), 1) << "the first sample is gone";
     EXPECT_EQ(loss.last().toInt(), 25);
@@ -219,8 +222,9 @@ TEST_F(StatisticsWindowTest, EveryControlIsNamedForScreenReaders)
     MRXStatisticsViewController *window = openWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), StringTable::text("stats_window_title"));
-    for (QWidget *control : {static_cast<QWidget *>(window->statsTableView()), static_cast<QWidget *>(window->rxPacketLossTF()),
-                             static_cast<QWidget *>(window->rxJitterTF()), window->graphContainerView()})
+    for (QWidget *control :
+         {static_cast<QWidget *>(window->statsTableView()), static_cast<QWidget *>(window->rxPacketLossTF()),
+          static_cast<QWidget *>(window->rxJitterTF()), window->graphContainerView()})
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
     EXPECT_NE(window->rxPacketLossTF()->focusPolicy(), Qt::NoFocus) << "the figures can be reached by keyboard";
 }

@@ -7,8 +7,7 @@
 
 // Names a table row after its description ("speaker volume" -> "SpeakerVolume"), so CTest lists readable cases.
 struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case> &info) const
+    template <typename Case> std::string operator()(const testing::TestParamInfo<Case> &info) const
     {
         std::string name;
         bool upper = true;

@@ -28,8 +28,9 @@ bool FakeKazooServer::start(quint16 port)
 {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    process_.start(QStringLiteral("python3"), {QString::fromUtf8(kScript), QStringLiteral("--port"),
-                                               QString::number(port), QStringLiteral("--state"), state_.path()});
+    process_.start(QStringLiteral("python3"),
+                   {QString::fromUtf8(kScript), QStringLiteral("--port"), QString::number(port),
+                    QStringLiteral("--state"), state_.path()});
     if (!process_.waitForStarted(5000))
         return false;
     const QDeadlineTimer deadline(15000);

@@ -56,9 +56,9 @@ protected:
 
 TEST_F(AppDelegateTest, MenuTitlesComeFromTheStringTable)
 {
-    for (const char *name : {"about_telvo_office", "preferences...", "hide_telvo_office", "sign_out",
-                             "quit_telvo_office", "close", "copy", "paste", "minimize", "report_problem",
-                             "telvo_office_eula"}) {
+    for (const char *name :
+         {"about_telvo_office", "preferences...", "hide_telvo_office", "sign_out", "quit_telvo_office", "close", "copy",
+          "paste", "minimize", "report_problem", "telvo_office_eula"}) {
         QAction *item = action(name);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_EQ(item->text(), StringTable::text(QLatin1String(name))) << name;

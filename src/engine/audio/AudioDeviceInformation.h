@@ -8,11 +8,11 @@
 // One sound device as the preferences and the SIP layer see it. A PulseAudio device is
 // either a sink or a source, so a record has inputs or outputs, never both.
 struct AudioDeviceInformation {
-    quint64 devId = 0;      // position in the ordered device list
+    quint64 devId = 0; // position in the ordered device list
     quint64 audioDevId = 0; // the PulseAudio index of the sink or source
     QString manufacturer;
     QString name; // the PulseAudio description
-    QString uid;  // the PulseAudio name
+    QString uid; // the PulseAudio name
     AudioDeviceTransportType transportType = AudioDeviceTransportType::Unknown;
     quint64 inputCount = 0;
     quint64 outputCount = 0;

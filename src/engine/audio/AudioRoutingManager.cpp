@@ -200,8 +200,8 @@ std::optional<PulseDevice> AudioRoutingManager::readDefaultDevice(Direction dire
     const auto state = pulse_.readServerState();
     const PulseDevice *device = nullptr;
     if (state)
-        device = state->find(direction, direction == Direction::Playback ? state->defaultSinkName
-                                                                         : state->defaultSourceName);
+        device = state->find(direction,
+                             direction == Direction::Playback ? state->defaultSinkName : state->defaultSourceName);
     if (!device)
         return std::nullopt;
     return *device;

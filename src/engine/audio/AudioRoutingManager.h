@@ -21,16 +21,16 @@ class AudioRoutingManager : public QObject, public ChosenSoundDevices {
     Q_OBJECT
 public:
     // Posted on the GUI thread; the volume ones carry the volume (0 to 1), the mute one the state.
-    static inline const QString kDevicesPluggedOrUnpluggedNotification =
-        QStringLiteral("AudioDevicesPluggedOrUnpluggedNotification");
+    static inline const QString kDevicesPluggedOrUnpluggedNotification
+        = QStringLiteral("AudioDevicesPluggedOrUnpluggedNotification");
     static inline const QString kSpeakerVolumeChangedNotification = QStringLiteral("SpeakerVolumeChangedNotification");
     static inline const QString kMicVolumeChangedNotification = QStringLiteral("MicVolumeChangedNotification");
-    static inline const QString kSpeakerMutedFromSystemNotification =
-        QStringLiteral("SpeakerMutedFromSystemNotification");
-    static inline const QString kSystemPlaybackDeviceChangedNotification =
-        QStringLiteral("SystemPlaybackAudioDeviceChangedNotification");
-    static inline const QString kSystemCaptureDeviceChangedNotification =
-        QStringLiteral("SystemCaptureAudioDeviceChangedNotification");
+    static inline const QString kSpeakerMutedFromSystemNotification
+        = QStringLiteral("SpeakerMutedFromSystemNotification");
+    static inline const QString kSystemPlaybackDeviceChangedNotification
+        = QStringLiteral("SystemPlaybackAudioDeviceChangedNotification");
+    static inline const QString kSystemCaptureDeviceChangedNotification
+        = QStringLiteral("SystemCaptureAudioDeviceChangedNotification");
 
     explicit AudioRoutingManager(QObject *parent = nullptr);
 
@@ -103,7 +103,7 @@ private:
     SipSoundDevices *sipSoundDevices_ = nullptr;
     QList<AudioDeviceInformation> captureDevices_;
     QList<AudioDeviceInformation> playbackDevices_;
-    QString lastCaptureUid_;  // the defaults of the last good read, for re-applying after a failed one
+    QString lastCaptureUid_; // the defaults of the last good read, for re-applying after a failed one
     QString lastPlaybackUid_;
     bool listeningPlugging_ = false;
     bool listeningDefaults_ = false;

@@ -55,7 +55,8 @@ MRXCallPtr CallManager::makeCall(const QString &number)
     // Reported after the caller has the record, as the state events of a live call are,
     // so whatever shows the placement goes away.
     const MRXCallPtr failed = failedPlacement();
-    QMetaObject::invokeMethod(this, [this, failed] { reportStateChange(failed); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, failed] { reportStateChange(failed); }, Qt::QueuedConnection);
     return failed;
 }
 

@@ -7,9 +7,9 @@
 class CallManagerProtocol {
 public:
     virtual ~CallManagerProtocol() = default;
-    virtual void didRecieveIncomingCall(const MRXCallPtr &) {}
-    virtual void callStateChangedForCall(const MRXCallPtr &) {}
-    virtual void holdStateChangedForCall(const MRXCallPtr &) {}
-    virtual void didSucceedToTransferCall() {}
-    virtual void didFailToTransferCallWithError(const Error &) {}
+    virtual void didRecieveIncomingCall(const MRXCallPtr &) { }
+    virtual void callStateChangedForCall(const MRXCallPtr &) { }
+    virtual void holdStateChangedForCall(const MRXCallPtr &) { }
+    virtual void didSucceedToTransferCall() { }
+    virtual void didFailToTransferCallWithError(const Error &) { }
 };

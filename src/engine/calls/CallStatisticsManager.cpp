@@ -5,7 +5,8 @@
 #include "base/NumericText.h"
 #include "engine/sip/SipCallOperations.h"
 
-CallStatisticsManager::CallStatisticsManager(SipCallOperations &sip, std::chrono::milliseconds interval, QObject *parent)
+CallStatisticsManager::CallStatisticsManager(SipCallOperations &sip, std::chrono::milliseconds interval,
+                                             QObject *parent)
     : QObject(parent)
     , sip_(sip)
 {
@@ -38,8 +39,8 @@ void CallStatisticsManager::shouldUpdateCallTimer()
         return;
     bool isNumber = false;
     const int sipCallId = callId_.toInt(&isNumber);
-    const std::optional<CallStatisticsDictionary> dictionary =
-        isNumber ? sip_.getCallStatisticsForCall(sipCallId) : std::nullopt;
+    const std::optional<CallStatisticsDictionary> dictionary
+        = isNumber ? sip_.getCallStatisticsForCall(sipCallId) : std::nullopt;
     if (!dictionary) {
         // The call is gone.
         stopCapturingStatisticsForCall(callId_);
@@ -55,7 +56,8 @@ void CallStatisticsManager::shouldUpdateCallTimer()
     // A delegate may have stopped the poll.
     if (!statistics_)
         return;
-    if (statistics_->hasReachedSamplingThreasholdAtCallTime(NumericText::intValue(dictionary->value(QStringLiteral("CallTime")).toString()))) {
+    if (statistics_->hasReachedSamplingThreasholdAtCallTime(
+            NumericText::intValue(dictionary->value(QStringLiteral("CallTime")).toString()))) {
         report(*statistics_);
         if (!statistics_)
             return;

@@ -8,7 +8,7 @@
 class CallStatisticsProtocol {
 public:
     virtual ~CallStatisticsProtocol() = default;
-    virtual void shouldUpdateCallStatistics(const MRXCallStatistics &) {}
+    virtual void shouldUpdateCallStatistics(const MRXCallStatistics &) { }
     // The call time, formatted.
-    virtual void shouldUpdateCallTime(const QString &) {}
+    virtual void shouldUpdateCallTime(const QString &) { }
 };

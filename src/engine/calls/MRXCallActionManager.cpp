@@ -14,9 +14,11 @@ MRXCallActionManager::MRXCallActionManager(MRXVoIPCallManager &calls, CallStateM
     , callState_(callState)
     , contacts_(contacts)
 {
-    NotificationCenter::defaultCenter().addObserver(this, kClearStatisticsWindowNotification, [this](const Notification &) {
-        QMetaObject::invokeMethod(this, [this] { clearStatisticsWindow(); }, Qt::QueuedConnection);
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, kClearStatisticsWindowNotification, [this](const Notification &) {
+            QMetaObject::invokeMethod(
+                this, [this] { clearStatisticsWindow(); }, Qt::QueuedConnection);
+        });
 }
 
 void MRXCallActionManager::acceptCall()

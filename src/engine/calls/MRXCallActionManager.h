@@ -18,7 +18,8 @@ class StatisticsWindowFactory;
 class MRXCallActionManager : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kClearStatisticsWindowNotification = QStringLiteral("ClearStatisticsWindowNotification");
+    static inline const QString kClearStatisticsWindowNotification
+        = QStringLiteral("ClearStatisticsWindowNotification");
 
     MRXCallActionManager(MRXVoIPCallManager &calls, CallStateManager &callState, MRXContactsManager &contacts,
                          QObject *parent = nullptr);

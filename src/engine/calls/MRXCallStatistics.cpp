@@ -87,5 +87,6 @@ QString MRXCallStatistics::description() const
                           "PacketDiscardedRx : %9 \n JitterRx : %10 \n CallTime : %11 \n CodecName : %12 \n "
                           "RoundTripDelay : %13 \n JitterForChart: %14 \n PacketsLostForChart : %15")
         .arg(totalPacketsTx, sizeOfPacketsTx, packetsLostDuringTx, packetsDiscardedDuringTx, jitterTx, totalPacketsRx,
-             sizeOfPacketsRx, packetsLostDuringRx, packetsDiscardedDuringRx, jitterRx, callTime, codecName, roundTripDelay, sampledAverageJitterRx, sampledAveragePacketsLostDuringRx);
+             sizeOfPacketsRx, packetsLostDuringRx, packetsDiscardedDuringRx, jitterRx, callTime, codecName,
+             roundTripDelay, sampledAverageJitterRx, sampledAveragePacketsLostDuringRx);
 }

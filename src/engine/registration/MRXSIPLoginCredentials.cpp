@@ -2,8 +2,8 @@
 
 #include <QtDebug>
 
-MRXSIPLoginCredentials::MRXSIPLoginCredentials(const QString &username, const QString &password,
-                                               const QString &realm, const QString &proxy)
+MRXSIPLoginCredentials::MRXSIPLoginCredentials(const QString &username, const QString &password, const QString &realm,
+                                               const QString &proxy)
     : username_(username)
     , password_(password)
     , realm_(realm)

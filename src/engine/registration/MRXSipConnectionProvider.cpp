@@ -8,7 +8,8 @@
 #include "engine/registration/MRXSIPLoginCredentials.h"
 #include "engine/sip/SipTransport.h"
 
-MRXSipConnectionProvider::MRXSipConnectionProvider(MRXSIPManager &sipManager, MRXSipConnectionProviderDelegate *delegate)
+MRXSipConnectionProvider::MRXSipConnectionProvider(MRXSIPManager &sipManager,
+                                                   MRXSipConnectionProviderDelegate *delegate)
     : sipManager_(sipManager)
     , delegate_(delegate)
 {
@@ -28,8 +29,10 @@ int MRXSipConnectionProvider::storedSipLogLevel()
 
 void MRXSipConnectionProvider::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials)
 {
-    APP_LOG_INFO(QStringLiteral("Trying SIP login with domain : %1,  Proxy : %2").arg(credentials.realm(), credentials.proxy()));
-    const EndpointConfiguration endpoint(SipTransport::kTcpNumber, localPort_, QStringLiteral("1.0"), kUserAgentTypeMac);
+    APP_LOG_INFO(
+        QStringLiteral("Trying SIP login with domain : %1,  Proxy : %2").arg(credentials.realm(), credentials.proxy()));
+    const EndpointConfiguration endpoint(SipTransport::kTcpNumber, localPort_, QStringLiteral("1.0"),
+                                         kUserAgentTypeMac);
     const AccountConfiguration account(credentials.realm(), credentials.username(), credentials.password(),
                                        credentials.proxy());
     const LogConfiguration log(MRXLogManager::getSIPLogDirectory(), storedSipLogLevel());

@@ -12,6 +12,6 @@ public:
 
     void onCallStateChanged(const std::shared_ptr<linphone::Core> &core, const std::shared_ptr<linphone::Call> &call,
                             linphone::Call::State state, const std::string &message) override;
-    void onTransferStateChanged(const std::shared_ptr<linphone::Core> &core, const std::shared_ptr<linphone::Call> &call,
-                                linphone::Call::State state) override;
+    void onTransferStateChanged(const std::shared_ptr<linphone::Core> &core,
+                                const std::shared_ptr<linphone::Call> &call, linphone::Call::State state) override;
 };

@@ -18,7 +18,8 @@ public:
     }
 
     void onNotifyReceived(const std::shared_ptr<linphone::Core> &, const std::shared_ptr<linphone::Event> &event,
-                          const std::string &notifiedEvent, const std::shared_ptr<const linphone::Content> &body) override
+                          const std::string &notifiedEvent,
+                          const std::shared_ptr<const linphone::Content> &body) override
     {
         owner_->onNotify(event, notifiedEvent, body ? QString::fromStdString(body->getUtf8Text()) : QString());
     }

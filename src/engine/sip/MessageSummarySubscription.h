@@ -12,7 +12,7 @@ class Address;
 class Core;
 class CoreListener;
 class Event;
-}
+} // namespace linphone
 
 // Subscribes to "message-summary" at the account's own address and passes on the bodies of
 // the NOTIFYs that belong to that subscription or come from the outbound proxy. Any other

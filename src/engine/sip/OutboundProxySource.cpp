@@ -10,11 +10,13 @@ OutboundProxySource::OutboundProxySource(const QString &host, int port)
 
 bool OutboundProxySource::sentBy(const QString &topmostVia) const
 {
-    static const QRegularExpression sentByPort(QStringLiteral("^SIP/2\\.0/\\S+\\s+(?:\\[[^\\]]*\\]|[^:;\\s]+)(?::(\\d+))?"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sentByPort(
+        QStringLiteral("^SIP/2\\.0/\\S+\\s+(?:\\[[^\\]]*\\]|[^:;\\s]+)(?::(\\d+))?"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression received(QStringLiteral(";\\s*received=([^;,\\s]+)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression rport(QStringLiteral(";\\s*rport=(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rport(QStringLiteral(";\\s*rport=(\\d+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     if (host_.isEmpty())
         return false;
     const auto sentByMatch = sentByPort.match(topmostVia);

@@ -17,7 +17,8 @@ QString addressText(const std::shared_ptr<const linphone::Address> &address)
 } // namespace
 
 SIPServicesCall::SIPServicesCall(int callId, std::shared_ptr<linphone::Call> call)
-    : callId_(callId), call_(std::move(call))
+    : callId_(callId)
+    , call_(std::move(call))
 {
 }
 

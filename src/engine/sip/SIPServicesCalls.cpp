@@ -43,7 +43,10 @@ QString stateName(const std::shared_ptr<linphone::Call> &call)
 
 } // namespace
 
-SIPServicesCalls::SIPServicesCalls(QObject *parent) : QObject(parent) {}
+SIPServicesCalls::SIPServicesCalls(QObject *parent)
+    : QObject(parent)
+{
+}
 
 SIPServicesCalls::~SIPServicesCalls()
 {
@@ -136,7 +139,8 @@ void SIPServicesCalls::denyCall(int callId)
     const auto &call = record->call();
     const auto state = call->getState();
     // An unanswered call is declined with 603; one already answered can only be hung up.
-    const bool ringing = state == linphone::Call::State::IncomingReceived || state == linphone::Call::State::IncomingEarlyMedia;
+    const bool ringing
+        = state == linphone::Call::State::IncomingReceived || state == linphone::Call::State::IncomingEarlyMedia;
     record->setHangUpRequested();
     const auto status = ringing ? call->decline(linphone::Reason::Declined) : call->terminate();
     if (status != 0)
@@ -235,7 +239,8 @@ void SIPServicesCalls::transferUnattendedForCall(int callId, const QString &dest
         return;
     const auto target = SipCallAddress::forTransferTarget(destination, domain_);
     if (!target) {
-        SIP_LOG_VERBOSE(QStringLiteral("Failed to transfer call : no number in the destination \"%1\"").arg(destination));
+        SIP_LOG_VERBOSE(
+            QStringLiteral("Failed to transfer call : no number in the destination \"%1\"").arg(destination));
         reportTransferFailure(0, QStringLiteral("Invalid transfer destination"));
         return;
     }
@@ -377,7 +382,8 @@ bool SIPServicesCalls::refusedArrival(const std::shared_ptr<linphone::Call> &cal
     const QString via = params ? QString::fromStdString(params->getCustomHeader("Via")) : QString();
     if (outboundProxy_.sentBy(via))
         return false;
-    SIP_LOG_VERBOSE(QStringLiteral("Incoming call refused: it did not come through the outbound proxy (Via: %1)").arg(via));
+    SIP_LOG_VERBOSE(
+        QStringLiteral("Incoming call refused: it did not come through the outbound proxy (Via: %1)").arg(via));
     refusedCalls_.push_back(call);
     call->decline(linphone::Reason::Forbidden);
     return true;

@@ -53,7 +53,8 @@ std::unique_ptr<SipAccount> SipAccount::create(const std::shared_ptr<linphone::C
         return fail(QStringLiteral("empty user name or domain"));
 
     auto factory = linphone::Factory::get();
-    auto identity = factory->createAddress(QStringLiteral("sip:%1@%2").arg(settings.userName, settings.domain).toStdString());
+    auto identity
+        = factory->createAddress(QStringLiteral("sip:%1@%2").arg(settings.userName, settings.domain).toStdString());
     if (!identity)
         return fail(QStringLiteral("invalid identity"));
     // The library sends REGISTER to its server address and ignores the routes there, so the
@@ -70,8 +71,8 @@ std::unique_ptr<SipAccount> SipAccount::create(const std::shared_ptr<linphone::C
 
     std::unique_ptr<SipAccount> account(new SipAccount(core));
     // An empty realm answers every realm's challenge.
-    account->authInfo_ = factory->createAuthInfo(settings.userName.toStdString(), "", settings.password.toStdString(), "",
-                                                 "", "");
+    account->authInfo_
+        = factory->createAuthInfo(settings.userName.toStdString(), "", settings.password.toStdString(), "", "", "");
     core->addAuthInfo(account->authInfo_);
     account->account_ = core->createAccount(params);
     if (!account->account_)

@@ -11,7 +11,7 @@ class Account;
 class Address;
 class AuthInfo;
 class Core;
-}
+} // namespace linphone
 
 // The one SIP account on a running core: identity, outbound proxy, digest credentials for any
 // realm; registration on, refreshed or off, and its outcome.

@@ -6,7 +6,8 @@
 
 void SipCodecPriorities::set(const QString &codecName, int priority)
 {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.name == codecName; });
+    const auto found
+        = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.name == codecName; });
     if (found != entries_.end())
         entries_.erase(found);
     entries_.push_back({codecName, std::clamp(priority, 0, 255)});

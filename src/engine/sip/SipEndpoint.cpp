@@ -58,7 +58,8 @@ public:
     {
     }
 
-    void onGlobalStateChanged(const std::shared_ptr<linphone::Core> &, linphone::GlobalState, const std::string &) override
+    void onGlobalStateChanged(const std::shared_ptr<linphone::Core> &, linphone::GlobalState,
+                              const std::string &) override
     {
         owner_->updateStackBusy();
     }
@@ -82,8 +83,9 @@ public:
     {
         owner_->updateStackBusy();
     }
-    void onAccountRegistrationStateChanged(const std::shared_ptr<linphone::Core> &, const std::shared_ptr<linphone::Account> &,
-                                           linphone::RegistrationState, const std::string &) override
+    void onAccountRegistrationStateChanged(const std::shared_ptr<linphone::Core> &,
+                                           const std::shared_ptr<linphone::Account> &, linphone::RegistrationState,
+                                           const std::string &) override
     {
         owner_->socketsChanged_ = true;
         owner_->updateStackBusy();
@@ -206,8 +208,8 @@ void SipEndpoint::updateStackBusy()
     if (!core_)
         return;
     const auto calls = core_->getCalls();
-    const bool callsBusy =
-        std::any_of(calls.begin(), calls.end(), [](const auto &call) { return callNeedsStack(call->getState()); });
+    const bool callsBusy
+        = std::any_of(calls.begin(), calls.end(), [](const auto &call) { return callNeedsStack(call->getState()); });
     const auto accounts = core_->getAccountList();
     const bool registering = std::any_of(accounts.begin(), accounts.end(), [](const auto &account) {
         return account->getState() == linphone::RegistrationState::Progress;

@@ -20,7 +20,6 @@ public:
         std::chrono::milliseconds linger{250};
     };
 
-
     const Intervals &intervals() const { return intervals_; }
     void setIntervals(const Intervals &intervals) { intervals_ = intervals; }
 

@@ -27,8 +27,8 @@ public:
     void onLogMessageWritten(const std::shared_ptr<linphone::LoggingService> &, const std::string &domain,
                              linphone::LogLevel, const std::string &message) override
     {
-        SIP_LOG_VERBOSE(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ')
-                        + QString::fromStdString(domain) + QLatin1String(": ")
+        SIP_LOG_VERBOSE(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                        + QLatin1Char(' ') + QString::fromStdString(domain) + QLatin1String(": ")
                         + DigestResponseMask::masked(QString::fromStdString(message)));
     }
 };
@@ -42,7 +42,8 @@ SipLogWriter &SipLogWriter::sharedWriter()
 }
 
 SipLogWriter::SipLogWriter()
-    : service_(linphone::LoggingService::get()), listener_(std::make_shared<LogLineForwarder>())
+    : service_(linphone::LoggingService::get())
+    , listener_(std::make_shared<LogLineForwarder>())
 {
     service_->setDomain("liblinphone");
     service_->addListener(listener_);

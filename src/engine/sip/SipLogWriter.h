@@ -7,7 +7,7 @@
 namespace linphone {
 class LoggingService;
 class LoggingServiceListener;
-}
+} // namespace linphone
 
 // Hands the library's log lines to the SIP log (context 702) while the application mask has the
 // verbose bit, and sets how much the library logs. The library's log service is process-wide,

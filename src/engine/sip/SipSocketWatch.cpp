@@ -53,7 +53,7 @@ void SipSocketWatch::setAddresses(quint16 localPort, const QList<Peer> &servers)
 
 bool SipSocketWatch::isSipSocket(int fd) const
 {
-    struct stat status {};
+    struct stat status { };
     if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
         return false;
     const auto local = addressOf(fd, false);
@@ -63,14 +63,16 @@ bool SipSocketWatch::isSipSocket(int fd) const
         return true;
     const auto remote = addressOf(fd, true);
     return remote && std::any_of(servers_.begin(), servers_.end(), [&](const Peer &server) {
-               return server.port == remote->port && server.address.isEqual(remote->address, QHostAddress::TolerantConversion);
+               return server.port == remote->port
+                   && server.address.isEqual(remote->address, QHostAddress::TolerantConversion);
            });
 }
 
 void SipSocketWatch::rescan()
 {
     std::map<int, std::unique_ptr<QSocketNotifier>> found;
-    const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files);
+    const QStringList entries
+        = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files);
     for (const QString &entry : entries) {
         bool isNumber = false;
         const int fd = entry.toInt(&isNumber);

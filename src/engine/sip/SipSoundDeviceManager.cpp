@@ -57,15 +57,16 @@ SoundDeviceMatcher SipSoundDeviceManager::matcherFor(const Devices &devices)
     std::vector<SoundDeviceMatcher::LibraryDevice> described;
     for (const auto &device : devices)
         described.push_back({QString::fromStdString(device->getDriverName()),
-                             QString::fromStdString(device->getDeviceName()),
-                             canWork(*device, Direction::Capture), canWork(*device, Direction::Playback)});
+                             QString::fromStdString(device->getDeviceName()), canWork(*device, Direction::Capture),
+                             canWork(*device, Direction::Playback)});
     return SoundDeviceMatcher(std::move(described), pulse_.readServerState());
 }
 
 bool SipSoundDeviceManager::canWork(const linphone::AudioDevice &device, Direction direction)
 {
-    return device.hasCapability(direction == Direction::Playback ? linphone::AudioDevice::Capabilities::CapabilityPlay
-                                                                 : linphone::AudioDevice::Capabilities::CapabilityRecord);
+    return device.hasCapability(direction == Direction::Playback
+                                    ? linphone::AudioDevice::Capabilities::CapabilityPlay
+                                    : linphone::AudioDevice::Capabilities::CapabilityRecord);
 }
 
 bool SipSoundDeviceManager::useSoundDevices(const SoundDeviceIdentity &capture, const SoundDeviceIdentity &playback)
@@ -77,13 +78,15 @@ bool SipSoundDeviceManager::useSoundDevices(const SoundDeviceIdentity &capture, 
     const Devices devices = libraryDevices();
     const SoundDeviceMatcher matcher = matcherFor(devices);
     bool usedAll = true;
-    for (const auto &[identity, direction] : {std::pair{&capture, Direction::Capture}, {&playback, Direction::Playback}}) {
+    for (const auto &[identity, direction] :
+         {std::pair{&capture, Direction::Capture}, {&playback, Direction::Playback}}) {
         if (identity->isEmpty())
             continue;
         const auto index = matcher.libraryIndexOf(*identity, direction);
         if (!index) {
-            APP_LOG_WARN(QStringLiteral("Sound device %1 (%2) is not among the SIP library's; its %3 device stays as it is")
-                             .arg(identity->description, identity->pulseName, directionWord(direction)));
+            APP_LOG_WARN(
+                QStringLiteral("Sound device %1 (%2) is not among the SIP library's; its %3 device stays as it is")
+                    .arg(identity->description, identity->pulseName, directionWord(direction)));
             usedAll = false;
             continue;
         }
@@ -102,7 +105,8 @@ void SipSoundDeviceManager::use(Direction direction, const std::shared_ptr<linph
         core_->setDefaultInputAudioDevice(device);
         core_->setInputAudioDevice(device);
     }
-    APP_LOG_INFO(QStringLiteral("SIP %1 device: %2").arg(directionWord(direction), QString::fromStdString(device->getId())));
+    APP_LOG_INFO(
+        QStringLiteral("SIP %1 device: %2").arg(directionWord(direction), QString::fromStdString(device->getId())));
     if (!pulseDevice || core_->getCallsNb() == 0)
         return;
     if (!pulse_.moveOwnStreams(direction, kCallStreamName, pulseDevice->name))
@@ -123,14 +127,16 @@ std::optional<SipSoundDeviceManager::AudioRoutes> SipSoundDeviceManager::getAudi
         const auto &device = *devices[i];
         const PulseDevice *pulseDevice = matcher.pulseDeviceAt(i);
         const uint channels = pulseDevice ? pulseDevice->channels : 1;
-        routes.insert(i, AudioRouteDictionary{
-                             {QStringLiteral("Id"), i},
-                             {QStringLiteral("Name"), QString::fromStdString(device.getDeviceName())},
-                             {QStringLiteral("Driver"), QString::fromStdString(device.getDriverName())},
-                             {QStringLiteral("Input"), canWork(device, Direction::Capture) ? channels : 0u},
-                             {QStringLiteral("Output"), canWork(device, Direction::Playback) ? channels : 0u},
-                             {QStringLiteral("SamplingRate"), pulseDevice ? pulseDevice->sampleRate : kUnknownSamplingRate},
-                         });
+        routes.insert(
+            i,
+            AudioRouteDictionary{
+                {QStringLiteral("Id"), i},
+                {QStringLiteral("Name"), QString::fromStdString(device.getDeviceName())},
+                {QStringLiteral("Driver"), QString::fromStdString(device.getDriverName())},
+                {QStringLiteral("Input"), canWork(device, Direction::Capture) ? channels : 0u},
+                {QStringLiteral("Output"), canWork(device, Direction::Playback) ? channels : 0u},
+                {QStringLiteral("SamplingRate"), pulseDevice ? pulseDevice->sampleRate : kUnknownSamplingRate},
+            });
     }
     return routes;
 }

@@ -27,12 +27,13 @@ std::vector<const PulseDevice *> SoundDeviceMatcher::pulseTwins(const QString &d
     for (const PulseDevice &device : devices)
         if (device.description == description)
             twins.push_back(&device);
-    std::sort(twins.begin(), twins.end(), [](const PulseDevice *a, const PulseDevice *b) { return a->index < b->index; });
+    std::sort(twins.begin(), twins.end(),
+              [](const PulseDevice *a, const PulseDevice *b) { return a->index < b->index; });
     return twins;
 }
 
 std::optional<std::size_t> SoundDeviceMatcher::libraryIndexOf(const SoundDeviceIdentity &identity,
-                                                               PulseDevice::Direction direction) const
+                                                              PulseDevice::Direction direction) const
 {
     if (identity.isEmpty())
         return std::nullopt;

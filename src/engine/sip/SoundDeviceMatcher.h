@@ -27,7 +27,8 @@ public:
     // Without a PulseAudio read, twins cannot be told apart and the first of a name is taken.
     SoundDeviceMatcher(std::vector<LibraryDevice> libraryDevices, std::optional<PulseServerState> pulse);
 
-    std::optional<std::size_t> libraryIndexOf(const SoundDeviceIdentity &identity, PulseDevice::Direction direction) const;
+    std::optional<std::size_t> libraryIndexOf(const SoundDeviceIdentity &identity,
+                                              PulseDevice::Direction direction) const;
     // The PulseAudio device behind a library device; null for other drivers or a device PulseAudio no longer has.
     const PulseDevice *pulseDeviceAt(std::size_t libraryIndex) const;
 

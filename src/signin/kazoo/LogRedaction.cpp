@@ -12,8 +12,8 @@ const QString kRedacted = QStringLiteral("<redacted>");
 bool isSecretName(const QString &name)
 {
     return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0
-           || name.compare(QLatin1String("credentials"), Qt::CaseInsensitive) == 0
-           || name.contains(QLatin1String("token"), Qt::CaseInsensitive);
+        || name.compare(QLatin1String("credentials"), Qt::CaseInsensitive) == 0
+        || name.contains(QLatin1String("token"), Qt::CaseInsensitive);
 }
 
 QJsonValue redacted(const QJsonValue &value)

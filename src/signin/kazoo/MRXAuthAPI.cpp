@@ -16,6 +16,7 @@ std::optional<QJsonObject> MRXAuthAPI::parameters() const
     if (userName.isEmpty() || passWord.isEmpty())
         return std::nullopt;
     const QString credentials = StringUtilities::md5(userName + QLatin1Char(':') + passWord);
-    const QJsonObject inner{{CREDENTIALS, credentials}, {ACCOUNT_NAME, accountName.isNull() ? QString(QLatin1String("")) : accountName}};
+    const QJsonObject inner{{CREDENTIALS, credentials},
+                            {ACCOUNT_NAME, accountName.isNull() ? QString(QLatin1String("")) : accountName}};
     return QJsonObject{{DATA, inner}};
 }

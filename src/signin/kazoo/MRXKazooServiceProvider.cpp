@@ -116,8 +116,7 @@ void MRXKazooServiceProvider::initiateAuthRequest()
         email_, password_, accountName_, requests_.get(),
         [this, function](const QJsonObject &answer) {
             if (isErrorStatus(answer)) {
-                reportServerError(ReportPath::sipCredentials, answer, KazooErrorModuleType::sipAuthTokenRequest,
-                                  false);
+                reportServerError(ReportPath::sipCredentials, answer, KazooErrorModuleType::sipAuthTokenRequest, false);
                 return;
             }
             const auto auth = MRXUserAuthObject::from(answer);
@@ -125,12 +124,14 @@ void MRXKazooServiceProvider::initiateAuthRequest()
             const QString ownerId = auth.data ? text(auth.data->owner_id) : QString();
             if (text(auth.auth_token).isEmpty() || accountId.isEmpty() || ownerId.isEmpty()) {
                 APP_LOG_ERROR(line(function, QStringLiteral(" answer lacks auth_token, account_id or owner_id")));
-                delegateError(ReportPath::sipCredentials, nullptr, RestError::kMissingMember, KazooErrorModuleType::sipAuthTokenRequest);
+                delegateError(ReportPath::sipCredentials, nullptr, RestError::kMissingMember,
+                              KazooErrorModuleType::sipAuthTokenRequest);
                 return;
             }
             authToken_ = *auth.auth_token;
             ownerId_ = ownerId;
-            APP_LOG_INFO(line(function, QStringLiteral(" Fetched :- Account Id : %1 , Owner Id : %2").arg(accountId, ownerId)));
+            APP_LOG_INFO(
+                line(function, QStringLiteral(" Fetched :- Account Id : %1 , Owner Id : %2").arg(accountId, ownerId)));
             initiateRequestToGetLoginUserInformation(accountId, ownerId_, authToken_);
         },
         [this, function](const Error &error) {
@@ -156,7 +157,8 @@ void MRXKazooServiceProvider::initiateAccountInfoRequest()
                 return;
             }
             ownerId_ = ownerId;
-            APP_LOG_INFO(line(function, QStringLiteral(" account info :  account Id : %1 , owner Id : %2").arg(accountId, ownerId)));
+            APP_LOG_INFO(line(
+                function, QStringLiteral(" account info :  account Id : %1 , owner Id : %2").arg(accountId, ownerId)));
             initiateRequestToGetLoginUserInformation(accountId, ownerId_, authToken_);
         },
         [this, function](const Error &error) {
@@ -165,8 +167,8 @@ void MRXKazooServiceProvider::initiateAccountInfoRequest()
         });
 }
 
-void MRXKazooServiceProvider::initiateRequestToGetLoginUserInformation(const QString &accountId,
-                                                                       const QString &userId, const QString &token)
+void MRXKazooServiceProvider::initiateRequestToGetLoginUserInformation(const QString &accountId, const QString &userId,
+                                                                       const QString &token)
 {
     const QString function = QStringLiteral("initiateRequestToGetLoginUserInformation(_:userId:token:)");
     APP_LOG_INFO(line(function));
@@ -186,8 +188,8 @@ void MRXKazooServiceProvider::handleUserRecord(const QJsonObject &answer, const 
     email_ = text(record.emailId);
     APP_LOG_INFO(QStringLiteral("initiateRequestToGetLoginUserInformation(_:userId:token:)")
                  + QStringLiteral(" fetched email : %1 name : %2 %3 ext : %4 email : %5 , userId : %6 , username : %7")
-                       .arg(email_, text(record.firstName), text(record.lastName), text(record.phoneExtension),
-                            email_, text(record.userId), text(userName)));
+                       .arg(email_, text(record.firstName), text(record.lastName), text(record.phoneExtension), email_,
+                            text(record.userId), text(userName)));
     loginUserObj_ = MRXLoginUser();
     if (record.emailId && record.firstName && record.lastName && record.phoneExtension && record.userId && userName)
         loginUserObj_->updateLoginUser(*record.firstName, *record.lastName, *record.phoneExtension, *record.emailId,
@@ -227,7 +229,8 @@ void MRXKazooServiceProvider::handleRealm(const QJsonObject &answer)
     }
     sipRealm_ = domain.data ? text(domain.data->realm) : QString();
     NetworkGlobalVariables::updateDomain(sipRealm_);
-    APP_LOG_INFO(line(QStringLiteral("initiateRealmRequest(_:accountId:)"), QStringLiteral(" Fetched :- Realm data : ") + sipRealm_));
+    APP_LOG_INFO(line(QStringLiteral("initiateRealmRequest(_:accountId:)"),
+                      QStringLiteral(" Fetched :- Realm data : ") + sipRealm_));
     realmState_ = RealmState::known;
     if (credentialsAwaitRealm_)
         reportSIPCredentials();
@@ -240,15 +243,17 @@ void MRXKazooServiceProvider::initiateDeviceRequest(const QString &token, const 
     APP_LOG_INFO(line(function));
     networkWrapper_.getRegisteredDeviceList(
         accountId, ownerId, token, requests_.get(),
-        [this, token, accountId, ownerId](const QJsonObject &answer) { handleDevices(answer, token, accountId, ownerId); },
+        [this, token, accountId, ownerId](const QJsonObject &answer) {
+            handleDevices(answer, token, accountId, ownerId);
+        },
         [this, function](const Error &error) {
             APP_LOG_ERROR(line(function, QStringLiteral(" getRegisteredDeviceList")));
             delegateError(ReportPath::sipCredentials, &error, error.code, KazooErrorModuleType::sipDeviceIdRequest);
         });
 }
 
-void MRXKazooServiceProvider::handleDevices(const QJsonObject &answer, const QString &token,
-                                            const QString &accountId, const QString &ownerId)
+void MRXKazooServiceProvider::handleDevices(const QJsonObject &answer, const QString &token, const QString &accountId,
+                                            const QString &ownerId)
 {
     const QString function = QStringLiteral("initiateDeviceRequest(_:accountId:ownerId:)");
     if (isErrorStatus(answer)) {
@@ -264,15 +269,18 @@ void MRXKazooServiceProvider::handleDevices(const QJsonObject &answer, const QSt
         const QString deviceId = text(MRXRegisteredDeviceData::from(device).deviceId);
         if (deviceId.isEmpty()) {
             APP_LOG_ERROR(line(function, QStringLiteral(" the softphone device has no id")));
-            delegateError(ReportPath::sipCredentials, nullptr, RestError::kMissingMember, KazooErrorModuleType::sipDeviceIdRequest);
+            delegateError(ReportPath::sipCredentials, nullptr, RestError::kMissingMember,
+                          KazooErrorModuleType::sipDeviceIdRequest);
             return;
         }
         APP_LOG_INFO(line(function, QStringLiteral(" Fetched :- Device ID : ") + deviceId));
         initiateSIPCredentialRequest(token, accountId, deviceId);
         return;
     }
-    APP_LOG_ERROR(line(function, QStringLiteral(" Didn't got the user device details error code %1").arg(RestError::kNoSoftphone)));
-    delegateError(ReportPath::sipCredentials, nullptr, RestError::kNoSoftphone, KazooErrorModuleType::sipDeviceIdRequest);
+    APP_LOG_ERROR(line(
+        function, QStringLiteral(" Didn't got the user device details error code %1").arg(RestError::kNoSoftphone)));
+    delegateError(ReportPath::sipCredentials, nullptr, RestError::kNoSoftphone,
+                  KazooErrorModuleType::sipDeviceIdRequest);
 }
 
 void MRXKazooServiceProvider::initiateSIPCredentialRequest(const QString &token, const QString &accountId,
@@ -303,7 +311,8 @@ void MRXKazooServiceProvider::handleSIPCredentials(const QJsonObject &answer, co
     // Reported as they are, empty values would send the connection manager round again at once.
     if (!data.isObject() || sipUsername_.isEmpty() || sipPassword_.isEmpty()) {
         APP_LOG_ERROR(line(function, QStringLiteral(" answer lacks sip.username or sip.password")));
-        delegateError(ReportPath::sipCredentials, nullptr, RestError::kMissingMember, KazooErrorModuleType::sipCredentials);
+        delegateError(ReportPath::sipCredentials, nullptr, RestError::kMissingMember,
+                      KazooErrorModuleType::sipCredentials);
         return;
     }
     const QPointer<MRXKazooServiceProvider> self(this);
@@ -357,8 +366,10 @@ void MRXKazooServiceProvider::handleDirectory(const QJsonObject &answer)
         return;
     }
     if (!answer.value(QLatin1String("data")).isArray()) {
-        APP_LOG_ERROR(line(QStringLiteral("initiateUsersDownloadRequest(_:accountId:)"), QStringLiteral(" answer lacks the users list")));
-        delegateError(ReportPath::remoteContacts, nullptr, RestError::kMissingMember, KazooErrorModuleType::sipCredentials);
+        APP_LOG_ERROR(line(QStringLiteral("initiateUsersDownloadRequest(_:accountId:)"),
+                           QStringLiteral(" answer lacks the users list")));
+        delegateError(ReportPath::remoteContacts, nullptr, RestError::kMissingMember,
+                      KazooErrorModuleType::sipCredentials);
         return;
     }
     if (!delegate_)
@@ -375,10 +386,11 @@ void MRXKazooServiceProvider::initiateVoicemailBoxFetch(const QString &token, co
 {
     const QString function = QStringLiteral("initiateVoicemailBoxFetch(_:accountId:ownerID:)");
     const QPointer<MRXKazooServiceProvider> self(this);
-    networkWrapper_.getAppProfileSpeedDials(token, requests_.get(), [this](const QList<MRXPredefinedFavorite> &favorites) {
-        if (delegate_)
-            delegate_->didFetchPredefinedFavorites(favorites);
-    });
+    networkWrapper_.getAppProfileSpeedDials(token, requests_.get(),
+                                            [this](const QList<MRXPredefinedFavorite> &favorites) {
+                                                if (delegate_)
+                                                    delegate_->didFetchPredefinedFavorites(favorites);
+                                            });
     if (!self)
         return;
     APP_LOG_INFO(line(function));
@@ -395,8 +407,9 @@ void MRXKazooServiceProvider::handleVoicemailBoxes(const QJsonObject &answer, co
 {
     const QString function = QStringLiteral("initiateVoicemailBoxFetch(_:accountId:ownerID:)");
     if (isErrorStatus(answer)) {
-        APP_LOG_ERROR(line(function, QStringLiteral(" Unable to fetch voicemail number ")
-                                         + LogRedaction::json(answer.value(QLatin1String("message")))));
+        APP_LOG_ERROR(line(function,
+                           QStringLiteral(" Unable to fetch voicemail number ")
+                               + LogRedaction::json(answer.value(QLatin1String("message")))));
         reportServerError(ReportPath::voicemailBox, answer, KazooErrorModuleType::voicemailBox, true);
         return;
     }
@@ -421,8 +434,8 @@ void MRXKazooServiceProvider::handleVoicemailBoxes(const QJsonObject &answer, co
         delegate_->didFetchVoicemailNumberForUser(*loginUserObj_);
 }
 
-void MRXKazooServiceProvider::reportServerError(ReportPath path, const QJsonObject &answer,
-                                                KazooErrorModuleType module, bool wrapMessage)
+void MRXKazooServiceProvider::reportServerError(ReportPath path, const QJsonObject &answer, KazooErrorModuleType module,
+                                                bool wrapMessage)
 {
     const QJsonValue message = answer.value(QLatin1String("message"));
     QVariantMap userInfo;

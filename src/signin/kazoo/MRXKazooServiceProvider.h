@@ -68,8 +68,7 @@ private:
     // A report without a reporting operation's log line (token information, user record).
     void reportDirectly(const Error &error, KazooErrorModuleType module);
     void report(ReportPath path, const Error &error, KazooErrorModuleType module);
-    void reportServerError(ReportPath path, const QJsonObject &answer, KazooErrorModuleType module,
-                           bool wrapMessage);
+    void reportServerError(ReportPath path, const QJsonObject &answer, KazooErrorModuleType module, bool wrapMessage);
 
     MRXNetworkWrapper &networkWrapper_;
     // Parent of every request of this run; going first, it aborts them all.

@@ -27,8 +27,7 @@ RestClient::Headers authTokenHeader(const QString &token)
     return {{QByteArrayLiteral("X-Auth-Token"), token.toUtf8()}};
 }
 
-template <typename Api>
-RestClient::Request withAuthToken(const Api &api)
+template <typename Api> RestClient::Request withAuthToken(const Api &api)
 {
     return {api.method(), api.requestURL(), std::nullopt, authTokenHeader(api.token)};
 }
@@ -47,7 +46,8 @@ MRXNetworkWrapper::MRXNetworkWrapper(QObject *parent)
             return;
         lastReachable_ = reachable;
         if (!reachable)
-            APP_LOG_ERROR(QStringLiteral("Network Status Changed: ") + StringTable::text(QStringLiteral("No Connection")));
+            APP_LOG_ERROR(QStringLiteral("Network Status Changed: ")
+                          + StringTable::text(QStringLiteral("No Connection")));
         NotificationCenter::defaultCenter().post(reachabilityChangeNotificationName(), reachable);
     });
 }
@@ -74,9 +74,8 @@ void MRXNetworkWrapper::send(const RestClient::Request &request, QObject *contex
     restClient_.request(request, context, std::move(success), std::move(failure));
 }
 
-void MRXNetworkWrapper::fetchUserAuthData(const QString &userName, const QString &password,
-                                          const QString &accountName, QObject *context, Success success,
-                                          Failure failure)
+void MRXNetworkWrapper::fetchUserAuthData(const QString &userName, const QString &password, const QString &accountName,
+                                          QObject *context, Success success, Failure failure)
 {
     const auto built = MRXAPIBuilder::userAuth(userName, password, accountName);
     send({built.request.method(), built.request.requestURL(), built.parameters, {}}, context, std::move(success),
@@ -92,19 +91,17 @@ void MRXNetworkWrapper::getAccountInfo(const QString &token, QObject *context, S
 void MRXNetworkWrapper::getLoginUserInfo(const QString &accountId, const QString &userId, const QString &token,
                                          QObject *context, Success success, Failure failure)
 {
-    send(withAuthToken(MRXLoginUserInfoAPI(accountId, userId, token)), context, std::move(success),
-         std::move(failure));
+    send(withAuthToken(MRXLoginUserInfoAPI(accountId, userId, token)), context, std::move(success), std::move(failure));
 }
 
-void MRXNetworkWrapper::getDomainInfo(const QString &accountId, const QString &token, QObject *context,
-                                      Success success, Failure failure)
+void MRXNetworkWrapper::getDomainInfo(const QString &accountId, const QString &token, QObject *context, Success success,
+                                      Failure failure)
 {
     send(withAuthToken(MRXDomainInfoAPI(accountId, token)), context, std::move(success), std::move(failure));
 }
 
-void MRXNetworkWrapper::getRegisteredDeviceList(const QString &accountId, const QString &ownerId,
-                                                const QString &token, QObject *context, Success success,
-                                                Failure failure)
+void MRXNetworkWrapper::getRegisteredDeviceList(const QString &accountId, const QString &ownerId, const QString &token,
+                                                QObject *context, Success success, Failure failure)
 {
     send(withAuthToken(MRXRegisteredDevicesAPI(accountId, ownerId, token)), context, std::move(success),
          std::move(failure));
@@ -129,8 +126,7 @@ void MRXNetworkWrapper::getVoicemailBoxInfo(const QString &accountId, const QStr
     send(withAuthToken(MRXVoicemailBoxInfoAPI(accountId, token)), context, std::move(success), std::move(failure));
 }
 
-void MRXNetworkWrapper::getAppProfileSpeedDials(const QString &token, QObject *context,
-                                                FavoritesCompletion completion)
+void MRXNetworkWrapper::getAppProfileSpeedDials(const QString &token, QObject *context, FavoritesCompletion completion)
 {
     const RestClient::Request request{
         HttpMethod::GET,

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 
-
 // The one door of the provisioning chain to the back-end and the accounts service.
 // Every operation checks reachability first: with no network its failure runs at once,
 // before the call returns, and nothing is sent. Requests made for a context object are

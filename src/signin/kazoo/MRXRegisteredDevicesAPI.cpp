@@ -14,6 +14,7 @@ MRXRegisteredDevicesAPI::MRXRegisteredDevicesAPI(const QString &accountId, const
 
 QString MRXRegisteredDevicesAPI::requestURL() const
 {
-    return baseURL + encodedComponent(accountId) + QStringLiteral("/devices?filter_owner_id=") + encodedComponent(ownerId)
-           + QStringLiteral("&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true");
+    return baseURL + encodedComponent(accountId) + QStringLiteral("/devices?filter_owner_id=")
+        + encodedComponent(ownerId)
+        + QStringLiteral("&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true");
 }

@@ -80,7 +80,8 @@ void RestClient::request(const Request &request, QObject *context, Success succe
     // A token from an answer must not be able to add header lines of its own.
     for (const auto &[name, value] : request.headers) {
         if (value.contains('\r') || value.contains('\n')) {
-            APP_LOG_ERROR(QStringLiteral("Refusing a request: the %1 header holds a line break").arg(QString::fromLatin1(name)));
+            APP_LOG_ERROR(
+                QStringLiteral("Refusing a request: the %1 header holds a line break").arg(QString::fromLatin1(name)));
             failure(RestError::make(RestError::kHttpDomain, RestError::kUnknown));
             return;
         }
@@ -122,7 +123,8 @@ QNetworkRequest RestClient::networkRequest(const Request &request) const
     if (request.body)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     else if (request.form)
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                 QStringLiteral("application/x-www-form-urlencoded"));
     return networkRequest;
 }
 
@@ -154,8 +156,8 @@ void RestClient::finish(QNetworkReply *reply, const Outcome &outcome, const QStr
 
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    const bool accepted = hasResponse && !outcome.tooLarge && reply->error() == QNetworkReply::NoError
-                          && status >= 200 && status <= 299 && document.isObject();
+    const bool accepted = hasResponse && !outcome.tooLarge && reply->error() == QNetworkReply::NoError && status >= 200
+        && status <= 299 && document.isObject();
     if (accepted) {
         APP_LOG_INFO(QStringLiteral(">-") + id + QStringLiteral("--"));
         const QJsonObject answer = document.object();
@@ -165,17 +167,18 @@ void RestClient::finish(QNetworkReply *reply, const Outcome &outcome, const QStr
         return;
     }
 
-    const qint64 code = hasResponse ? status : (outcome.timedOut ? RestError::kTimedOut : urlLoadingCode(reply->error()));
+    const qint64 code
+        = hasResponse ? status : (outcome.timedOut ? RestError::kTimedOut : urlLoadingCode(reply->error()));
     const Error error = RestError::make(RestError::kHttpDomain, code);
-    const QString reason = outcome.timedOut  ? QStringLiteral("timed out")
-                           : outcome.tooLarge ? QStringLiteral("answer larger than %1 bytes").arg(kMaximumAnswerSize)
-                           // Qt's error text can carry the whole URL, token included.
-                           : reply->error() != QNetworkReply::NoError ? LogRedaction::url(reply->errorString())
-                           : !document.isObject() ? QStringLiteral("answer is not a JSON object")
-                                                  : QString();
+    const QString reason = outcome.timedOut ? QStringLiteral("timed out")
+        : outcome.tooLarge                  ? QStringLiteral("answer larger than %1 bytes").arg(kMaximumAnswerSize)
+        // Qt's error text can carry the whole URL, token included.
+        : reply->error() != QNetworkReply::NoError ? LogRedaction::url(reply->errorString())
+        : !document.isObject()                     ? QStringLiteral("answer is not a JSON object")
+                                                   : QString();
     APP_LOG_ERROR(error.description + QStringLiteral(" ") + reason);
-    APP_LOG_ERROR(QStringLiteral("Http Response ") + (hasResponse ? QStringLiteral("status %1").arg(status)
-                                                                   : QStringLiteral("none")));
+    APP_LOG_ERROR(QStringLiteral("Http Response ")
+                  + (hasResponse ? QStringLiteral("status %1").arg(status) : QStringLiteral("none")));
     const QString redactedUrl = LogRedaction::url(request.url);
     qInfo("Request %s %s", httpMethodName(request.method).constData(), qUtf8Printable(redactedUrl));
     if (!body.isEmpty())

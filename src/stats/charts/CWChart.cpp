@@ -28,6 +28,7 @@ void CWChart::callJavaScriptMethod(const QString &function, const QJsonArray &ar
         return;
     }
     bridge_->call(function, arguments, [function](const QVariant &result) {
-        MRX_LOG(LogFlagInfo, LogContextConsole, QStringLiteral("Calling %1 results: %2").arg(function, result.toString()));
+        MRX_LOG(LogFlagInfo, LogContextConsole,
+                QStringLiteral("Calling %1 results: %2").arg(function, result.toString()));
     });
 }

@@ -19,7 +19,7 @@ public:
     qint64 height() const { return height_; }
 
     // Creates the chart on the page.
-    virtual void addChart() {}
+    virtual void addChart() { }
     void update();
     void removeChart();
 

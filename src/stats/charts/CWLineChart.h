@@ -31,7 +31,8 @@ protected:
     };
 
     CWLineChart(ChartScriptBridge *bridge, const QString &name, qint64 width, qint64 height,
-                std::shared_ptr<CWLabelledData> data, std::shared_ptr<CWGlobalOptions> options, PageFunctions functions);
+                std::shared_ptr<CWLabelledData> data, std::shared_ptr<CWGlobalOptions> options,
+                PageFunctions functions);
 
 private:
     std::shared_ptr<CWLabelledData> data_;

@@ -12,5 +12,6 @@ public:
 
 protected:
     CWPieChart(ChartScriptBridge *bridge, const QString &name, qint64 width, qint64 height,
-               const QList<CWSegmentDataPtr> &segments, std::shared_ptr<CWPieChartOptions> options, QString addFunction);
+               const QList<CWSegmentDataPtr> &segments, std::shared_ptr<CWPieChartOptions> options,
+               QString addFunction);
 };

@@ -26,8 +26,9 @@ void CWPolarAreaChart::addChart()
     QVariantList segments;
     for (const CWSegmentDataPtr &segment : segments_)
         segments.append(QVariant::fromValue(CWObjectPtr(segment)));
-    callJavaScriptMethod(addFunction_, {name(), width(), height(), CWObject::toJSONString(CWObject::convertToJSON(segments)),
-                                        options_->JSON()});
+    callJavaScriptMethod(
+        addFunction_,
+        {name(), width(), height(), CWObject::toJSONString(CWObject::convertToJSON(segments)), options_->JSON()});
 }
 
 void CWPolarAreaChart::setValue(double value, qsizetype segmentIndex)

@@ -45,8 +45,10 @@ ChartPageFactory *ChartPageModule::load()
             APP_LOG_INFO(QStringLiteral("Chart page module loaded from %1").arg(file.absoluteFilePath()));
             return factory_;
         }
-        APP_LOG_ERROR(QStringLiteral("Chart page module %1 not loaded: %2").arg(file.absoluteFilePath(), loader_.errorString()));
+        APP_LOG_ERROR(
+            QStringLiteral("Chart page module %1 not loaded: %2").arg(file.absoluteFilePath(), loader_.errorString()));
     }
-    APP_LOG_ERROR(QStringLiteral("No chart page module %1 in %2").arg(kModuleFile, folders_.join(QStringLiteral(", "))));
+    APP_LOG_ERROR(
+        QStringLiteral("No chart page module %1 in %2").arg(kModuleFile, folders_.join(QStringLiteral(", "))));
     return nullptr;
 }

@@ -2,7 +2,8 @@
 
 #include "stats/records/CWBarDataSet.h"
 
-std::shared_ptr<CWBarChartData> CWBarChartData::withBarDataSets(const QStringList &labels, const QList<CWDataSetPtr> &datasets)
+std::shared_ptr<CWBarChartData> CWBarChartData::withBarDataSets(const QStringList &labels,
+                                                                const QList<CWDataSetPtr> &datasets)
 {
     if (!allOfKind<CWBarDataSet>(datasets))
         return nullptr;

@@ -7,8 +7,12 @@ class CWBarChartData : public CWLabelledData {
 public:
     CWBarChartData() = default;
     // Null, with "Invalid data in dataset" logged, unless every series is a bar series.
-    static std::shared_ptr<CWBarChartData> withBarDataSets(const QStringList &labels, const QList<CWDataSetPtr> &datasets);
+    static std::shared_ptr<CWBarChartData> withBarDataSets(const QStringList &labels,
+                                                           const QList<CWDataSetPtr> &datasets);
 
 private:
-    CWBarChartData(const QStringList &labels, const QList<CWDataSetPtr> &datasets) : CWLabelledData(labels, datasets) {}
+    CWBarChartData(const QStringList &labels, const QList<CWDataSetPtr> &datasets)
+        : CWLabelledData(labels, datasets)
+    {
+    }
 };

@@ -6,7 +6,10 @@
 // the chart page turns the texts back into booleans.
 class CWBoolean : public CWObject {
 public:
-    explicit CWBoolean(bool value) : value_(value) {}
+    explicit CWBoolean(bool value)
+        : value_(value)
+    {
+    }
 
     // One shared instance each.
     static const std::shared_ptr<const CWBoolean> &cwYES();

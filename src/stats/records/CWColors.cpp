@@ -54,7 +54,8 @@ QColor CWColors::rgba(const QString &text)
     const double alpha = parts[3].trimmed().toDouble(&ok);
     if (!ok || alpha < 0.0 || alpha > 1.0)
         return {};
-    return QColor::fromRgbF(channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f, static_cast<float>(alpha));
+    return QColor::fromRgbF(channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f,
+                            static_cast<float>(alpha));
 }
 
 quint32 CWColors::random(quint32 bound)

@@ -3,4 +3,4 @@
 #include "stats/records/CWObject.h"
 
 // The common base of what a chart shows.
-class CWData : public CWObject {};
+class CWData : public CWObject { };

@@ -4,7 +4,8 @@
 
 QStringList CWDataSet::properties() const
 {
-    return {QStringLiteral("label"), QStringLiteral("fillColor"), QStringLiteral("strokeColor"), QStringLiteral("data")};
+    return {QStringLiteral("label"), QStringLiteral("fillColor"), QStringLiteral("strokeColor"),
+            QStringLiteral("data")};
 }
 
 QVariant CWDataSet::valueForKey(const QString &name) const

@@ -11,7 +11,10 @@ class CWDataSet : public CWObject {
 public:
     CWDataSet() = default;
     // The values are copied.
-    explicit CWDataSet(const QList<double> &data) : data_(data) {}
+    explicit CWDataSet(const QList<double> &data)
+        : data_(data)
+    {
+    }
 
     QStringList properties() const override;
     QVariant valueForKey(const QString &name) const override;

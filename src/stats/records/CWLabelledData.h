@@ -8,7 +8,11 @@ class CWLabelledData : public CWData {
 public:
     CWLabelledData() = default;
     // Both lists are copied; the series themselves are shared.
-    CWLabelledData(const QStringList &labels, const QList<CWDataSetPtr> &datasets) : labels_(labels), datasets_(datasets) {}
+    CWLabelledData(const QStringList &labels, const QList<CWDataSetPtr> &datasets)
+        : labels_(labels)
+        , datasets_(datasets)
+    {
+    }
 
     QStringList properties() const override;
     QVariant valueForKey(const QString &name) const override;
@@ -21,8 +25,7 @@ public:
 
 protected:
     // Every series of the kind T; the first that is not logs "Invalid data in dataset".
-    template <typename T>
-    static bool allOfKind(const QList<CWDataSetPtr> &datasets)
+    template <typename T> static bool allOfKind(const QList<CWDataSetPtr> &datasets)
     {
         for (const CWDataSetPtr &set : datasets) {
             if (!std::dynamic_pointer_cast<T>(set)) {

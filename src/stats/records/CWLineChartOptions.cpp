@@ -14,5 +14,5 @@ QList<ChartOption> CWLineChartOptions::declaredOptions() const
                {QStringLiteral("bezierCurve"), K::Boolean},
                {QStringLiteral("bezierCurveTension"), K::Number},
            }
-           + ChartOptionGroups::pointAndLineOptions() + CWGlobalOptions::declaredOptions();
+    + ChartOptionGroups::pointAndLineOptions() + CWGlobalOptions::declaredOptions();
 }

@@ -5,6 +5,6 @@
 QList<ChartOption> CWPieChartOptions::declaredOptions() const
 {
     return ChartOptionGroups::segmentStrokeOptions()
-           + QList<ChartOption>{{QStringLiteral("percentageInnerCutout"), ChartOptionKind::Number}}
-           + ChartOptionGroups::segmentAnimationOptions() + CWGlobalOptions::declaredOptions();
+        + QList<ChartOption>{{QStringLiteral("percentageInnerCutout"), ChartOptionKind::Number}}
+    + ChartOptionGroups::segmentAnimationOptions() + CWGlobalOptions::declaredOptions();
 }

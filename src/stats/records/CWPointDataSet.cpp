@@ -2,9 +2,9 @@
 
 QStringList CWPointDataSet::properties() const
 {
-    return QStringList{QStringLiteral("pointColor"), QStringLiteral("pointStrokeColor"), QStringLiteral("pointHighlightFill"),
-                       QStringLiteral("pointHighlightStroke")}
-           + CWDataSet::properties();
+    return QStringList{QStringLiteral("pointColor"), QStringLiteral("pointStrokeColor"),
+                       QStringLiteral("pointHighlightFill"), QStringLiteral("pointHighlightStroke")}
+    + CWDataSet::properties();
 }
 
 QVariant CWPointDataSet::valueForKey(const QString &name) const

@@ -13,6 +13,6 @@ QList<ChartOption> CWPolarAreaChartOptions::declaredOptions() const
                {QStringLiteral("scaleBackdropPaddingX"), K::Number},
                {QStringLiteral("scaleShowLine"), K::Boolean},
            }
-           + ChartOptionGroups::segmentStrokeOptions() + ChartOptionGroups::segmentAnimationOptions()
-           + CWGlobalOptions::declaredOptions();
+    + ChartOptionGroups::segmentStrokeOptions() + ChartOptionGroups::segmentAnimationOptions()
+        + CWGlobalOptions::declaredOptions();
 }

@@ -7,14 +7,10 @@ using K = ChartOptionKind;
 QList<ChartOption> pointAndLineOptions()
 {
     return {
-        {QStringLiteral("pointDot"), K::Boolean},
-        {QStringLiteral("pointDotRadius"), K::Number},
-        {QStringLiteral("pointDotStrokeWidth"), K::Number},
-        {QStringLiteral("pointHitDetectionRadius"), K::Number},
-        {QStringLiteral("datasetStroke"), K::Boolean},
-        {QStringLiteral("datasetStrokeWidth"), K::Number},
-        {QStringLiteral("datasetFill"), K::Boolean},
-        {QStringLiteral("legendTemplate"), K::Text},
+        {QStringLiteral("pointDot"), K::Boolean},           {QStringLiteral("pointDotRadius"), K::Number},
+        {QStringLiteral("pointDotStrokeWidth"), K::Number}, {QStringLiteral("pointHitDetectionRadius"), K::Number},
+        {QStringLiteral("datasetStroke"), K::Boolean},      {QStringLiteral("datasetStrokeWidth"), K::Number},
+        {QStringLiteral("datasetFill"), K::Boolean},        {QStringLiteral("legendTemplate"), K::Text},
     };
 }
 
@@ -30,10 +26,8 @@ QList<ChartOption> segmentStrokeOptions()
 QList<ChartOption> segmentAnimationOptions()
 {
     return {
-        {QStringLiteral("animationSteps"), K::Number},
-        {QStringLiteral("animationEasing"), K::Text},
-        {QStringLiteral("animateRotate"), K::Boolean},
-        {QStringLiteral("animateScale"), K::Boolean},
+        {QStringLiteral("animationSteps"), K::Number}, {QStringLiteral("animationEasing"), K::Text},
+        {QStringLiteral("animateRotate"), K::Boolean}, {QStringLiteral("animateScale"), K::Boolean},
         {QStringLiteral("legendTemplate"), K::Text},
     };
 }

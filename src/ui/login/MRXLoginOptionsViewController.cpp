@@ -74,7 +74,6 @@ void MRXLoginOptionsViewController::handleNetworkAvailability(bool reachable)
 void MRXLoginOptionsViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    greetingsField_->setText(
-        QStringLiteral("%1!").arg(StringTable::text(greetingKeyForTime(currentTime_()))));
+    greetingsField_->setText(QStringLiteral("%1!").arg(StringTable::text(greetingKeyForTime(currentTime_()))));
     greetingsField_->setAccessibleName(greetingsField_->text());
 }

@@ -31,7 +31,6 @@ MRXLoginViewController::MRXLoginViewController(const ScreenEnvironment &environm
                                                     [this](const Notification &) { didChangeNetworkStatus(); });
 }
 
-
 void MRXLoginViewController::initiateLoadingOfLoginViews()
 {
     becomeCurrentRootScreen();
@@ -117,10 +116,10 @@ void MRXLoginViewController::addLoginOptionsVC()
 void MRXLoginViewController::addManualConfigLoginVC()
 {
     const MRXLoginManager &login = loginManager();
-    auto *form = new MRXManualConfigLoginViewController(
-        {MRXLoginManager::getUserEmailAddress(), MRXLoginManager::getUserPassword(),
-         MRXLoginManager::getUserAccountName(), login.staySignedIn()},
-        this);
+    auto *form = new MRXManualConfigLoginViewController({MRXLoginManager::getUserEmailAddress(),
+                                                         MRXLoginManager::getUserPassword(),
+                                                         MRXLoginManager::getUserAccountName(), login.staySignedIn()},
+                                                        this);
     connect(form, &MRXManualConfigLoginViewController::userDidInitiateLogin, this,
             &MRXLoginViewController::userDidInitiateLogin, Qt::QueuedConnection);
     connect(form, &MRXManualConfigLoginViewController::backToOptions, this, &MRXLoginViewController::addLoginOptionsVC,
@@ -150,8 +149,8 @@ void MRXLoginViewController::userDidSelectSignInOption(int option)
         addManualConfigLoginVC();
 }
 
-void MRXLoginViewController::userDidInitiateLogin(const QString &email, const QString &password,
-                                                  const QString &account, bool staySignedIn)
+void MRXLoginViewController::userDidInitiateLogin(const QString &email, const QString &password, const QString &account,
+                                                  bool staySignedIn)
 {
     APP_LOG_INFO(QStringLiteral(" email : %1 , account : %2 staysignedIn :%3").arg(email, account).arg(staySignedIn));
     if (!environment().networkReachable()) {
@@ -267,8 +266,7 @@ bool MRXLoginViewController::didAbortConnectionSuccessfully()
     return true;
 }
 
-bool MRXLoginViewController::didFailToRegisterWithError(const Error &, const QString &title,
-                                                        const QString &description)
+bool MRXLoginViewController::didFailToRegisterWithError(const Error &, const QString &title, const QString &description)
 {
     APP_LOG_ERROR(QStringLiteral("title : %1 desc : %2").arg(title, description));
     QMetaObject::invokeMethod(

@@ -48,8 +48,7 @@ private:
     void addProgressView();
     void showScreen(QWidget *screen);
     void userDidSelectSignInOption(int option);
-    void userDidInitiateLogin(const QString &email, const QString &password, const QString &account,
-                              bool staySignedIn);
+    void userDidInitiateLogin(const QString &email, const QString &password, const QString &account, bool staySignedIn);
     void didInitiateAbortConnection();
     void startSingleSignOn();
     void didChangeNetworkStatus();

@@ -111,8 +111,8 @@ std::optional<QString> MRXManualConfigLoginViewController::handleCredentialValid
 
 void MRXManualConfigLoginViewController::signIn()
 {
-    const auto problem = handleCredentialValidationWithUserEmail(emailField_->text(), passwordField_->text(),
-                                                                 accountField_->text());
+    const auto problem
+        = handleCredentialValidationWithUserEmail(emailField_->text(), passwordField_->text(), accountField_->text());
     if (problem) {
         errorMessageField_->setText(StringTable::text(*problem));
         return;

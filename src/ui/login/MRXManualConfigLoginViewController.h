@@ -26,7 +26,7 @@ public:
     static std::optional<QString> handleCredentialValidationWithUserEmail(const QString &email, const QString &password,
                                                                           const QString &account);
 
-    void handleNetworkAvailability(bool) {}
+    void handleNetworkAvailability(bool) { }
     void signIn();
 
     QLineEdit *emailField() const { return emailField_; }
@@ -38,8 +38,7 @@ public:
     MRXCustomButton *backButton() const { return backButton_; }
 
 signals:
-    void userDidInitiateLogin(const QString &email, const QString &password, const QString &account,
-                              bool staySignedIn);
+    void userDidInitiateLogin(const QString &email, const QString &password, const QString &account, bool staySignedIn);
     void backToOptions();
 
 protected:

@@ -80,11 +80,11 @@ void ProfileHeader::showUser(const QImage &avatar, const QString &name, const QS
 {
     connected_ = connected;
     avatarImageView_->setPixmap(roundPixmap(avatar, kAvatarSize, devicePixelRatioF()));
-    const QString statusImage = connected ? QStringLiteral("Connection_status_connected")
-                                          : QStringLiteral("Connection_status_disconnected");
+    const QString statusImage
+        = connected ? QStringLiteral("Connection_status_connected") : QStringLiteral("Connection_status_disconnected");
     connectionStatusImageView_->setPixmap(ShellIcons::icon(statusImage).pixmap(kStatusSize, kStatusSize));
-    connectionStatusImageView_->setAccessibleName(
-        StringTable::text(connected ? QStringLiteral("accessible_connected") : QStringLiteral("accessible_disconnected")));
+    connectionStatusImageView_->setAccessibleName(StringTable::text(
+        connected ? QStringLiteral("accessible_connected") : QStringLiteral("accessible_disconnected")));
 
     fade_->stop();
     fade_->disconnect(this);

@@ -114,7 +114,6 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     becomeLoginDelegate();
 }
 
-
 void ViewController::addTabBar()
 {
     auto *tabLayout = new QStackedLayout(tabArea_);
@@ -247,8 +246,8 @@ bool ViewController::showVoicemailButton(bool show)
 
 void ViewController::didUpdateVMBadgeWithCount()
 {
-    const std::optional<QString> count =
-        environment().unreadVoicemailCount ? environment().unreadVoicemailCount() : std::nullopt;
+    const std::optional<QString> count
+        = environment().unreadVoicemailCount ? environment().unreadVoicemailCount() : std::nullopt;
     APP_LOG_INFO(QStringLiteral("Unread voicemail count %1").arg(count.value_or(QStringLiteral("(null)"))));
     QMetaObject::invokeMethod(
         this, [this, count] { updateVoicemailBadgeWithCount(count); }, Qt::QueuedConnection);
@@ -263,10 +262,9 @@ void ViewController::updateVoicemailBadgeWithCount(const std::optional<QString> 
         return;
     }
     badgeTextView_->updateBadgeValue(unread >= 100 ? QStringLiteral("99+") : QString::number(unread));
-    voicemailTabButton_->setAccessibleName(
-        QStringLiteral("%1, %2 %3")
-            .arg(voicemailTabButton_->ttl(), badgeTextView_->text(),
-                 StringTable::text(QStringLiteral("accessible_unread_messages"))));
+    voicemailTabButton_->setAccessibleName(QStringLiteral("%1, %2 %3")
+                                               .arg(voicemailTabButton_->ttl(), badgeTextView_->text(),
+                                                    StringTable::text(QStringLiteral("accessible_unread_messages"))));
     placeBadge();
     badgeTextView_->show();
     badgeTextView_->raise();
@@ -284,7 +282,8 @@ void ViewController::voicemailButtonPressed()
     const std::shared_ptr<User> user = environment().appManager->loggedInUser();
     const QString number = user ? user->voicemailNumber : QString();
     if (number.isEmpty()) {
-        showToastWithMessage(StringTable::text(QStringLiteral("voicemail_not_configured")), false, MRXToastTypePlain, 0);
+        showToastWithMessage(StringTable::text(QStringLiteral("voicemail_not_configured")), false, MRXToastTypePlain,
+                             0);
         return;
     }
     if (!environment().networkReachable())

@@ -15,14 +15,16 @@ MRXAudioDevicesVC::MRXAudioDevicesVC(AudioRoutingManager &routing, bool shouldDi
     , table_(new QTableWidget(0, 2, this))
     , controls_(new QVBoxLayout)
 {
-    table_->setHorizontalHeaderLabels({StringTable::text(QStringLiteral("name")), StringTable::text(QStringLiteral("type"))});
+    table_->setHorizontalHeaderLabels(
+        {StringTable::text(QStringLiteral("name")), StringTable::text(QStringLiteral("type"))});
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setAccessibleName(StringTable::text(shouldDisplayPlayback ? QStringLiteral("select_device_for_sound_output")
-                                                                      : QStringLiteral("select_device_for_sound_input")));
+    table_->setAccessibleName(StringTable::text(shouldDisplayPlayback
+                                                    ? QStringLiteral("select_device_for_sound_output")
+                                                    : QStringLiteral("select_device_for_sound_input")));
     connect(table_, &QTableWidget::itemSelectionChanged, this, &MRXAudioDevicesVC::didSelectAudioDevice);
 
     auto *layout = new QVBoxLayout(this);
@@ -37,9 +39,9 @@ MRXAudioDevicesVC::~MRXAudioDevicesVC()
 
 QString MRXAudioDevicesVC::transportKey(AudioDeviceTransportType type)
 {
-    static const char *const kKeys[] = {"Unknown", "BuiltIn", "Aggregate", "Virtual", "PCI", "USB", "FireWire",
-                                        "Bluetooth", "BluetoothLE", "HDMI", "DisplayPort", "AirPlay", "AVB",
-                                        "Thunderbolt"};
+    static const char *const kKeys[]
+        = {"Unknown",   "BuiltIn",     "Aggregate", "Virtual",     "PCI",     "USB", "FireWire",
+           "Bluetooth", "BluetoothLE", "HDMI",      "DisplayPort", "AirPlay", "AVB", "Thunderbolt"};
     const auto index = qint64(type);
     return QString::fromLatin1(index > 0 && index < qint64(std::size(kKeys)) ? kKeys[index] : kKeys[0]);
 }

@@ -35,7 +35,7 @@ protected:
     QVBoxLayout *controlsLayout() const { return controls_; }
     AudioRoutingManager &routing() const { return routing_; }
     // Observers of the screens below the table, added on show; all are removed on hide.
-    virtual void startObserving() {}
+    virtual void startObserving() { }
 
 private:
     void refreshSelectedAudioDeviceInTable();

@@ -19,7 +19,8 @@ MRXCaptureAudioDeviceVC::MRXCaptureAudioDeviceVC(AudioRoutingManager &routing, Q
     volumeLabel->setBuddy(slider);
     controls->addWidget(volumeLabel);
     controls->addWidget(slider);
-    connect(slider, &VolumeSlider::volumeChosen, this, [this](float volume) { this->routing().setInputDeviceVolume(volume); });
+    connect(slider, &VolumeSlider::volumeChosen, this,
+            [this](float volume) { this->routing().setInputDeviceVolume(volume); });
 }
 
 void MRXCaptureAudioDeviceVC::startObserving()

@@ -3,7 +3,6 @@
 #include "ui/preferences/MRXAudioDevicesVC.h"
 #include "ui/preferences/VolumeSlider.h"
 
-
 // The input devices with the input volume of the active one.
 class MRXCaptureAudioDeviceVC : public MRXAudioDevicesVC {
     Q_OBJECT

@@ -13,7 +13,8 @@ class MRXEULAPdfVC : public QWidget {
 public:
     static constexpr auto kResourceFolder = ":/licence/";
 
-    explicit MRXEULAPdfVC(QWidget *parent = nullptr, const QString &resourceFolder = QString::fromLatin1(kResourceFolder));
+    explicit MRXEULAPdfVC(QWidget *parent = nullptr,
+                          const QString &resourceFolder = QString::fromLatin1(kResourceFolder));
 
     QPdfDocument *document() const { return document_; }
 

@@ -19,8 +19,8 @@ struct ApplicationLevel {
     const char *key;
     std::int64_t mask;
 };
-constexpr ApplicationLevel kApplicationLevels[] = {{"error", 1},    {"warning", 3},  {"info", 7},
-                                                   {"debug", 15},   {"verbose", 31}, {"all", -1}};
+constexpr ApplicationLevel kApplicationLevels[]
+    = {{"error", 1}, {"warning", 3}, {"info", 7}, {"debug", 15}, {"verbose", 31}, {"all", -1}};
 constexpr int kAllIndex = 5;
 
 // SIP box items: the index is the library's log level.

@@ -32,15 +32,15 @@ MRXPlaybackAudioDeviceVC::MRXPlaybackAudioDeviceVC(AudioRoutingManager &routing,
         const QSignalBlocker quiet(muteCheckbox_);
         muteCheckbox_->setChecked(false);
     });
-    connect(muteCheckbox_, &QCheckBox::clicked, this, [this](bool checked) { this->routing().muteAudioDevice(checked); });
+    connect(muteCheckbox_, &QCheckBox::clicked, this,
+            [this](bool checked) { this->routing().muteAudioDevice(checked); });
 }
 
 void MRXPlaybackAudioDeviceVC::startObserving()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, AudioRoutingManager::kSpeakerVolumeChangedNotification, [this](const Notification &n) {
-        volumeSlider_->showVolume(n.object.toDouble());
-    });
+    center.addObserver(this, AudioRoutingManager::kSpeakerVolumeChangedNotification,
+                       [this](const Notification &n) { volumeSlider_->showVolume(n.object.toDouble()); });
     center.addObserver(this, AudioRoutingManager::kSpeakerMutedFromSystemNotification, [this](const Notification &n) {
         const QSignalBlocker quiet(muteCheckbox_);
         muteCheckbox_->setChecked(n.object.toBool());

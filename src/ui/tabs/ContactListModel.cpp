@@ -40,7 +40,8 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return user->displayName;
     case Qt::AccessibleTextRole:
-        return user->extension.isEmpty() ? user->displayName : user->displayName + QStringLiteral(", ") + user->extension;
+        return user->extension.isEmpty() ? user->displayName
+                                         : user->displayName + QStringLiteral(", ") + user->extension;
     case Qt::SizeHintRole:
         return QSize(0, heightOfRow(index.row()));
     default:

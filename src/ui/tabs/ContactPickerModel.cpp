@@ -17,7 +17,8 @@ QStringList numbersOf(const User &contact)
 
 bool matches(const User &contact, const QString &text)
 {
-    if (contact.displayName.contains(text, Qt::CaseInsensitive) || contact.extension.contains(text, Qt::CaseInsensitive))
+    if (contact.displayName.contains(text, Qt::CaseInsensitive)
+        || contact.extension.contains(text, Qt::CaseInsensitive))
         return true;
     const QStringList numbers = numbersOf(contact);
     return std::any_of(numbers.cbegin(), numbers.cend(),

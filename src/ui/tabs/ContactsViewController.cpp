@@ -31,7 +31,8 @@ QColor orDefault(const QColor &colour)
 
 bool matchesNameOrEmail(const User &contact, const QString &text)
 {
-    return contact.displayName.contains(text, Qt::CaseInsensitive) || contact.userEmail.contains(text, Qt::CaseInsensitive);
+    return contact.displayName.contains(text, Qt::CaseInsensitive)
+        || contact.userEmail.contains(text, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -159,9 +160,10 @@ void ContactsViewController::colourFilterButtons()
     for (const auto &[type, button] : filterButtons_) {
         const bool selected = type == contactTypeSelected_;
         button->setChecked(selected);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 3px; padding: 4px; }")
-                                  .arg(selected ? theme.name() : QStringLiteral("white"),
-                                       selected ? QStringLiteral("white") : filter.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 3px; padding: 4px; }")
+                .arg(selected ? theme.name() : QStringLiteral("white"),
+                     selected ? QStringLiteral("white") : filter.name()));
     }
 }
 

@@ -27,8 +27,9 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     const QRect row = option.rect;
     painter->save();
-    painter->fillRect(row, (option.state & QStyle::State_HasFocus) ? option.palette.highlight().color().lighter(190)
-                                                                      : QColor(Qt::white));
+    painter->fillRect(row,
+                      (option.state & QStyle::State_HasFocus) ? option.palette.highlight().color().lighter(190)
+                                                              : QColor(Qt::white));
     painter->setPen(ContactRowPainter::kBorderColor);
     painter->drawRect(QRectF(row).adjusted(0.25, 0.25, -0.25, -0.25));
 

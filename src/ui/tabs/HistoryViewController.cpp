@@ -81,8 +81,9 @@ HistoryViewController::HistoryViewController(const TabEnvironment &environment, 
 
 void HistoryViewController::refreshHistoryList()
 {
-    rows_->setEntries(environment_.contacts ? environment_.contacts->getSavedContactsForSearchString(searchField_->text())
-                                            : QList<UserPtr>());
+    rows_->setEntries(environment_.contacts
+                          ? environment_.contacts->getSavedContactsForSearchString(searchField_->text())
+                          : QList<UserPtr>());
 }
 
 void HistoryViewController::hideOrShowTableView()

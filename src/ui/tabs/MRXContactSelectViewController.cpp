@@ -70,7 +70,8 @@ void MRXContactSelectViewController::openDetailForRow(int row)
     const UserPtr contact = rows_->contact(row);
     if (!contact)
         return;
-    APP_LOG_INFO(QStringLiteral("selected user name: %1, extension : %2").arg(contact->displayName, contact->extension));
+    APP_LOG_INFO(
+        QStringLiteral("selected user name: %1, extension : %2").arg(contact->displayName, contact->extension));
     delete contactDetailVC_;
     contactDetailVC_ = new MRXContactDetailViewController(contact, contactViewType_, this);
     contactDetailVC_->setGeometry(rect());

@@ -24,8 +24,8 @@ constexpr int kAvatarSize = 40;
 QLabel *makeTag(const QString &text, const QString &background)
 {
     auto *tag = new QLabel(QLatin1Char(' ') + text + QLatin1Char(' '));
-    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 5px; font-size: 10px;")
-                           .arg(background));
+    tag->setStyleSheet(
+        QStringLiteral("color: white; background: %1; border-radius: 5px; font-size: 10px;").arg(background));
     return tag;
 }
 
@@ -45,8 +45,8 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     , emailButton_(makeLinkButton())
     , favoriteButton_(new QToolButton)
     , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), QStringLiteral("gray")))
-    , personalContactLabel_(makeTag(StringTable::text(QStringLiteral("contact_address_book")),
-                                    QStringLiteral("rgb(21, 150, 241)")))
+    , personalContactLabel_(
+          makeTag(StringTable::text(QStringLiteral("contact_address_book")), QStringLiteral("rgb(21, 150, 241)")))
 {
     setObjectName(QStringLiteral("cellView"));
     setAutoFillBackground(false);
@@ -168,8 +168,9 @@ void MRXCustomContactTableViewCell::emailButtonPressed()
 
 void MRXCustomContactTableViewCell::setLinkColor(QPushButton *button, bool hovered)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; }")
-                              .arg(hovered ? ContactRowPainter::kLinkHoverColor.name() : QStringLiteral("rgba(0, 0, 0, 178)")));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; border: none; color: %1; }")
+            .arg(hovered ? ContactRowPainter::kLinkHoverColor.name() : QStringLiteral("rgba(0, 0, 0, 178)")));
 }
 
 bool MRXCustomContactTableViewCell::eventFilter(QObject *watched, QEvent *event)

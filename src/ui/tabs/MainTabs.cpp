@@ -17,7 +17,8 @@ TabEnvironment environmentFor(const ScreenEnvironment &screen)
     tabs.loginManager = screen.loginManager;
     tabs.isNetworkReachable = screen.isNetworkReachable;
     if (screen.placeCall)
-        tabs.initiateCall = [placeCall = screen.placeCall](const QString &number, const UserPtr &) { placeCall(number); };
+        tabs.initiateCall
+            = [placeCall = screen.placeCall](const QString &number, const UserPtr &) { placeCall(number); };
     else if (MRXVoIPCallManager *calls = screen.voipCallManager)
         tabs.initiateCall = [calls](const QString &number, const UserPtr &) { calls->makeCall(number); };
     return tabs;

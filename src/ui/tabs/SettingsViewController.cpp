@@ -54,8 +54,8 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     errorMessageField_->setAccessibleName(StringTable::text(QStringLiteral("accessible_form_error")));
     passwordField_->setEchoMode(QLineEdit::Password);
 
-    const std::pair<QLineEdit *, const char *> fields[] = {
-        {userExtensionField_, "email_address"}, {passwordField_, "password"}, {accountField_, "account_name"}};
+    const std::pair<QLineEdit *, const char *> fields[]
+        = {{userExtensionField_, "email_address"}, {passwordField_, "password"}, {accountField_, "account_name"}};
     auto *form = new QFormLayout;
     for (const auto &[field, key] : fields) {
         field->setPlaceholderText(StringTable::text(QLatin1String(key)));
@@ -95,7 +95,8 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     layout->addStretch();
 
     auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("UpdateGreetingsNotification"), [this](const Notification &) { updateGreetings(); });
+    center.addObserver(this, QStringLiteral("UpdateGreetingsNotification"),
+                       [this](const Notification &) { updateGreetings(); });
     center.addObserver(this, QStringLiteral("Perform Login"),
                        [this](const Notification &) { environment_.loginManager->performRetryMechanism(); });
     center.addObserver(this, QStringLiteral("Perform Logout"), [this](const Notification &) { performLogout(); });
@@ -256,7 +257,8 @@ void SettingsViewController::didChangeNetworkStatus()
 
 void SettingsViewController::setFormEnabled(bool enabled)
 {
-    for (QWidget *field : std::initializer_list<QWidget *>{userExtensionField_, passwordField_, accountField_, autoLoginButton_})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{userExtensionField_, passwordField_, accountField_, autoLoginButton_})
         field->setEnabled(enabled);
 }
 
@@ -278,7 +280,7 @@ void SettingsViewController::prepareUIPostLogin()
     const QString email = userExtensionField_->text();
     const QString account = accountField_->text();
     const bool otherUser = !email.isEmpty() && !account.isEmpty()
-                           && (email != storedEmailBeforeSignIn_ || account != storedAccountBeforeSignIn_);
+        && (email != storedEmailBeforeSignIn_ || account != storedAccountBeforeSignIn_);
     if (otherUser && environment_.contacts) {
         environment_.contacts->clearAllSavedContacts();
         environment_.contacts->clearAllFavoriteContacts();
@@ -334,7 +336,8 @@ bool SettingsViewController::userDidSignout()
     prepareUIPostLogout();
     if (forwardTo_)
         forwardTo_->userDidSignout();
-    QTimer::singleShot(environment_.retryAfterSignOut, this, [this] { environment_.loginManager->performRetryMechanism(); });
+    QTimer::singleShot(environment_.retryAfterSignOut, this,
+                       [this] { environment_.loginManager->performRetryMechanism(); });
     return true;
 }
 
@@ -375,7 +378,8 @@ void SettingsViewController::showBanner(const QString &textKey, bool persistent)
 void SettingsViewController::showBannerText(const QString &text, bool persistent)
 {
     if (auto *screen = AppRootScreen::current())
-        screen->showToastWithMessage(text, false, persistent ? MRXRootScreen::ToastPersistent : MRXRootScreen::ToastPlain, 0);
+        screen->showToastWithMessage(text, false,
+                                     persistent ? MRXRootScreen::ToastPersistent : MRXRootScreen::ToastPlain, 0);
 }
 
 void SettingsViewController::removeBanner()

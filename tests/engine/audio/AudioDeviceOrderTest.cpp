@@ -19,7 +19,7 @@ void PrintTo(const OrderCase &row, std::ostream *out)
     *out << row.what;
 }
 
-class AudioDeviceOrderTest : public testing::TestWithParam<OrderCase> {};
+class AudioDeviceOrderTest : public testing::TestWithParam<OrderCase> { };
 
 TEST_P(AudioDeviceOrderTest, MapsLikeTheSipLibrary)
 {
@@ -31,7 +31,10 @@ TEST_P(AudioDeviceOrderTest, MapsLikeTheSipLibrary)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioDeviceOrderTest,
     testing::Values(
-        OrderCase{"input elsewhere: input first, output second", {"a", "b", "in", "out"}, "in", "out",
+        OrderCase{"input elsewhere: input first, output second",
+                  {"a", "b", "in", "out"},
+                  "in",
+                  "out",
                   {"in", "out", "a", "b"}},
         OrderCase{"input already first: output takes the front", {"in", "a", "out"}, "in", "out", {"out", "a", "in"}},
         OrderCase{"one device is both defaults", {"a", "both", "b"}, "both", "both", {"both", "a", "b"}},
@@ -40,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"unreadable output: only the input moves", {"a", "in", "b"}, "in", "", {"in", "a", "b"}},
         OrderCase{"input not listed", {"a", "b", "out"}, "gone", "out", {"out", "b", "a"}},
         OrderCase{"output not listed", {"a", "in"}, "in", "gone", {"in", "a"}},
-        OrderCase{"a single device", {"only"}, "only", "only", {"only"}},
-        OrderCase{"no devices", {}, "in", "out", {}}),
+        OrderCase{"a single device", {"only"}, "only", "only", {"only"}}, OrderCase{"no devices", {}, "in", "out", {}}),
     CaseName());
 
 } // namespace

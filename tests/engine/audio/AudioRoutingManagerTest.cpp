@@ -81,9 +81,9 @@ TEST_F(AudioRoutingManagerTest, StartHandsTheDefaultPairToTheSipLayerByIdentity)
 TEST_F(AudioRoutingManagerTest, LoadedAndUnloadedDevicesAppearAndGoAfterTheNotification)
 {
     QString module;
-    ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=spk3",
-                              "sink_properties=device.description=Speaker_Three"},
-                             &module));
+    ASSERT_TRUE(server.pactl(
+        {"load-module", "module-null-sink", "sink_name=spk3", "sink_properties=device.description=Speaker_Three"},
+        &module));
     ASSERT_TRUE(recorder.waitFor(kPlugged));
     EXPECT_TRUE(uidsOf(manager.getPlaybackDevices()).contains("spk3"));
     EXPECT_EQ(sip.reloads, 2) << "the SIP library re-reads its devices too";
@@ -208,8 +208,8 @@ TEST_F(AudioRoutingManagerTest, AWriteRefusedAfterItCountedAsSentIsLoggedAndTheM
     ASSERT_TRUE(server.pactl({"unload-module", module}));
     EXPECT_TRUE(manager.pulseClient().setMute(PulseDevice::Direction::Playback, "spk3", true));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains("refused the mute of spk3 after it was counted as sent"); },
-                                5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return log.contains("refused the mute of spk3 after it was counted as sent"); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.getDeviceFromAudioDeviceUID("spk3"); }, 5000));
     EXPECT_FALSE(manager.pulseClient().readServerState()->find(PulseDevice::Direction::Playback, "spk3"));
 }

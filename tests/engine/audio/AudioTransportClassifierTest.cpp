@@ -22,7 +22,7 @@ void PrintTo(const TransportCase &row, std::ostream *out)
     *out << row.what;
 }
 
-class AudioTransportClassifierTest : public testing::TestWithParam<TransportCase> {};
+class AudioTransportClassifierTest : public testing::TestWithParam<TransportCase> { };
 
 TEST_P(AudioTransportClassifierTest, DerivesTheTransportFromTheDeviceProperties)
 {
@@ -36,13 +36,19 @@ TEST_P(AudioTransportClassifierTest, DerivesTheTransportFromTheDeviceProperties)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioTransportClassifierTest,
     testing::Values(
-        TransportCase{"laptop speakers", "module-alsa-card.c", "analog-output-speaker",
-                      {{"device.form_factor", "internal"}, {"device.bus", "pci"}}, Type::BuiltIn},
+        TransportCase{"laptop speakers",
+                      "module-alsa-card.c",
+                      "analog-output-speaker",
+                      {{"device.form_factor", "internal"}, {"device.bus", "pci"}},
+                      Type::BuiltIn},
         TransportCase{"sound card", "module-alsa-card.c", "analog-output", {{"device.bus", "pci"}}, Type::PCI},
         TransportCase{"USB headset", "module-alsa-card.c", "", {{"device.bus", "usb"}}, Type::USB},
         TransportCase{"Bluetooth headset", "module-bluez5-device.c", "", {{"device.api", "bluez"}}, Type::Bluetooth},
-        TransportCase{"HDMI output", "module-alsa-card.c", "hdmi-output-0",
-                      {{"device.bus", "pci"}, {"device.profile.name", "hdmi-stereo"}}, Type::HDMI},
+        TransportCase{"HDMI output",
+                      "module-alsa-card.c",
+                      "hdmi-output-0",
+                      {{"device.bus", "pci"}, {"device.profile.name", "hdmi-stereo"}},
+                      Type::HDMI},
         TransportCase{"FireWire interface", "module-alsa-card.c", "", {{"device.bus", "firewire"}}, Type::FireWire},
         TransportCase{"null sink", "module-null-sink.c", "", {{"device.class", "abstract"}}, Type::Virtual},
         TransportCase{"combined sink", "module-combine-sink.c", "", {}, Type::Aggregate},

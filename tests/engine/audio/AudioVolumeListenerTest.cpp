@@ -51,7 +51,7 @@ void PrintTo(const SystemChangeCase &row, std::ostream *out)
     *out << row.what;
 }
 
-class AudioSystemChangeTest : public AudioVolumeTest, public testing::WithParamInterface<SystemChangeCase> {};
+class AudioSystemChangeTest : public AudioVolumeTest, public testing::WithParamInterface<SystemChangeCase> { };
 
 TEST_P(AudioSystemChangeTest, ArrivesAsANotificationWithTheNewValue)
 {
@@ -62,11 +62,10 @@ TEST_P(AudioSystemChangeTest, ArrivesAsANotificationWithTheNewValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioSystemChangeTest,
-    testing::Values(
-        SystemChangeCase{"speaker volume", {"set-sink-volume", "spk1", "50%"}, kSpeakerVolume, 0.5},
-        SystemChangeCase{"speaker silenced", {"set-sink-volume", "spk1", "0%"}, kSpeakerVolume, 0.0},
-        SystemChangeCase{"speaker mute", {"set-sink-mute", "spk1", "1"}, kSpeakerMuted, 1.0},
-        SystemChangeCase{"microphone volume", {"set-source-volume", "mic1", "30%"}, kMicVolume, 0.3}),
+    testing::Values(SystemChangeCase{"speaker volume", {"set-sink-volume", "spk1", "50%"}, kSpeakerVolume, 0.5},
+                    SystemChangeCase{"speaker silenced", {"set-sink-volume", "spk1", "0%"}, kSpeakerVolume, 0.0},
+                    SystemChangeCase{"speaker mute", {"set-sink-mute", "spk1", "1"}, kSpeakerMuted, 1.0},
+                    SystemChangeCase{"microphone volume", {"set-source-volume", "mic1", "30%"}, kMicVolume, 0.3}),
     CaseName());
 
 TEST_F(AudioVolumeTest, ChangesOnAFormerDefaultDeviceAreNotReported)

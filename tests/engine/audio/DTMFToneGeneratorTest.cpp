@@ -22,7 +22,7 @@ void PrintTo(const KeyCase &row, std::ostream *out)
     *out << row.what;
 }
 
-class DTMFToneGeneratorTest : public testing::TestWithParam<KeyCase> {};
+class DTMFToneGeneratorTest : public testing::TestWithParam<KeyCase> { };
 
 TEST_P(DTMFToneGeneratorTest, PicksTheKeypadPair)
 {
@@ -49,8 +49,8 @@ TEST(DTMFToneGenerator, ATenthOfASecondAtATenthOfFullScaleWithTheKeysTwoFrequenc
 {
     const auto samples = samplesOf("5");
     ASSERT_EQ(samples.size(), 800u);
-    const float peak = std::abs(*std::max_element(samples.begin(), samples.end(),
-                                                  [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    const float peak = std::abs(
+        *std::max_element(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
     EXPECT_LE(peak, 0.1f);
     EXPECT_GT(peak, 0.09f);
 

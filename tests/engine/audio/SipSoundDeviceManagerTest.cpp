@@ -123,8 +123,9 @@ protected:
         }
         const bool off = QTest::qWaitFor(
             [this] {
-                return std::all_of(cores.begin(), cores.end(),
-                                   [](const auto &core) { return core->getGlobalState() == linphone::GlobalState::Off; });
+                return std::all_of(cores.begin(), cores.end(), [](const auto &core) {
+                    return core->getGlobalState() == linphone::GlobalState::Off;
+                });
             },
             5000);
         EXPECT_TRUE(off) << "the cores stop";
@@ -244,8 +245,8 @@ TEST_F(SipSoundDeviceManagerTest, ListsTheLibrarysDevicesWithPulseAudiosDetail)
 
     EXPECT_EQ(sip.getAudioRoutesWithRefresh(false), routes) << "nothing changed, nothing differs";
 
-    ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=spk3",
-                              "sink_properties=device.description=Speaker_Three"}));
+    ASSERT_TRUE(server.pactl(
+        {"load-module", "module-null-sink", "sink_name=spk3", "sink_properties=device.description=Speaker_Three"}));
     const auto names = [&](bool refresh) {
         QStringList found;
         const auto listed = sip.getAudioRoutesWithRefresh(refresh);
@@ -278,7 +279,8 @@ TEST_F(SipSoundDeviceManagerTest, AMissingDeviceLeavesItsDirectionUnchanged)
     EXPECT_FALSE(sip.useSoundDevices({"gone", "Gone_Mic"}, kSpeakerTwo));
     EXPECT_EQ(name(core->getDefaultInputAudioDevice()), kToneName);
     EXPECT_EQ(name(core->getDefaultOutputAudioDevice()), "Speaker_Two") << "the other direction still applies";
-    EXPECT_TRUE(log.contains("Sound device Gone_Mic (gone) is not among the SIP library's; its capture device stays as it is"))
+    EXPECT_TRUE(
+        log.contains("Sound device Gone_Mic (gone) is not among the SIP library's; its capture device stays as it is"))
         << log.lines().join("\n").toStdString();
 }
 

@@ -53,7 +53,7 @@ void PrintTo(const IdentityCase &row, std::ostream *out)
     *out << row.what;
 }
 
-class SoundDeviceMatcherTest : public testing::TestWithParam<IdentityCase> {};
+class SoundDeviceMatcherTest : public testing::TestWithParam<IdentityCase> { };
 
 TEST_P(SoundDeviceMatcherTest, FindsTheLibraryDevice)
 {
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"source asked as playback", {"mic1", "Mic_One"}, Direction::Playback, true, std::nullopt},
         IdentityCase{"gone from PulseAudio", {"spk9", "Speaker_One"}, Direction::Playback, true, std::nullopt},
         IdentityCase{"not yet read by the library", {"spk4", "Speaker_Four"}, Direction::Playback, true, std::nullopt},
-        IdentityCase{"without a PulseAudio read the first of a name", {"spk3", "Speaker_One"}, Direction::Playback,
-                     false, 0},
+        IdentityCase{
+            "without a PulseAudio read the first of a name", {"spk3", "Speaker_One"}, Direction::Playback, false, 0},
         IdentityCase{"other drivers never match", {"default", "default"}, Direction::Capture, false, std::nullopt},
         IdentityCase{"empty identity", {}, Direction::Playback, true, std::nullopt}),
     CaseName());
@@ -89,7 +89,7 @@ void PrintTo(const PulseCase &row, std::ostream *out)
     *out << row.what;
 }
 
-class SoundDeviceMatcherPulseTest : public testing::TestWithParam<PulseCase> {};
+class SoundDeviceMatcherPulseTest : public testing::TestWithParam<PulseCase> { };
 
 TEST_P(SoundDeviceMatcherPulseTest, FindsThePulseAudioDevice)
 {

@@ -27,7 +27,8 @@ class RecordingCoordinator : public CallCoordinating {
 public:
     void presentCall(const MRXVoIPCallPtr &call) override
     {
-        events << (call ? QStringLiteral("present %1 %2").arg(call->callId).arg(call->state) : QStringLiteral("present none"));
+        events << (call ? QStringLiteral("present %1 %2").arg(call->callId).arg(call->state)
+                        : QStringLiteral("present none"));
     }
     void updateCall(const MRXVoIPCallPtr &call) override
     {
@@ -158,9 +159,9 @@ TEST_F(CallListTest, CallIdLookUpTreatsStarAndQuestionMarkAsWildcards)
 {
     calls.updateCallStateFromCall(sipCall("12", 1));
     calls.updateCallStateFromCall(sipCall("305", 1));
-    const std::pair<const char *, const char *> cases[] = {
-        {"12", "12"}, {"305", "305"}, {"*", "12"}, {"3?5", "305"}, {"?", nullptr}, {"*5", "305"},
-        {"1", nullptr}, {"3*", "305"}, {"", nullptr}, {"1*2*", "12"}};
+    const std::pair<const char *, const char *> cases[]
+        = {{"12", "12"},  {"305", "305"}, {"*", "12"},   {"3?5", "305"}, {"?", nullptr},
+           {"*5", "305"}, {"1", nullptr}, {"3*", "305"}, {"", nullptr},  {"1*2*", "12"}};
     for (const auto &[pattern, found] : cases) {
         const MRXVoIPCallPtr call = calls.callWithCallId(QString::fromLatin1(pattern));
         EXPECT_EQ(call ? call->callId : QString(), QString::fromLatin1(found)) << pattern;
@@ -259,19 +260,19 @@ TEST_F(CallListTest, ReportsAndTransferResultsReachTheCoordinator)
     stateManager.shouldUpdateCallTime("00:07");
     stateManager.didSucceedToTransferCall();
     stateManager.didFailToTransferCallWithError(Error{"com.telvooffice.sip", 503, "Service Unavailable", {}});
-    EXPECT_EQ(coordinator.events, (QStringList{"statistics 00:07", "time 00:07",
-                                               "toast " + StringTable::text("transfer_successful"),
-                                               "toast Transfer failed."}));
+    EXPECT_EQ(coordinator.events,
+              (QStringList{"statistics 00:07", "time 00:07", "toast " + StringTable::text("transfer_successful"),
+                           "toast Transfer failed."}));
 }
 
 TEST_F(CallActionTest, ActionsWithoutACallOnlyLogTheirError)
 {
-    const std::pair<void (MRXCallActionManager::*)(), const char *> cases[] = {
-        {&MRXCallActionManager::acceptCall, "No call exists to accept"},
-        {&MRXCallActionManager::rejectCall, "No call exists to reject"},
-        {&MRXCallActionManager::dropCall, "No call exists to drop"},
-        {&MRXCallActionManager::muteCall, "No call exists to toggle Mute"},
-        {&MRXCallActionManager::holdCall, "No call exists to toggle Hold"}};
+    const std::pair<void (MRXCallActionManager::*)(), const char *> cases[]
+        = {{&MRXCallActionManager::acceptCall, "No call exists to accept"},
+           {&MRXCallActionManager::rejectCall, "No call exists to reject"},
+           {&MRXCallActionManager::dropCall, "No call exists to drop"},
+           {&MRXCallActionManager::muteCall, "No call exists to toggle Mute"},
+           {&MRXCallActionManager::holdCall, "No call exists to toggle Hold"}};
     LogCapture log;
     for (const auto &[action, line] : cases) {
         (actions.*action)();
@@ -285,8 +286,8 @@ TEST_F(CallActionTest, ActionsWithoutACallOnlyLogTheirError)
 
 TEST_F(CallActionTest, AcceptAndRejectWriteAnIncomingHistoryEntry)
 {
-    const std::pair<void (MRXCallActionManager::*)(), const char *> cases[] = {
-        {&MRXCallActionManager::acceptCall, "answer 7"}, {&MRXCallActionManager::rejectCall, "deny 7"}};
+    const std::pair<void (MRXCallActionManager::*)(), const char *> cases[]
+        = {{&MRXCallActionManager::acceptCall, "answer 7"}, {&MRXCallActionManager::rejectCall, "deny 7"}};
     for (const auto &[action, request] : cases) {
         contacts.clearAllSavedContacts();
         calls.clearAllCalls();

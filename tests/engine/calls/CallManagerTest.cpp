@@ -133,8 +133,8 @@ TEST_F(CallManagerTest, LocalEndReportsEndedOnceAndIgnoresTheLaterEvent)
         void (MRXCall::*command)();
         QStringList requests;
     };
-    const Case cases[] = {{"hang up", 5, &MRXCall::hangUp, {"hangUp 3", "stopMedia 3"}},
-                          {"deny", 3, &MRXCall::denyCall, {"deny 3"}}};
+    const Case cases[]
+        = {{"hang up", 5, &MRXCall::hangUp, {"hangUp 3", "stopMedia 3"}}, {"deny", 3, &MRXCall::denyCall, {"deny 3"}}};
     for (const Case &c : cases) {
         const MRXCallPtr call = placeCall(c.state);
         ((*call).*c.command)();
@@ -199,7 +199,8 @@ TEST_F(CallManagerTest, CommandsReachTheSipLayerWithTheirArguments)
 TEST_F(CallManagerTest, TransferResultsArePassedOn)
 {
     manager.didSucceedToTransferCall();
-    manager.didFailToTransferCallWithError(Error{QStringLiteral("com.telvooffice.sip"), 503, QStringLiteral("Service Unavailable"), {}});
+    manager.didFailToTransferCallWithError(
+        Error{QStringLiteral("com.telvooffice.sip"), 503, QStringLiteral("Service Unavailable"), {}});
     EXPECT_EQ(delegate.events, (QStringList{"transfer succeeded", "transfer failed com.telvooffice.sip 503"}));
 }
 

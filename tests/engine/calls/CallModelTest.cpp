@@ -105,8 +105,8 @@ TEST(CallModel, SamplesGrowOneValuePerSeries)
     LogCapture log;
     MRXVoIPCall call{MRXCall()};
     MRXCallStatistics first(CallStatisticsDictionary{{QStringLiteral("JitterRx"), QStringLiteral("12")},
-                                                    {QStringLiteral("TotalPacketsRx"), QStringLiteral("90")},
-                                                    {QStringLiteral("PacketLostRx"), QStringLiteral("10")}});
+                                                     {QStringLiteral("TotalPacketsRx"), QStringLiteral("90")},
+                                                     {QStringLiteral("PacketLostRx"), QStringLiteral("10")}});
     call.updateDataSets(first);
     EXPECT_EQ(call.statsDatasets, (QList<QList<float>>{{10.0f}, {12.0f}}));
     EXPECT_EQ(call.lastPacketLoss, 10);

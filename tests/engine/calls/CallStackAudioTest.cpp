@@ -73,7 +73,9 @@ protected:
         const auto running = [](const std::shared_ptr<linphone::Call> &sipCall) {
             return sipCall && sipCall->getState() == linphone::Call::State::StreamsRunning;
         };
-        if (!call || !QTest::qWaitFor([&] { return running(ours_->core()->getCurrentCall()) && running(peer_->lastCall); }, 10000))
+        if (!call
+            || !QTest::qWaitFor([&] { return running(ours_->core()->getCurrentCall()) && running(peer_->lastCall); },
+                                10000))
             return nullptr;
         for (const char *source : {"ourtone", "fartone"})
             server_.restartSource(source);

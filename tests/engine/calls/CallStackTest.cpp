@@ -18,16 +18,17 @@ constexpr int kFarPort = 5072;
 constexpr int kSippPort = 5080;
 
 // Our call stack on one core, calling the far end through its "proxy" port.
-template <int farEndPort>
-class CallStackFixture : public ::testing::Test {
+template <int farEndPort> class CallStackFixture : public ::testing::Test {
 protected:
     // Gone from the manager and from the SIP layer, with no statistics poll left running.
     bool waitUntilNoCallIsLeft(const QString &callId)
     {
-        return QTest::qWaitFor([&] {
-            return !stack_.calls.currentCall() && ours_.core()->getCallsNb() == 0
-                   && !stack_.sip.getCallStatisticsForCall(callId.toInt()) && !stack_.statistics.isCapturing();
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                return !stack_.calls.currentCall() && ours_.core()->getCallsNb() == 0
+                    && !stack_.sip.getCallStatisticsForCall(callId.toInt()) && !stack_.statistics.isCapturing();
+            },
+            10000);
     }
 
     TempDataFolder data_;
@@ -142,7 +143,8 @@ TEST_F(CallStackTest, DtmfDigitsReachTheFarEnd)
     ASSERT_TRUE(call);
     call->sendDTMF(QStringLiteral("1"));
     stack_.calls.sendDTMFForCallID(call->callId, QStringLiteral("#*09"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer_->digits == QLatin1String("1#*09"); }, 10000)) << peer_->digits.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer_->digits == QLatin1String("1#*09"); }, 10000))
+        << peer_->digits.toStdString();
 }
 
 TEST_F(CallStackTest, StatisticsOfATwelveSecondCallCloseAWindowEveryFiveSeconds)
@@ -189,7 +191,7 @@ struct TransferCase {
     const char *event;
 };
 
-class CallStackTransferTest : public CallStackToSippTest, public ::testing::WithParamInterface<TransferCase> {};
+class CallStackTransferTest : public CallStackToSippTest, public ::testing::WithParamInterface<TransferCase> { };
 
 TEST_P(CallStackTransferTest, FinalOutcomeReachesTheCallManagersDelegate)
 {
@@ -201,7 +203,8 @@ TEST_P(CallStackTransferTest, FinalOutcomeReachesTheCallManagersDelegate)
     call->transferUnattended(QStringLiteral("1002"));
     ASSERT_TRUE(stack_.events.waitForCount(QLatin1String(GetParam().event), 1));
     EXPECT_TRUE(stack_.events.lastOf(QLatin1String(GetParam().event))->onGuiThread);
-    EXPECT_EQ(stack_.events.count(QStringLiteral("transferred")) + stack_.events.count(QStringLiteral("transferFailed")), 1);
+    EXPECT_EQ(
+        stack_.events.count(QStringLiteral("transferred")) + stack_.events.count(QStringLiteral("transferFailed")), 1);
     call->hangUp();
     EXPECT_EQ(sipp_.waitForExit(), 0) << sipp_.output().toStdString();
 }
@@ -223,7 +226,7 @@ void PrintTo(const FarEndCase &farEnd, std::ostream *os)
 }
 
 // Far ends that refuse, misbehave or go at once: the call is reported ended and nothing is left.
-class CallStackFarEndTest : public CallStackToSippTest, public ::testing::WithParamInterface<FarEndCase> {};
+class CallStackFarEndTest : public CallStackToSippTest, public ::testing::WithParamInterface<FarEndCase> { };
 
 TEST_P(CallStackFarEndTest, LeavesNoCurrentCallBehind)
 {
@@ -251,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, CallStackFarEndTest,
                                            FarEndCase{"uas_answer.xml", 0, true},
                                            FarEndCase{"uas_no_sdp.xml", 0, false},
                                            FarEndCase{"uas_bye_at_once.xml", 200, false}),
-                         [](const auto &info) { return QString::fromLatin1(info.param.scenario).section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('_')).toStdString(); });
+                         [](const auto &info) {
+                             return QString::fromLatin1(info.param.scenario)
+                                 .section(QLatin1Char('.'), 0, 0)
+                                 .remove(QLatin1Char('_'))
+                                 .toStdString();
+                         });
 
 } // namespace

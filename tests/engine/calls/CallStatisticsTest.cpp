@@ -39,7 +39,8 @@ public:
     void shouldUpdateCallStatistics(const MRXCallStatistics &statistics) override
     {
         events << QStringLiteral("stats %1 %2 %3")
-                      .arg(statistics.callTime, statistics.sampledAveragePacketsLostDuringRx, statistics.sampledAverageJitterRx);
+                      .arg(statistics.callTime, statistics.sampledAveragePacketsLostDuringRx,
+                           statistics.sampledAverageJitterRx);
         last = statistics;
     }
     void shouldUpdateCallTime(const QString &callTime) override { events << "time " + callTime; }
@@ -68,19 +69,29 @@ protected:
 
 TEST(StatisticsConversions, LeadingNumbersOfTexts)
 {
-    const std::pair<const char *, int> integers[] = {{"12", 12}, {" 12 ms", 12}, {"12.9", 12}, {"-3", -3}, {"+4", 4},
-                                                     {"abc", 0}, {"", 0}, {"ms 12", 0},
+    const std::pair<const char *, int> integers[] = {{"12", 12},
+                                                     {" 12 ms", 12},
+                                                     {"12.9", 12},
+                                                     {"-3", -3},
+                                                     {"+4", 4},
+                                                     {"abc", 0},
+                                                     {"", 0},
+                                                     {"ms 12", 0},
                                                      {"99999999999", std::numeric_limits<int>::max()},
                                                      {"-99999999999", std::numeric_limits<int>::min()}};
     for (const auto &[text, value] : integers)
         EXPECT_EQ(NumericText::intValue(QString::fromLatin1(text)), value) << text;
-    const std::pair<const char *, float> floats[] = {{"12.5 ms", 12.5f}, {".5", 0.5f}, {"-5.26", -5.26f},
-                                                     {"1e2", 100.0f}, {"100", 100.0f}, {"abc", 0.0f}, {"", 0.0f}};
+    const std::pair<const char *, float> floats[]
+        = {{"12.5 ms", 12.5f}, {".5", 0.5f},  {"-5.26", -5.26f}, {"1e2", 100.0f},
+           {"100", 100.0f},    {"abc", 0.0f}, {"", 0.0f}};
     for (const auto &[text, value] : floats)
         EXPECT_FLOAT_EQ(NumericText::floatValue(QString::fromLatin1(text)), value) << text;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const std::pair<double, int> truncations[] = {{12.9, 12}, {-3.7, -3}, {1e19, std::numeric_limits<int>::max()},
-                                                  {-1e19, std::numeric_limits<int>::min()}, {kInfinity, std::numeric_limits<int>::max()},
+    const std::pair<double, int> truncations[] = {{12.9, 12},
+                                                  {-3.7, -3},
+                                                  {1e19, std::numeric_limits<int>::max()},
+                                                  {-1e19, std::numeric_limits<int>::min()},
+                                                  {kInfinity, std::numeric_limits<int>::max()},
                                                   {std::nan(""), 0}};
     for (const auto &[number, value] : truncations)
         EXPECT_EQ(NumericText::truncatedInt(number), value) << number;
@@ -88,20 +99,28 @@ TEST(StatisticsConversions, LeadingNumbersOfTexts)
 
 TEST(StatisticsConversions, ByteCountsIn1024BasedUnits)
 {
-    const std::pair<qint64, const char *> cases[] = {
-        {0, "Zero KB"},         {1, "1 byte"},           {512, "512 bytes"},       {1023, "1,023 bytes"},
-        {1024, "1 KB"},         {1536, "2 KB"},          {10240, "10 KB"},         {1048575, "1 MB"},
-        {1048576, "1 MB"},      {1572864, "1.5 MB"},     {1073741824, "1 GB"},     {2415919104, "2.25 GB"},
-        {1125899906842624, "1 PB"}};
+    const std::pair<qint64, const char *> cases[] = {{0, "Zero KB"},
+                                                     {1, "1 byte"},
+                                                     {512, "512 bytes"},
+                                                     {1023, "1,023 bytes"},
+                                                     {1024, "1 KB"},
+                                                     {1536, "2 KB"},
+                                                     {10240, "10 KB"},
+                                                     {1048575, "1 MB"},
+                                                     {1048576, "1 MB"},
+                                                     {1572864, "1.5 MB"},
+                                                     {1073741824, "1 GB"},
+                                                     {2415919104, "2.25 GB"},
+                                                     {1125899906842624, "1 PB"}};
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(ByteCountFormatter::stringFromByteCount(bytes), text) << bytes;
 }
 
 TEST(StatisticsConversions, CallTimeFormat)
 {
-    const std::pair<int, const char *> cases[] = {{0, "00:00"},       {59, "00:59"},       {65, "01:05"},
-                                                  {3599, "59:59"},    {3600, "01:00:00"}, {3725, "01:02:05"},
-                                                  {90061, "25:01:01"}};
+    const std::pair<int, const char *> cases[]
+        = {{0, "00:00"},       {59, "00:59"},      {65, "01:05"},      {3599, "59:59"},
+           {3600, "01:00:00"}, {3725, "01:02:05"}, {90061, "25:01:01"}};
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(MRXCallStatistics::timeFormatted(seconds), text) << seconds;
 }

@@ -35,7 +35,7 @@ struct ParserCase {
 
 } // namespace
 
-class MessageSummaryParserTest : public ::testing::TestWithParam<ParserCase> {};
+class MessageSummaryParserTest : public ::testing::TestWithParam<ParserCase> { };
 
 TEST_P(MessageSummaryParserTest, MapsBodyLinesToFields)
 {
@@ -45,19 +45,23 @@ TEST_P(MessageSummaryParserTest, MapsBodyLinesToFields)
 INSTANTIATE_TEST_SUITE_P(
     Bodies, MessageSummaryParserTest,
     ::testing::Values(
-        ParserCase{"TwoLinesWithTrailingBreak", "Messages-Waiting: yes\r\nVoice-Message: 2/8 (0/0)\r\n",
+        ParserCase{"TwoLinesWithTrailingBreak",
+                   "Messages-Waiting: yes\r\nVoice-Message: 2/8 (0/0)\r\n",
                    {{"Messages-Waiting", "yes"}, {"Voice-Message", "2/8 (0/0)"}}},
         ParserCase{"SplitAtTheLastSeparator", "A: b: c\r\n", {{"A: b", "c"}}},
-        ParserCase{"LineWithoutSeparatorSkipped", "Messages-Waiting:yes\r\nVoice-Message: 1/0\r\n", {{"Voice-Message", "1/0"}}},
+        ParserCase{"LineWithoutSeparatorSkipped",
+                   "Messages-Waiting:yes\r\nVoice-Message: 1/0\r\n",
+                   {{"Voice-Message", "1/0"}}},
         ParserCase{"LaterKeyReplacesEarlier", "Voice-Message: 1/0\r\nVoice-Message: 3/0", {{"Voice-Message", "3/0"}}},
-        ParserCase{"BareLineFeedsEndLinesToo", "Messages-Waiting: yes\nVoice-Message: 2/8\n",
+        ParserCase{"BareLineFeedsEndLinesToo",
+                   "Messages-Waiting: yes\nVoice-Message: 2/8\n",
                    {{"Messages-Waiting", "yes"}, {"Voice-Message", "2/8"}}},
-        ParserCase{"MixedLineEnds", "Messages-Waiting: no\r\nVoice-Message: 0/1\nMessage-Account: sip:a@b\r\n",
+        ParserCase{"MixedLineEnds",
+                   "Messages-Waiting: no\r\nVoice-Message: 0/1\nMessage-Account: sip:a@b\r\n",
                    {{"Messages-Waiting", "no"}, {"Voice-Message", "0/1"}, {"Message-Account", "sip:a@b"}}},
         ParserCase{"LoneCarriageReturnStaysInTheValue", "Voice-Message: 1/2\r\r\n", {{"Voice-Message", "1/2\r"}}},
         ParserCase{"ABareSeparatorGivesAnEmptyKey", "\n\r\n: \n", {{"", ""}}},
-        ParserCase{"EmptyValue", "Message-Account: \r\n", {{"Message-Account", ""}}},
-        ParserCase{"Empty", "", {}}),
+        ParserCase{"EmptyValue", "Message-Account: \r\n", {{"Message-Account", ""}}}, ParserCase{"Empty", "", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MessageSummaryParser, FuzzSeedsGiveAtMostOneFieldPerLine)
@@ -149,7 +153,8 @@ TEST_F(MessageWaitingTest, WithoutAccountDelegateTheFacadePostsTheDictionary)
     ASSERT_TRUE(notify.start());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return posted.isValid(); }, 10000));
-    EXPECT_EQ(posted.value<MessageSummaryDictionary>().value(QStringLiteral("Messages-Waiting")), QStringLiteral("yes"));
+    EXPECT_EQ(posted.value<MessageSummaryDictionary>().value(QStringLiteral("Messages-Waiting")),
+              QStringLiteral("yes"));
 }
 
 #include "MessageSummaryTest.moc"

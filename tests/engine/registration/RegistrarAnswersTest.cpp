@@ -52,7 +52,8 @@ TEST_F(RegistrarAnswersTest, RegisterAndSubscribeOnTheWire)
     ASSERT_EQ(registers.size(), 1);
     const QString request = registers.first();
     EXPECT_TRUE(request.startsWith(QLatin1String("REGISTER sip:example.test SIP/2.0"))) << request.toStdString();
-    EXPECT_EQ(header(request, QStringLiteral("From")).section(QLatin1Char(';'), 0, 0), QStringLiteral("<sip:alice@example.test>"));
+    EXPECT_EQ(header(request, QStringLiteral("From")).section(QLatin1Char(';'), 0, 0),
+              QStringLiteral("<sip:alice@example.test>"));
     EXPECT_EQ(header(request, QStringLiteral("User-Agent")), QStringLiteral("Parlino-Mac.1.0"));
     EXPECT_TRUE(header(request, QStringLiteral("Via")).startsWith(QLatin1String("SIP/2.0/TCP 127.0.0.1:")));
     EXPECT_TRUE(header(request, QStringLiteral("Contact")).contains(QLatin1String(";transport=tcp>")));
@@ -124,7 +125,7 @@ struct Rejection {
     const char *reason;
 };
 
-class RegistrarRejectionTest : public RegistrarAnswersTest, public ::testing::WithParamInterface<Rejection> {};
+class RegistrarRejectionTest : public RegistrarAnswersTest, public ::testing::WithParamInterface<Rejection> { };
 
 TEST_P(RegistrarRejectionTest, ReportsOneFailureWithTheStatus)
 {

@@ -66,7 +66,7 @@ TEST_F(StartFailureTest, StillLoggingOutIsTheFixedError)
     EXPECT_EQ(error.description, QStringLiteral("Still Logging out"));
 }
 
-class UnsupportedTransportTest : public StartFailureTest, public ::testing::WithParamInterface<qint64> {};
+class UnsupportedTransportTest : public StartFailureTest, public ::testing::WithParamInterface<qint64> { };
 
 TEST_P(UnsupportedTransportTest, FailsToCreateTheTransport)
 {
@@ -79,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, UnsupportedTransportTest, ::testing::Values(0,
 
 TEST_F(StartFailureTest, EmptyUserNameOrDomainFailsTheStart)
 {
-    for (const auto &credentials : {MRXSIPLoginCredentials(QString(), QStringLiteral("pw"), QStringLiteral("example.test"), QStringLiteral("127.0.0.1")),
-                                    MRXSIPLoginCredentials(QStringLiteral("alice"), QStringLiteral("pw"), QString(), QStringLiteral("127.0.0.1"))}) {
+    for (const auto &credentials : {MRXSIPLoginCredentials(QString(), QStringLiteral("pw"),
+                                                           QStringLiteral("example.test"), QStringLiteral("127.0.0.1")),
+                                    MRXSIPLoginCredentials(QStringLiteral("alice"), QStringLiteral("pw"), QString(),
+                                                           QStringLiteral("127.0.0.1"))}) {
         failed.clear();
         unregistered.clear();
         bench.registerWith(credentials);
@@ -93,7 +95,8 @@ TEST_F(StartFailureTest, ReRegisterThatCannotBeSentIsReportedLikeAFailedStart)
     RecordingServicesDelegate services;
     bench.services.setServicesRegistrationDelegate(&services);
     QSignalSpy servicesFailed(&services, &RecordingServicesDelegate::failed);
-    bench.configuration.setEndpointConfiguration(EndpointConfiguration(12, QStringLiteral("5060"), QStringLiteral("1.0"), 1));
+    bench.configuration.setEndpointConfiguration(
+        EndpointConfiguration(12, QStringLiteral("5060"), QStringLiteral("1.0"), 1));
     bench.services.prepareForRegistration();
     ASSERT_TRUE(servicesFailed.wait(5000));
 
@@ -109,7 +112,8 @@ TEST_F(StartFailureTest, WithoutRegistrationDelegateTheFacadePostsNotifications)
     QObject observer;
     QStringList posted;
     QVariant failureObject;
-    for (const QString &name : {QStringLiteral("RegisteraionFailedNotification"), QStringLiteral("UnregisteredNotification")})
+    for (const QString &name :
+         {QStringLiteral("RegisteraionFailedNotification"), QStringLiteral("UnregisteredNotification")})
         NotificationCenter::defaultCenter().addObserver(&observer, name, [&](const Notification &n) {
             posted << n.name;
             if (n.name == QLatin1String("RegisteraionFailedNotification"))
@@ -117,7 +121,8 @@ TEST_F(StartFailureTest, WithoutRegistrationDelegateTheFacadePostsNotifications)
         });
     bench.sip.configureServerWithEndpointConfiguration(
         EndpointConfiguration(12, QStringLiteral("5060"), QStringLiteral("1.0"), 1),
-        AccountConfiguration(QStringLiteral("example.test"), QStringLiteral("alice"), QStringLiteral("pw"), QStringLiteral("127.0.0.1")),
+        AccountConfiguration(QStringLiteral("example.test"), QStringLiteral("alice"), QStringLiteral("pw"),
+                             QStringLiteral("127.0.0.1")),
         LogConfiguration(QString(), 4));
 
     bench.sip.proceedForRegistration();
@@ -131,7 +136,8 @@ TEST(HostResolution, NameThatDoesNotResolveIsUsedUnchanged)
 {
     EXPECT_EQ(SIPServicesManager::resolveHostName(QStringLiteral("localhost")), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(SIPServicesManager::resolveHostName(QStringLiteral("10.1.2.3")), QStringLiteral("10.1.2.3"));
-    EXPECT_EQ(SIPServicesManager::resolveHostName(QStringLiteral("no-such-host.invalid")), QStringLiteral("no-such-host.invalid"));
+    EXPECT_EQ(SIPServicesManager::resolveHostName(QStringLiteral("no-such-host.invalid")),
+              QStringLiteral("no-such-host.invalid"));
     EXPECT_EQ(SIPServicesManager::resolveHostName(QString()), QString());
 }
 

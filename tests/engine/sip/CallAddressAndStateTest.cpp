@@ -13,7 +13,7 @@ struct StateCase {
     const char *text;
 };
 
-class CallStateMapping : public ::testing::TestWithParam<StateCase> {};
+class CallStateMapping : public ::testing::TestWithParam<StateCase> { };
 
 TEST_P(CallStateMapping, FoldsLibraryStatesIntoTheSevenCallStates)
 {
@@ -52,11 +52,12 @@ struct AddressCase {
     const char *uri; // empty: no address
 };
 
-class NumberAddress : public ::testing::TestWithParam<AddressCase> {};
+class NumberAddress : public ::testing::TestWithParam<AddressCase> { };
 
 TEST_P(NumberAddress, KeepsTheNumberInTheUserPartOfTheStoredDomain)
 {
-    const auto address = SipCallAddress::forNumber(QString::fromUtf8(GetParam().number), QString::fromUtf8(GetParam().domain));
+    const auto address
+        = SipCallAddress::forNumber(QString::fromUtf8(GetParam().number), QString::fromUtf8(GetParam().domain));
     if (*GetParam().uri == '\0') {
         EXPECT_EQ(address, nullptr);
         return;
@@ -72,25 +73,25 @@ TEST_P(NumberAddress, KeepsTheNumberInTheUserPartOfTheStoredDomain)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberAddress,
-    ::testing::Values(AddressCase{"1001", "realm.example.com", "sip:1001@realm.example.com"},
-                      AddressCase{"+4930123", "realm.example.com", "sip:+4930123@realm.example.com"},
-                      AddressCase{"*97", "127.0.0.1:5070", "sip:*97@127.0.0.1:5070"},
-                      AddressCase{"1001@evil.example.com", "realm.example.com", "sip:1001%40evil.example.com@realm.example.com"},
-                      AddressCase{"1001;transport=tcp?x=y", "realm.example.com",
-                                  "sip:1001;transport=tcp?x=y@realm.example.com"},
-                      AddressCase{"", "realm.example.com", ""}, AddressCase{"1001", "", ""},
-                      AddressCase{"1001", "user@host", ""}));
+    ::testing::Values(
+        AddressCase{"1001", "realm.example.com", "sip:1001@realm.example.com"},
+        AddressCase{"+4930123", "realm.example.com", "sip:+4930123@realm.example.com"},
+        AddressCase{"*97", "127.0.0.1:5070", "sip:*97@127.0.0.1:5070"},
+        AddressCase{"1001@evil.example.com", "realm.example.com", "sip:1001%40evil.example.com@realm.example.com"},
+        AddressCase{"1001;transport=tcp?x=y", "realm.example.com", "sip:1001;transport=tcp?x=y@realm.example.com"},
+        AddressCase{"", "realm.example.com", ""}, AddressCase{"1001", "", ""}, AddressCase{"1001", "user@host", ""}));
 
 struct TransferCase {
     const char *destination;
     const char *uri;
 };
 
-class TransferAddress : public ::testing::TestWithParam<TransferCase> {};
+class TransferAddress : public ::testing::TestWithParam<TransferCase> { };
 
 TEST_P(TransferAddress, IsTheCleanedNumberAtTheStoredDomain)
 {
-    const auto address = SipCallAddress::forTransferTarget(QString::fromUtf8(GetParam().destination), QStringLiteral("r.example"));
+    const auto address
+        = SipCallAddress::forTransferTarget(QString::fromUtf8(GetParam().destination), QStringLiteral("r.example"));
     if (*GetParam().uri == '\0') {
         EXPECT_EQ(address, nullptr);
         return;

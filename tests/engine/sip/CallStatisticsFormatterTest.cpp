@@ -11,7 +11,7 @@ struct TruncationCase {
     const char *delay;
 };
 
-class StatisticsConversion : public ::testing::TestWithParam<TruncationCase> {};
+class StatisticsConversion : public ::testing::TestWithParam<TruncationCase> { };
 
 TEST_P(StatisticsConversion, JitterInMillisecondsDelayAsHalfTheRoundTrip)
 {

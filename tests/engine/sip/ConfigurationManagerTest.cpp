@@ -15,7 +15,10 @@ public:
     }
     void configureEndpoint() override { calls << "endpoint " + manager_.getEndpointConfiguration()->userAgent; }
     void configureAccount() override { calls << "account " + manager_.getAccountConfiguration()->domain; }
-    void configureLogger() override { calls << QStringLiteral("logger %1").arg(manager_.getLogConfiguration()->logLevel); }
+    void configureLogger() override
+    {
+        calls << QStringLiteral("logger %1").arg(manager_.getLogConfiguration()->logLevel);
+    }
     void reConfigureLogging() override { calls << "relog"; }
     void setCodecPriority(int priority, const QString &name) override
     {
@@ -32,8 +35,8 @@ private:
 
 TEST(ConfigurationRecords, UserAgentByType)
 {
-    const std::pair<int, QString> cases[] = {{0, "Parlino-Unknown.1.0"}, {1, "Parlino-Mac.1.0"},
-                                             {2, "Parlino-iPhone.1.0"}, {3, "Parlino-Unknown.1.0"}};
+    const std::pair<int, QString> cases[]
+        = {{0, "Parlino-Unknown.1.0"}, {1, "Parlino-Mac.1.0"}, {2, "Parlino-iPhone.1.0"}, {3, "Parlino-Unknown.1.0"}};
     for (const auto &[type, agent] : cases)
         EXPECT_EQ(EndpointConfiguration(2, "5060", "1.0", type).userAgent, agent) << type;
 }
@@ -76,6 +79,7 @@ TEST(ConfigurationManager, StoresEachRecordThenPushesIt)
     manager.setCodecPriority(0, 1);
     manager.setCodecPriority(1, 3);
 
-    EXPECT_EQ(core.calls, QStringList({"endpoint Parlino-Mac.1.0", "account realm.example", "logger 4", "logger 6",
-                                       "relog", "codec G722 254", "codec PCMU 255"}));
+    EXPECT_EQ(core.calls,
+              QStringList({"endpoint Parlino-Mac.1.0", "account realm.example", "logger 4", "logger 6", "relog",
+                           "codec G722 254", "codec PCMU 255"}));
 }

@@ -13,7 +13,7 @@ struct MaskCase {
     const char *expected;
 };
 
-class DigestResponseMaskTest : public ::testing::TestWithParam<MaskCase> {};
+class DigestResponseMaskTest : public ::testing::TestWithParam<MaskCase> { };
 
 } // namespace
 
@@ -36,8 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "proxy-AUTHORIZATION : Digest RESPONSE = \"********\",nonce=\"x\""},
         MaskCase{"folded header", "Authorization: Digest username=\"a\",\r\n\tresponse=\"ff00\"\r\nVia: x response=1",
                  "Authorization: Digest username=\"a\",\r\n\tresponse=\"********\"\r\nVia: x response=1"},
-        MaskCase{"unterminated quote", "Authorization: Digest response=\"dead", "Authorization: Digest response=\"********\""},
-        MaskCase{"two headers in one dump", "Authorization: Digest response=\"a\"\nProxy-Authorization: Digest response=\"b\"",
+        MaskCase{"unterminated quote", "Authorization: Digest response=\"dead",
+                 "Authorization: Digest response=\"********\""},
+        MaskCase{"two headers in one dump",
+                 "Authorization: Digest response=\"a\"\nProxy-Authorization: Digest response=\"b\"",
                  "Authorization: Digest response=\"********\"\nProxy-Authorization: Digest response=\"********\""},
         MaskCase{"other headers untouched", "WWW-Authenticate: Digest nonce=\"n\"\nX-Note: response=\"keep\"",
                  "WWW-Authenticate: Digest nonce=\"n\"\nX-Note: response=\"keep\""},

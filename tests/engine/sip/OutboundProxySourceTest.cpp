@@ -10,7 +10,7 @@ struct ViaCase {
     bool fromProxy;
 };
 
-class OutboundProxySourceTest : public ::testing::TestWithParam<ViaCase> {};
+class OutboundProxySourceTest : public ::testing::TestWithParam<ViaCase> { };
 
 TEST_P(OutboundProxySourceTest, TellsTheProxyByTheSourceTheStackStamped)
 {
@@ -23,13 +23,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ViaCase{"ProxyWithoutRport", "SIP/2.0/UDP 127.0.0.1:7000;branch=z9hG4bK1;received=127.0.0.1", true},
         ViaCase{"ProxyOverTcp", "SIP/2.0/TCP 127.0.0.1:7000;branch=z9hG4bK1;received=127.0.0.1", true},
-        ViaCase{"ProxyWithItsPortStamped", "SIP/2.0/UDP 127.0.0.1:7000;rport=7000;branch=z9hG4bK1;received=127.0.0.1", true},
+        ViaCase{"ProxyWithItsPortStamped", "SIP/2.0/UDP 127.0.0.1:7000;rport=7000;branch=z9hG4bK1;received=127.0.0.1",
+                true},
         ViaCase{"ProxyPortClaimedFromAnotherPort", "SIP/2.0/UDP 127.0.0.1:7000;rport=5999;received=127.0.0.1", false},
-        ViaCase{"ProxyAddressClaimedFromAnotherHost", "SIP/2.0/UDP 127.0.0.1:7000;branch=z9hG4bK1;received=10.0.0.5", false},
+        ViaCase{"ProxyAddressClaimedFromAnotherHost", "SIP/2.0/UDP 127.0.0.1:7000;branch=z9hG4bK1;received=10.0.0.5",
+                false},
         ViaCase{"NothingStamped", "SIP/2.0/UDP 127.0.0.1:7000;branch=z9hG4bK1", false},
         ViaCase{"DefaultPort", "SIP/2.0/UDP 127.0.0.1;branch=z9hG4bK1;received=127.0.0.1", false},
-        ViaCase{"NotAVia", "hello;received=127.0.0.1", false},
-        ViaCase{"Empty", "", false}),
+        ViaCase{"NotAVia", "hello;received=127.0.0.1", false}, ViaCase{"Empty", "", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OutboundProxySource, WithoutAProxyNoSenderIsTheProxy)

@@ -33,10 +33,13 @@ protected:
     int answeredCall()
     {
         const int callId = call();
-        const bool running = events_.waitForState(callId, 5) && QTest::qWaitFor([&] {
-            const auto current = ours_.core()->getCurrentCall();
-            return current && current->getState() == linphone::Call::State::StreamsRunning;
-        }, 10000);
+        const bool running = events_.waitForState(callId, 5)
+            && QTest::qWaitFor(
+                                 [&] {
+                                     const auto current = ours_.core()->getCurrentCall();
+                                     return current && current->getState() == linphone::Call::State::StreamsRunning;
+                                 },
+                                 10000);
         return running ? callId : -1;
     }
 
@@ -69,15 +72,18 @@ TEST_F(CallsToSipp, BusyFarEndEndsTheCallWith486)
 
 TEST_F(CallsToSipp, AnsweredCallWithEchoedAudioCountsPacketsBothWays)
 {
-    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_answer.xml"), kSippPort, {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")}));
+    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_answer.xml"), kSippPort,
+                            {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")}));
     const int callId = answeredCall();
     ASSERT_GE(callId, 0);
     const auto counter = [&](const char *key) {
         const auto statistics = calls_.getCallStatisticsForCall(callId);
         return statistics ? statistics->value(QLatin1String(key)).toString().toLongLong() : -1;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter("TotalPacketsRx") > 20 && counter("TotalPacketsTx") > 20; }, 10000));
-    EXPECT_EQ(calls_.getCallStatisticsForCall(callId)->value(QStringLiteral("CodecName")).toString(), QLatin1String("PCMU"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return counter("TotalPacketsRx") > 20 && counter("TotalPacketsTx") > 20; }, 10000));
+    EXPECT_EQ(calls_.getCallStatisticsForCall(callId)->value(QStringLiteral("CodecName")).toString(),
+              QLatin1String("PCMU"));
     hangUpAndExpectOneEnd(callId);
 }
 
@@ -88,11 +94,13 @@ TEST_F(CallsToSipp, HoldAndResumeSendReInvitesWithSendonlyThenSendrecv)
     ASSERT_GE(callId, 0);
     EXPECT_TRUE(calls_.holdCall(callId));
     EXPECT_TRUE(calls_.unholdCall(callId)) << "waits for the hold's transaction";
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const auto current = ours_.core()->getCurrentCall();
-        return current && current->getState() == linphone::Call::State::StreamsRunning && current->getParams()
-               && current->getCurrentParams()->getAudioDirection() == linphone::MediaDirection::SendRecv;
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto current = ours_.core()->getCurrentCall();
+            return current && current->getState() == linphone::Call::State::StreamsRunning && current->getParams()
+                && current->getCurrentParams()->getAudioDirection() == linphone::MediaDirection::SendRecv;
+        },
+        10000));
     hangUpAndExpectOneEnd(callId);
 }
 
@@ -101,7 +109,9 @@ TEST_F(CallsToSipp, CallerCancellingWhileItRingsIsReportedWith487)
     ASSERT_TRUE(sipp_.start(QStringLiteral("uac_cancel.xml"), kSippPort, {QStringLiteral("127.0.0.1:5071")}));
     ASSERT_TRUE(events_.waitForCount(QStringLiteral("incoming"), 1));
     const auto &incoming = events_.lastOf(QStringLiteral("incoming"))->info;
-    EXPECT_TRUE(incoming.value(QStringLiteral("RemoteURI")).toString().startsWith(QLatin1String("\"Carol\" <sip:carol@127.0.0.1")))
+    EXPECT_TRUE(incoming.value(QStringLiteral("RemoteURI"))
+                    .toString()
+                    .startsWith(QLatin1String("\"Carol\" <sip:carol@127.0.0.1")))
         << incoming.value(QStringLiteral("RemoteURI")).toString().toStdString();
     const int callId = incoming.value(QStringLiteral("CallId")).toInt();
     ASSERT_TRUE(events_.waitForState(callId, 6));
@@ -110,7 +120,7 @@ TEST_F(CallsToSipp, CallerCancellingWhileItRingsIsReportedWith487)
 }
 
 // Far ends that end the call on their own: the call is reported ended once and then forgotten.
-class ShortLivedCall : public CallsToSipp, public ::testing::WithParamInterface<const char *> {};
+class ShortLivedCall : public CallsToSipp, public ::testing::WithParamInterface<const char *> { };
 
 TEST_P(ShortLivedCall, LeavesNoCallBehind)
 {
@@ -130,11 +140,12 @@ struct TransferCase {
     const char *event;
 };
 
-class TransferToSipp : public CallsToSipp, public ::testing::WithParamInterface<TransferCase> {};
+class TransferToSipp : public CallsToSipp, public ::testing::WithParamInterface<TransferCase> { };
 
 TEST_P(TransferToSipp, ReportsTheFinalNotifyOnceAndIgnoresTrying)
 {
-    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_refer.xml"), kSippPort, {QStringLiteral("-key"), QStringLiteral("final"), QLatin1String(GetParam().finalStatus)}));
+    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_refer.xml"), kSippPort,
+                            {QStringLiteral("-key"), QStringLiteral("final"), QLatin1String(GetParam().finalStatus)}));
     const int callId = answeredCall();
     ASSERT_GE(callId, 0);
     calls_.transferUnattendedForCall(callId, QStringLiteral("10-02"));
@@ -150,7 +161,8 @@ TEST_P(TransferToSipp, ReportsTheFinalNotifyOnceAndIgnoresTrying)
 
 TEST_F(CallsToSipp, TransferWaitsForTheHoldInProgress)
 {
-    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_hold_refer.xml"), kSippPort, {QStringLiteral("-key"), QStringLiteral("final"), QStringLiteral("200 OK")}));
+    ASSERT_TRUE(sipp_.start(QStringLiteral("uas_hold_refer.xml"), kSippPort,
+                            {QStringLiteral("-key"), QStringLiteral("final"), QStringLiteral("200 OK")}));
     const int callId = answeredCall();
     ASSERT_GE(callId, 0);
     EXPECT_TRUE(calls_.holdCall(callId));

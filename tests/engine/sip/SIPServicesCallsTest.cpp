@@ -77,7 +77,8 @@ TEST_F(CallsBetweenTwoCores, OutgoingCallReportsEachStateOnceInOrderOnTheGuiThre
     EXPECT_EQ(info->size(), 10);
 
     ASSERT_TRUE(events_.waitForState(callId, 3));
-    EXPECT_EQ(events_.stateEvent(callId, 3)->info.value(QStringLiteral("StateText")).toString(), QLatin1String("EARLY"));
+    EXPECT_EQ(events_.stateEvent(callId, 3)->info.value(QStringLiteral("StateText")).toString(),
+              QLatin1String("EARLY"));
     peer_->lastCall->accept();
     ASSERT_TRUE(events_.waitForState(callId, 5));
     calls_.hangUpCall(callId);
@@ -131,7 +132,8 @@ TEST_F(CallsBetweenTwoCores, DtmfDigitsReachTheFarEnd)
     calls_.sendDTMF(QStringLiteral("12"), callId);
     calls_.sendDTMF(QStringLiteral("#"), callId);
     calls_.sendDTMF(QStringLiteral("*9"), callId);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer_->digits == QLatin1String("12#*9"); }, 10000)) << peer_->digits.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer_->digits == QLatin1String("12#*9"); }, 10000))
+        << peer_->digits.toStdString();
 }
 
 TEST_F(CallsBetweenTwoCores, StatisticsCountThePacketsOfThePcmuStream)
@@ -143,7 +145,8 @@ TEST_F(CallsBetweenTwoCores, StatisticsCountThePacketsOfThePcmuStream)
         return statistics ? statistics->value(QLatin1String(key)).toString().toLongLong() : -1;
     };
     const qint64 sentBefore = packets("TotalPacketsTx");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return packets("TotalPacketsTx") > sentBefore + 10 && packets("TotalPacketsRx") > 10; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return packets("TotalPacketsTx") > sentBefore + 10 && packets("TotalPacketsRx") > 10; }, 10000));
     const auto statistics = calls_.getCallStatisticsForCall(callId);
     ASSERT_TRUE(statistics);
     EXPECT_EQ(statistics->size(), 13);
@@ -155,19 +158,26 @@ TEST_F(CallsBetweenTwoCores, HoldResumeAndMuteSurviveTheFarEndsReInvite)
 {
     const int callId = placeAnsweredCall();
     ASSERT_GE(callId, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
 
     // The resume waits for the hold's re-INVITE to finish instead of colliding with it.
     EXPECT_TRUE(calls_.holdCall(callId));
     EXPECT_TRUE(calls_.unholdCall(callId));
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->hasState(S::PausedByRemote); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->states.last() == S::StreamsRunning && ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return peer_->states.last() == S::StreamsRunning
+                && ours_.core()->getCurrentCall()->getState() == S::StreamsRunning;
+        },
+        10000));
 
     EXPECT_TRUE(calls_.muteCall(callId));
     peer_->states.clear();
     peer_->lastCall->update(far_.core()->createCallParams(peer_->lastCall));
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->states.contains(S::StreamsRunning); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ours_.core()->getCurrentCall()->getState() == S::StreamsRunning; }, 10000));
     EXPECT_TRUE(ours_.core()->getCurrentCall()->getMicrophoneMuted());
     EXPECT_TRUE(calls_.unmuteCall(callId));
     EXPECT_FALSE(ours_.core()->getCurrentCall()->getMicrophoneMuted());
@@ -214,8 +224,8 @@ TEST_F(CallsBetweenTwoCores, ACallTheLibraryStartsByItselfIsHungUpUnreported)
     const QString target = QStringLiteral("sip:carol@%1").arg(far_.domain());
     peer_->lastCall->transferTo(linphone::Factory::get()->createAddress(target.toStdString()));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log_.contains(QStringLiteral("Hanging up a call the SIP library started")); },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return log_.contains(QStringLiteral("Hanging up a call the SIP library started")); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ours_.core()->getCallsNb() <= 1; }, 10000));
     QCoreApplication::processEvents();
     for (int i = eventsBefore; i < events_.events.size(); ++i)

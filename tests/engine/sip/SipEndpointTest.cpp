@@ -20,8 +20,9 @@ class SipEndpointTest : public ::testing::Test {
 protected:
     void registerWithExpiry(int seconds)
     {
-        registrar = std::make_unique<SippScenario>(QStringLiteral("registrar_ok.xml"), 7000,
-                                                   QMap<QString, QString>{{QStringLiteral("expires"), QString::number(seconds)}});
+        registrar = std::make_unique<SippScenario>(
+            QStringLiteral("registrar_ok.xml"), 7000,
+            QMap<QString, QString>{{QStringLiteral("expires"), QString::number(seconds)}});
         ASSERT_TRUE(registrar->start());
         bench.registerWith(SipTestBench::credentials());
         ASSERT_TRUE(registered.wait(10000));
@@ -57,7 +58,8 @@ TEST_F(SipEndpointTest, ShortRegistrationKeepsRefreshingAtTheIdlePace)
             registerTimes << clock.elapsed();
     }
 
-    ASSERT_EQ(registerTimes.size(), 3) << "REGISTERs seen: " << registrar->messagesStartingWith(QStringLiteral("REGISTER")).size();
+    ASSERT_EQ(registerTimes.size(), 3) << "REGISTERs seen: "
+                                       << registrar->messagesStartingWith(QStringLiteral("REGISTER")).size();
     for (int i = 1; i < registerTimes.size(); ++i) {
         EXPECT_LT(registerTimes[i] - registerTimes[i - 1], kExpirySeconds * 1000) << "refresh " << i;
         EXPECT_GT(registerTimes[i] - registerTimes[i - 1], kExpirySeconds * 1000 / 2) << "refresh " << i;

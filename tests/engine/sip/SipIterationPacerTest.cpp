@@ -14,7 +14,7 @@ struct PaceCase {
     std::chrono::milliseconds expected;
 };
 
-class SipIterationPacerTest : public ::testing::TestWithParam<PaceCase> {};
+class SipIterationPacerTest : public ::testing::TestWithParam<PaceCase> { };
 
 } // namespace
 

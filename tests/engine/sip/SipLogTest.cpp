@@ -27,7 +27,8 @@ constexpr unsigned kError = unsigned(linphone::LogLevel::Error) | unsigned(linph
 QString logFolderText()
 {
     QString text;
-    for (QDirIterator it(MRXLogManager::getBaseLogDirectory(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(MRXLogManager::getBaseLogDirectory(), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
         QFile file(it.next());
         if (file.open(QIODevice::ReadOnly))
             text += QString::fromUtf8(file.readAll());
@@ -39,10 +40,15 @@ QString logFolderText()
 
 TEST(SipLogLevels, MapOntoTheLibraryMaskAndClampOutsideTheRange)
 {
-    const std::vector<std::pair<int, unsigned>> table{
-        {-3, 0}, {0, 0}, {1, kError}, {2, kError | kWarning}, {3, kError | kWarning | kMessage},
-        {4, kError | kWarning | kMessage}, {5, kError | kWarning | kMessage | kTrace},
-        {6, kError | kWarning | kMessage | kTrace | kDebug}, {9, kError | kWarning | kMessage | kTrace | kDebug}};
+    const std::vector<std::pair<int, unsigned>> table{{-3, 0},
+                                                      {0, 0},
+                                                      {1, kError},
+                                                      {2, kError | kWarning},
+                                                      {3, kError | kWarning | kMessage},
+                                                      {4, kError | kWarning | kMessage},
+                                                      {5, kError | kWarning | kMessage | kTrace},
+                                                      {6, kError | kWarning | kMessage | kTrace | kDebug},
+                                                      {9, kError | kWarning | kMessage | kTrace | kDebug}};
     for (const auto &[level, mask] : table)
         EXPECT_EQ(SipLogWriter::maskForLevel(level), mask) << level;
 }
@@ -59,11 +65,12 @@ TEST(SipLogLevels, StoredLevelIsReadWithFourWhenAbsent)
 }
 
 // Library lines reach the SIP log only while the application mask has the verbose bit.
-class SipLogGateTest : public ::testing::TestWithParam<std::uint32_t> {};
+class SipLogGateTest : public ::testing::TestWithParam<std::uint32_t> { };
 
 TEST_P(SipLogGateTest, LibraryLinesFollowTheVerboseBit)
 {
-    SippScenario registrar(QStringLiteral("registrar_ok.xml"), 7000, {{QStringLiteral("expires"), QStringLiteral("60")}});
+    SippScenario registrar(QStringLiteral("registrar_ok.xml"), 7000,
+                           {{QStringLiteral("expires"), QStringLiteral("60")}});
     ASSERT_TRUE(registrar.start());
     LogCapture log;
     SipTestBench bench;
@@ -82,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Masks, SipLogGateTest, ::testing::Values(15u, 31u));
 
 TEST(SipLogLevels, ChangeWhileRegisteredAppliesAtOnce)
 {
-    SippScenario registrar(QStringLiteral("registrar_ok.xml"), 7000, {{QStringLiteral("expires"), QStringLiteral("60")}});
+    SippScenario registrar(QStringLiteral("registrar_ok.xml"), 7000,
+                           {{QStringLiteral("expires"), QStringLiteral("60")}});
     ASSERT_TRUE(registrar.start());
     SipTestBench bench;
     QSignalSpy registered(&bench.delegate, &RecordingConnectionDelegate::registered);

@@ -41,8 +41,9 @@ QStringList sipParserMappings(qint64 processId)
 
 QJsonObject runTorture(const QStringList &arguments)
 {
-    return runTortureTool(arguments + QStringList{"--check", kDirect, "--check-transport", "tcp", "--check-every", "25",
-                                                  "--check-timeout", "5"});
+    return runTortureTool(
+        arguments
+        + QStringList{"--check", kDirect, "--check-transport", "tcp", "--check-every", "25", "--check-timeout", "5"});
 }
 
 bool isCall(const QJsonObject &event, int state)
@@ -71,9 +72,11 @@ protected:
         }
         for (int callId : ringing) {
             program_.driver().send("decline");
-            program_.driver().waitFor([callId](const QJsonObject &event) {
-                return isCall(event, 6) && event.value("info").toObject().value("CallId").toInt() == callId;
-            }, 10000);
+            program_.driver().waitFor(
+                [callId](const QJsonObject &event) {
+                    return isCall(event, 6) && event.value("info").toObject().value("CallId").toInt() == callId;
+                },
+                10000);
         }
     }
 
@@ -116,7 +119,7 @@ struct Route {
     bool callsAfterwards;
 };
 
-class SipTortureRouteTest : public SipTortureTest, public ::testing::WithParamInterface<Route> {};
+class SipTortureRouteTest : public SipTortureTest, public ::testing::WithParamInterface<Route> { };
 
 TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
 {
@@ -124,12 +127,14 @@ TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
     QStringList common{"--transport", route.transport, "--target", route.throughProxy ? kProxy : kDirect};
     if (route.throughProxy)
         common << "--request-uri" << userUri() << "--reply-to" << kDirect;
-    for (const QStringList &set : {QStringList{"--set", "rfc4475"}, QStringList{"--set", "mutations", "--count", "150", "--seed", "18"}}) {
+    for (const QStringList &set :
+         {QStringList{"--set", "rfc4475"}, QStringList{"--set", "mutations", "--count", "150", "--seed", "18"}}) {
         const QJsonObject summary = runTorture(set + common);
         ASSERT_FALSE(summary.contains("error")) << summary.value("error").toString().toStdString();
         EXPECT_GT(summary.value("sent").toInt(), 0);
         EXPECT_EQ(summary.value("hangs").toInt(), 0) << set.join(' ').toStdString();
-        ASSERT_TRUE(program_.isRunning()) << set.join(' ').toStdString() << program_.driver().standardError().toStdString();
+        ASSERT_TRUE(program_.isRunning())
+            << set.join(' ').toStdString() << program_.driver().standardError().toStdString();
     }
     ASSERT_TRUE(program_.isRunning()) << program_.driver().standardError().toStdString();
     EXPECT_TRUE(program_.isRegistered());
@@ -141,8 +146,10 @@ TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
 // Through the proxy, RFC 4475's "esc01" INVITE rings as a call that declining does not end, so the line
 // stays busy and no call follows there.
 INSTANTIATE_TEST_SUITE_P(Routes, SipTortureRouteTest,
-                         ::testing::Values(Route{"DirectUdp", "udp", false, true}, Route{"DirectTcp", "tcp", false, true},
-                                           Route{"ProxyUdp", "udp", true, false}, Route{"ProxyTcp", "tcp", true, false}),
+                         ::testing::Values(Route{"DirectUdp", "udp", false, true},
+                                           Route{"DirectTcp", "tcp", false, true},
+                                           Route{"ProxyUdp", "udp", true, false},
+                                           Route{"ProxyTcp", "tcp", true, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Out-of-dialog requests of another sender, and the same requests through the proxy.
@@ -154,14 +161,15 @@ protected:
     {
         static int sequence = 0;
         const QString tag = QStringLiteral("po%1").arg(++sequence);
-        QStringList lines{QStringLiteral("%1 %2 SIP/2.0").arg(method, userUri()),
-                          QStringLiteral("Via: SIP/2.0/%1 127.0.0.1:5999;branch=z9hG4bK%2;rport").arg(transport, tag),
-                          QStringLiteral("Max-Forwards: 70"),
-                          QStringLiteral("From: <sip:mallory@127.0.0.9>;tag=%1").arg(tag),
-                          QStringLiteral("To: <%1>").arg(userUri()),
-                          QStringLiteral("Call-ID: %1@127.0.0.9").arg(tag),
-                          QStringLiteral("CSeq: 1 %1").arg(method),
-                          QStringLiteral("Contact: <sip:mallory@127.0.0.1:5999;transport=%1>").arg(transport.toLower())};
+        QStringList lines{
+            QStringLiteral("%1 %2 SIP/2.0").arg(method, userUri()),
+            QStringLiteral("Via: SIP/2.0/%1 127.0.0.1:5999;branch=z9hG4bK%2;rport").arg(transport, tag),
+            QStringLiteral("Max-Forwards: 70"),
+            QStringLiteral("From: <sip:mallory@127.0.0.9>;tag=%1").arg(tag),
+            QStringLiteral("To: <%1>").arg(userUri()),
+            QStringLiteral("Call-ID: %1@127.0.0.9").arg(tag),
+            QStringLiteral("CSeq: 1 %1").arg(method),
+            QStringLiteral("Contact: <sip:mallory@127.0.0.1:5999;transport=%1>").arg(transport.toLower())};
         lines << headers << QStringLiteral("Content-Length: %1").arg(body.size());
         return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n" + body;
     }
@@ -183,8 +191,9 @@ protected:
 
     static QByteArray refer(const QString &transport)
     {
-        return request(QStringLiteral("REFER"), transport,
-                       {QStringLiteral("Refer-To: <sip:%1@%2>").arg(SignedInDriver::kPeerNumber, SignedInDriver::kRealm)});
+        return request(
+            QStringLiteral("REFER"), transport,
+            {QStringLiteral("Refer-To: <sip:%1@%2>").arg(SignedInDriver::kPeerNumber, SignedInDriver::kRealm)});
     }
 
     // Straight to the program's SIP port (TCP, its transport); the final answer's status code, 0 for none.
@@ -198,12 +207,14 @@ protected:
         QByteArray answers;
         static const QRegularExpression finalStatus(QStringLiteral("SIP/2\\.0 ([2-6]\\d\\d) "));
         QRegularExpressionMatch match;
-        const bool answered = QTest::qWaitFor([&] {
-            socket.waitForReadyRead(50);
-            answers += socket.readAll();
-            match = finalStatus.match(QString::fromUtf8(answers));
-            return match.hasMatch();
-        }, 5000);
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                socket.waitForReadyRead(50);
+                answers += socket.readAll();
+                match = finalStatus.match(QString::fromUtf8(answers));
+                return match.hasMatch();
+            },
+            5000);
         return answered ? match.captured(1).toInt() : 0;
     }
 
@@ -217,9 +228,8 @@ protected:
     bool sawEvent(const QString &name)
     {
         const QList<QJsonObject> events = program_.driver().events();
-        return std::any_of(events.begin(), events.end(), [&](const QJsonObject &event) {
-            return event.value("event") == name;
-        });
+        return std::any_of(events.begin(), events.end(),
+                           [&](const QJsonObject &event) { return event.value("event") == name; });
     }
 };
 

@@ -85,7 +85,7 @@ void PrintTo(const CallCase &c, std::ostream *out)
     *out << c.what;
 }
 
-class ChartCalls : public ChartObjects, public ::testing::WithParamInterface<CallCase> {};
+class ChartCalls : public ChartObjects, public ::testing::WithParamInterface<CallCase> { };
 
 TEST_P(ChartCalls, ReachThePageWithTheirArgumentsInOrder)
 {
@@ -96,56 +96,67 @@ TEST_P(ChartCalls, ReachThePageWithTheirArgumentsInOrder)
 }
 
 const CallCase kCallCases[] = {
-        CallCase{"line chart with no options sends empty options", [](ChartScriptBridge *b) { lineChart(b).addChart(); },
-                 "addLineChart", R"j(["L",300,200,"{\"datasets\":[{\"data\":[1]},{\"data\":[2]}],\"labels\":[\"a\"]}","{}"])j"},
-        CallCase{"bar chart",
-                 [](ChartScriptBridge *b) {
-                     CWBarChart(b, "B", 10, 20, CWBarChartData::withBarDataSets({}, {std::make_shared<CWBarDataSet>()}), nullptr)
-                         .addChart();
-                 },
-                 "addBarChart", R"j(["B",10,20,"{\"datasets\":[{}],\"labels\":[]}","{}"])j"},
-        CallCase{"radar chart",
-                 [](ChartScriptBridge *b) {
-                     auto options = std::make_shared<CWRadarChartOptions>();
-                     options->setBoolean("pointDot", false);
-                     CWRadarChart(b, "R", 10, 20, std::make_shared<CWRadarChartData>(), options).addChart();
-                 },
-                 "addRadarChart", R"j(["R",10,20,"{\"datasets\":[],\"labels\":[]}","{\"pointDot\":\"false\"}"])j"},
-        CallCase{"polar area chart", [](ChartScriptBridge *b) { CWPolarAreaChart(b, "P", 10, 20, segments(), nullptr).addChart(); },
-                 "addPolarAreaChart", R"j(["P",10,20,"[{\"label\":\"one\",\"value\":10},{\"value\":20}]","{}"])j"},
-        CallCase{"pie chart", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).addChart(); },
-                 "addPieChart", R"j(["Q",10,20,"[]","{}"])j"},
-        CallCase{"doughnut chart", [](ChartScriptBridge *b) { CWDoughnutChart(b, "D", 10, 20, {}, nullptr).addChart(); },
-                 "addDoughnutChart", R"j(["D",10,20,"[]","{}"])j"},
-        CallCase{"update", [](ChartScriptBridge *b) { lineChart(b).update(); }, "updateChart", R"j(["L"])j"},
-        CallCase{"remove", [](ChartScriptBridge *b) { lineChart(b).removeChart(); }, "deleteChart", R"j(["L"])j"},
-        CallCase{"point value", [](ChartScriptBridge *b) { lineChart(b).setValue(4.5, 1, 0); }, "setPointValue",
-                 R"j(["L",1,0,4.5])j"},
-        CallCase{"bar value",
-                 [](ChartScriptBridge *b) {
-                     CWBarChart(b, "B", 10, 20,
-                                CWBarChartData::withBarDataSets({}, {std::make_shared<CWBarDataSet>(QList<double>{1})}), nullptr)
-                         .setValue(3, 0, 1);
-                 },
-                 "setBarValue", R"j(["B",0,1,3])j"},
-        CallCase{"point data drops values beyond the data sets", [](ChartScriptBridge *b) { lineChart(b).addData({1, 2, 3}, "x\"y"); },
-                 "addPointData", R"j(["L","[1,2]","x\"y"])j"},
-        CallCase{"remove point data", [](ChartScriptBridge *b) { lineChart(b).removeData(); }, "removePointData", R"j(["L"])j"},
-        CallCase{"segment value", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, segments(), nullptr).setValue(5, 1); },
-                 "setSegmentValue", R"j(["Q",1,5])j"},
-        CallCase{"segment added at an index",
-                 [](ChartScriptBridge *b) {
-                     CWSegmentData segment;
-                     segment.value = 7;
-                     CWPieChart(b, "Q", 10, 20, {}, nullptr).addData(segment, 0);
-                 },
-                 "addSegmentData", R"j(["Q","{\"value\":7}",0])j"},
-        CallCase{"segment appended", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).addData({}, {}); },
-                 "addSegmentData", R"j(["Q","{}",null])j"},
-        CallCase{"segment removed at an index", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).removeDataAt(2); },
-                 "removeSegmentData", R"j(["Q",2])j"},
-        CallCase{"last segment removed", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).removeDataAt({}); },
-                 "removeSegmentData", R"j(["Q",null])j"},
+    CallCase{"line chart with no options sends empty options", [](ChartScriptBridge *b) { lineChart(b).addChart(); },
+             "addLineChart",
+             R"j(["L",300,200,"{\"datasets\":[{\"data\":[1]},{\"data\":[2]}],\"labels\":[\"a\"]}","{}"])j"},
+    CallCase{"bar chart",
+             [](ChartScriptBridge *b) {
+                 CWBarChart(b, "B", 10, 20, CWBarChartData::withBarDataSets({}, {std::make_shared<CWBarDataSet>()}),
+                            nullptr)
+                     .addChart();
+             },
+             "addBarChart", R"j(["B",10,20,"{\"datasets\":[{}],\"labels\":[]}","{}"])j"},
+    CallCase{"radar chart",
+             [](ChartScriptBridge *b) {
+                 auto options = std::make_shared<CWRadarChartOptions>();
+                 options->setBoolean("pointDot", false);
+                 CWRadarChart(b, "R", 10, 20, std::make_shared<CWRadarChartData>(), options).addChart();
+             },
+             "addRadarChart", R"j(["R",10,20,"{\"datasets\":[],\"labels\":[]}","{\"pointDot\":\"false\"}"])j"},
+    CallCase{"polar area chart",
+             [](ChartScriptBridge *b) { CWPolarAreaChart(b, "P", 10, 20, segments(), nullptr).addChart(); },
+             "addPolarAreaChart", R"j(["P",10,20,"[{\"label\":\"one\",\"value\":10},{\"value\":20}]","{}"])j"},
+    CallCase{"pie chart", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).addChart(); },
+             "addPieChart", R"j(["Q",10,20,"[]","{}"])j"},
+    CallCase{"doughnut chart", [](ChartScriptBridge *b) { CWDoughnutChart(b, "D", 10, 20, {}, nullptr).addChart(); },
+             "addDoughnutChart", R"j(["D",10,20,"[]","{}"])j"},
+    CallCase{"update", [](ChartScriptBridge *b) { lineChart(b).update(); }, "updateChart", R"j(["L"])j"},
+    CallCase{"remove", [](ChartScriptBridge *b) { lineChart(b).removeChart(); }, "deleteChart", R"j(["L"])j"},
+    CallCase{"point value", [](ChartScriptBridge *b) { lineChart(b).setValue(4.5, 1, 0); }, "setPointValue",
+             R"j(["L",1,0,4.5])j"},
+    CallCase{"bar value",
+             [](ChartScriptBridge *b) {
+                 CWBarChart(b, "B", 10, 20,
+                            CWBarChartData::withBarDataSets({}, {std::make_shared<CWBarDataSet>(QList<double>{1})}),
+                            nullptr)
+                     .setValue(3, 0, 1);
+             },
+             "setBarValue", R"j(["B",0,1,3])j"},
+    CallCase{"point data drops values beyond the data sets",
+             [](ChartScriptBridge *b) {
+                 lineChart(b).addData({1, 2, 3}, "x\"y");
+             },
+             "addPointData", R"j(["L","[1,2]","x\"y"])j"},
+    CallCase{"remove point data", [](ChartScriptBridge *b) { lineChart(b).removeData(); }, "removePointData",
+             R"j(["L"])j"},
+    CallCase{"segment value",
+             [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, segments(), nullptr).setValue(5, 1); },
+             "setSegmentValue", R"j(["Q",1,5])j"},
+    CallCase{"segment added at an index",
+             [](ChartScriptBridge *b) {
+                 CWSegmentData segment;
+                 segment.value = 7;
+                 CWPieChart(b, "Q", 10, 20, {}, nullptr).addData(segment, 0);
+             },
+             "addSegmentData", R"j(["Q","{\"value\":7}",0])j"},
+    CallCase{"segment appended", [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).addData({}, {}); },
+             "addSegmentData", R"j(["Q","{}",null])j"},
+    CallCase{"segment removed at an index",
+             [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).removeDataAt(2); }, "removeSegmentData",
+             R"j(["Q",2])j"},
+    CallCase{"last segment removed",
+             [](ChartScriptBridge *b) { CWPieChart(b, "Q", 10, 20, {}, nullptr).removeDataAt({}); },
+             "removeSegmentData", R"j(["Q",null])j"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ChartCalls, ::testing::ValuesIn(kCallCases), CaseName());

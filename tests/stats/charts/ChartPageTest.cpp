@@ -105,8 +105,9 @@ protected:
     CWLineChart twoLines(const QString &name, std::shared_ptr<CWLineChartOptions> options = nullptr)
     {
         return CWLineChart(bridge_.get(), name, 400, 200,
-                           CWLineChartData::withPointDataSets({"a", "b"}, {pointSet("Label 1", QColor(239, 111, 43), {1, 2}),
-                                                                          pointSet("Label 2", QColor(142, 36, 132), {3, 4})}),
+                           CWLineChartData::withPointDataSets({"a", "b"},
+                                                              {pointSet("Label 1", QColor(239, 111, 43), {1, 2}),
+                                                               pointSet("Label 2", QColor(142, 36, 132), {3, 4})}),
                            std::move(options));
     }
 
@@ -120,10 +121,10 @@ TEST_F(ChartPageTest, RunsThePinnedChartJsAndOffersTheFifteenFunctions)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return bridge_->isPageLoaded(); }, 10000));
     EXPECT_EQ(evaluate("Chart.version").toString(), QLatin1String("4.6.3"));
-    const QStringList functions = {"addLineChart", "addBarChart", "addRadarChart", "addPolarAreaChart", "addPieChart",
-                                   "addDoughnutChart", "updateChart", "deleteChart", "setPointValue", "setBarValue",
-                                   "addPointData", "removePointData", "setSegmentValue", "addSegmentData",
-                                   "removeSegmentData"};
+    const QStringList functions
+        = {"addLineChart",     "addBarChart",     "addRadarChart",   "addPolarAreaChart", "addPieChart",
+           "addDoughnutChart", "updateChart",     "deleteChart",     "setPointValue",     "setBarValue",
+           "addPointData",     "removePointData", "setSegmentValue", "addSegmentData",    "removeSegmentData"};
     for (const QString &function : functions)
         EXPECT_EQ(evaluate(QStringLiteral("typeof window['%1']").arg(function)).toString(), QLatin1String("function"))
             << function.toStdString();
@@ -219,13 +220,19 @@ std::shared_ptr<CWGlobalOptions> optionsOfKind(const QString &kind)
 bool setOption(CWGlobalOptions &options, const QString &name, const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return options.setBoolean(name, value.toBool());
+    case QMetaType::Bool:
+        return options.setBoolean(name, value.toBool());
     case QMetaType::Int:
-    case QMetaType::Double: return options.setNumber(name, value.toDouble());
-    case QMetaType::QString: return options.setText(name, value.toString());
-    case QMetaType::QColor: return options.setColor(name, value.value<QColor>());
-    case QMetaType::QStringList: return options.setTexts(name, value.toStringList());
-    default: return false;
+    case QMetaType::Double:
+        return options.setNumber(name, value.toDouble());
+    case QMetaType::QString:
+        return options.setText(name, value.toString());
+    case QMetaType::QColor:
+        return options.setColor(name, value.value<QColor>());
+    case QMetaType::QStringList:
+        return options.setTexts(name, value.toStringList());
+    default:
+        return false;
     }
 }
 
@@ -332,7 +339,8 @@ TEST_F(ChartPageTest, TemplatesFillInOnlyTheValue)
     auto options = std::make_shared<CWLineChartOptions>();
     options->setText("scaleLabel", "<%=value%> ms <%= alert(1) %>");
     twoLines("Templated", options).addChart();
-    const QStringList ticks = chartState(*bridge_, "Templated").value("resolved").toMap().value("yTicks").toStringList();
+    const QStringList ticks
+        = chartState(*bridge_, "Templated").value("resolved").toMap().value("yTicks").toStringList();
     ASSERT_FALSE(ticks.isEmpty());
     for (const QString &tick : ticks)
         EXPECT_TRUE(tick.endsWith(" ms <%= alert(1) %>")) << tick.toStdString();
@@ -347,9 +355,10 @@ TEST_F(ChartPageTest, TheAdapterKnowsEveryOptionNameOfTheRecords)
     known.unite(QSet<QString>(ignored.cbegin(), ignored.cend()));
 
     QSet<QString> recordNames;
-    const std::shared_ptr<CWGlobalOptions> records[] = {
-        std::make_shared<CWLineChartOptions>(), std::make_shared<CWBarChartOptions>(), std::make_shared<CWRadarChartOptions>(),
-        std::make_shared<CWPolarAreaChartOptions>(), std::make_shared<CWPieChartOptions>()};
+    const std::shared_ptr<CWGlobalOptions> records[]
+        = {std::make_shared<CWLineChartOptions>(), std::make_shared<CWBarChartOptions>(),
+           std::make_shared<CWRadarChartOptions>(), std::make_shared<CWPolarAreaChartOptions>(),
+           std::make_shared<CWPieChartOptions>()};
     for (const auto &record : records)
         for (const QString &name : record->properties())
             recordNames.insert(name);
@@ -367,18 +376,23 @@ TEST_F(ChartPageTest, BarAndRadarChartsTakeTheirDataAndValueEdits)
     bar.addChart();
     bar.setValue(9, 0, 1);
     CWRadarChart radar(bridge_.get(), "Radar", 300, 200,
-                       CWRadarChartData::withPointDataSets({"p", "q", "r"}, {pointSet("R", Qt::red, {1, 2, 3})}), nullptr);
+                       CWRadarChartData::withPointDataSets({"p", "q", "r"}, {pointSet("R", Qt::red, {1, 2, 3})}),
+                       nullptr);
     radar.addChart();
     radar.setValue(7, 0, 3);
 
     const QVariantMap barState = chartState(*bridge_, "Bar");
     EXPECT_EQ(barState.value("kind").toString(), QLatin1String("bar"));
     EXPECT_EQ(numbers(dataSet(barState, 0).value("data")), (QVariantList{1.0, 9.0}));
-    EXPECT_EQ(dataSet(barState, 0).value("hoverBackgroundColor").toString(), QLatin1String("rgba(41,128,185,1.000000)"));
-    EXPECT_EQ(barState.value("options").toMap().value("elements").toMap().value("bar").toMap().value("borderWidth").toInt(), 0);
+    EXPECT_EQ(dataSet(barState, 0).value("hoverBackgroundColor").toString(),
+              QLatin1String("rgba(41,128,185,1.000000)"));
+    EXPECT_EQ(
+        barState.value("options").toMap().value("elements").toMap().value("bar").toMap().value("borderWidth").toInt(),
+        0);
     const QVariantMap radarState = chartState(*bridge_, "Radar");
     EXPECT_EQ(radarState.value("kind").toString(), QLatin1String("radar"));
-    EXPECT_EQ(numbers(dataSet(radarState, 0).value("data")), (QVariantList{1.0, 2.0, 3.0, 7.0})) << "one past the end appends";
+    EXPECT_EQ(numbers(dataSet(radarState, 0).value("data")), (QVariantList{1.0, 2.0, 3.0, 7.0}))
+        << "one past the end appends";
 }
 
 TEST_F(ChartPageTest, SegmentChartsInsertRemoveAndSetSegments)
@@ -404,7 +418,8 @@ TEST_F(ChartPageTest, SegmentChartsInsertRemoveAndSetSegments)
     EXPECT_EQ(state.value("resolved").toMap().value("cutout").toString(), QLatin1String("30%"));
 
     CWDoughnutChart(bridge_.get(), "Doughnut", 200, 200, segments({1, 2}), nullptr).addChart();
-    EXPECT_EQ(chartState(*bridge_, "Doughnut").value("resolved").toMap().value("cutout").toString(), QLatin1String("50%"));
+    EXPECT_EQ(chartState(*bridge_, "Doughnut").value("resolved").toMap().value("cutout").toString(),
+              QLatin1String("50%"));
     CWPolarAreaChart(bridge_.get(), "Polar", 200, 200, segments({1, 2}), nullptr).addChart();
     EXPECT_EQ(chartState(*bridge_, "Polar").value("kind").toString(), QLatin1String("polarArea"));
     ASSERT_TRUE(saveScreenshot(&host_, "chart-page-segment-charts"));
@@ -452,7 +467,7 @@ void PrintTo(const BadCall &c, std::ostream *out)
     *out << c.what;
 }
 
-class BadCalls : public ChartPageTest, public ::testing::WithParamInterface<BadCall> {};
+class BadCalls : public ChartPageTest, public ::testing::WithParamInterface<BadCall> { };
 
 TEST_P(BadCalls, AnswerFalseAndLeaveThePageWorking)
 {
@@ -492,7 +507,8 @@ TEST_F(ChartPageTest, ThePageReachesNothingOutsideTheProgram)
              "image.onerror = () => window.probe = 'blocked'; image.src = 'http://127.0.0.1:9/x.png';");
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("window.probe").toString() == "blocked"; }, 5000));
     evaluate("window.location.href = 'http://127.0.0.1:9/elsewhere';");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains("Chart page request blocked: http://127.0.0.1:9/elsewhere"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains("Chart page request blocked: http://127.0.0.1:9/elsewhere"); }, 5000));
 }
 
 // The libraries an executable or module names to be loaded with it.

@@ -34,14 +34,45 @@ QJsonObject parsed(const QString &json)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-const QStringList kGlobalOptions = {
-    "animation", "animationSteps", "animationEasing", "showScale", "scaleOverride", "scaleSteps", "scaleStepWidth",
-    "scaleStartValue", "scaleLineColor", "scaleLineWidth", "scaleShowLabels", "scaleLabel", "scaleIntegersOnly",
-    "scaleBeginAtZero", "scaleFontFamily", "scaleFontSize", "scaleFontStyle", "scaleFontColor", "responsive",
-    "maintainAspectRatio", "showTooltips", "customTooltips", "tooltipEvents", "tooltipFillColor", "tooltipFontFamily",
-    "tooltipFontSize", "tooltipFontStyle", "tooltipFontColor", "tooltipTitleFontFamily", "tooltipTitleFontSize",
-    "tooltipTitleFontStyle", "tooltipTitleFontColor", "tooltipYPadding", "tooltipXPadding", "tooltipCaretSize",
-    "tooltipCornerRadius", "tooltipXOffset", "tooltipTemplate", "multiTooltipTemplate"};
+const QStringList kGlobalOptions = {"animation",
+                                    "animationSteps",
+                                    "animationEasing",
+                                    "showScale",
+                                    "scaleOverride",
+                                    "scaleSteps",
+                                    "scaleStepWidth",
+                                    "scaleStartValue",
+                                    "scaleLineColor",
+                                    "scaleLineWidth",
+                                    "scaleShowLabels",
+                                    "scaleLabel",
+                                    "scaleIntegersOnly",
+                                    "scaleBeginAtZero",
+                                    "scaleFontFamily",
+                                    "scaleFontSize",
+                                    "scaleFontStyle",
+                                    "scaleFontColor",
+                                    "responsive",
+                                    "maintainAspectRatio",
+                                    "showTooltips",
+                                    "customTooltips",
+                                    "tooltipEvents",
+                                    "tooltipFillColor",
+                                    "tooltipFontFamily",
+                                    "tooltipFontSize",
+                                    "tooltipFontStyle",
+                                    "tooltipFontColor",
+                                    "tooltipTitleFontFamily",
+                                    "tooltipTitleFontSize",
+                                    "tooltipTitleFontStyle",
+                                    "tooltipTitleFontColor",
+                                    "tooltipYPadding",
+                                    "tooltipXPadding",
+                                    "tooltipCaretSize",
+                                    "tooltipCornerRadius",
+                                    "tooltipXOffset",
+                                    "tooltipTemplate",
+                                    "multiTooltipTemplate"};
 
 struct OptionsCase {
     const char *what;
@@ -54,28 +85,43 @@ void PrintTo(const OptionsCase &c, std::ostream *out)
     *out << c.what;
 }
 
-class OptionRecords : public ::testing::TestWithParam<OptionsCase> {};
+class OptionRecords : public ::testing::TestWithParam<OptionsCase> { };
 
 // A value of each kind and its JSON on the wire.
 void setSample(CWGlobalOptions &options, const ChartOption &option)
 {
     switch (option.kind) {
-    case ChartOptionKind::Boolean: ASSERT_TRUE(options.setBoolean(option.name, false)); break;
-    case ChartOptionKind::Number: ASSERT_TRUE(options.setNumber(option.name, 2.5)); break;
-    case ChartOptionKind::Text: ASSERT_TRUE(options.setText(option.name, QStringLiteral("<%=value%>"))); break;
-    case ChartOptionKind::Colour: ASSERT_TRUE(options.setColor(option.name, QColor(10, 20, 30))); break;
-    case ChartOptionKind::TextArray: ASSERT_TRUE(options.setTexts(option.name, {"mousemove", "touchstart"})); break;
+    case ChartOptionKind::Boolean:
+        ASSERT_TRUE(options.setBoolean(option.name, false));
+        break;
+    case ChartOptionKind::Number:
+        ASSERT_TRUE(options.setNumber(option.name, 2.5));
+        break;
+    case ChartOptionKind::Text:
+        ASSERT_TRUE(options.setText(option.name, QStringLiteral("<%=value%>")));
+        break;
+    case ChartOptionKind::Colour:
+        ASSERT_TRUE(options.setColor(option.name, QColor(10, 20, 30)));
+        break;
+    case ChartOptionKind::TextArray:
+        ASSERT_TRUE(options.setTexts(option.name, {"mousemove", "touchstart"}));
+        break;
     }
 }
 
 QJsonValue sampleJSON(ChartOptionKind kind)
 {
     switch (kind) {
-    case ChartOptionKind::Boolean: return QStringLiteral("false");
-    case ChartOptionKind::Number: return 2.5;
-    case ChartOptionKind::Text: return QStringLiteral("<%=value%>");
-    case ChartOptionKind::Colour: return QStringLiteral("rgba(10,20,30,1.000000)");
-    case ChartOptionKind::TextArray: return QJsonArray{"mousemove", "touchstart"};
+    case ChartOptionKind::Boolean:
+        return QStringLiteral("false");
+    case ChartOptionKind::Number:
+        return 2.5;
+    case ChartOptionKind::Text:
+        return QStringLiteral("<%=value%>");
+    case ChartOptionKind::Colour:
+        return QStringLiteral("rgba(10,20,30,1.000000)");
+    case ChartOptionKind::TextArray:
+        return QJsonArray{"mousemove", "touchstart"};
     }
     return {};
 }
@@ -119,29 +165,34 @@ TEST_P(OptionRecords, RefuseAnUnknownNameOrAValueOfAnotherKind)
 }
 
 const OptionsCase kOptionCases[] = {
-        OptionsCase{"global", [] { return std::make_shared<CWGlobalOptions>(); }, {}},
-        OptionsCase{"line", [] { return std::make_shared<CWLineChartOptions>(); },
-                    {"scaleShowGridLines", "scaleGridLineColor", "scaleGridLineWidth", "scaleShowHorizontalLines",
-                     "scaleShowVerticalLines", "bezierCurve", "bezierCurveTension", "pointDot", "pointDotRadius",
-                     "pointDotStrokeWidth", "pointHitDetectionRadius", "datasetStroke", "datasetStrokeWidth",
-                     "datasetFill", "legendTemplate"}},
-        OptionsCase{"bar", [] { return std::make_shared<CWBarChartOptions>(); },
-                    {"scaleBeginAtZero", "scaleShowGridLines", "scaleGridLineColor", "scaleGridLineWidth",
-                     "scaleShowHorizontalLines", "scaleShowVerticalLines", "barShowStroke", "barStrokeWidth",
-                     "barValueSpacing", "barDatasetSpacing", "legendTemplate"}},
-        OptionsCase{"radar", [] { return std::make_shared<CWRadarChartOptions>(); },
-                    {"scaleShowLine", "angleShowLineOut", "scaleShowLabels", "scaleBeginAtZero", "angleLineColor",
-                     "angleLineWidth", "pointLabelFontFamily", "pointLabelFontStyle", "pointLabelFontSize",
-                     "pointLabelFontColor", "pointDot", "pointDotRadius", "pointDotStrokeWidth",
-                     "pointHitDetectionRadius", "datasetStroke", "datasetStrokeWidth", "datasetFill", "legendTemplate"}},
-        OptionsCase{"polar area", [] { return std::make_shared<CWPolarAreaChartOptions>(); },
-                    {"scaleShowLabelBackdrop", "scaleBackdropColor", "scaleBeginAtZero", "scaleBackdropPaddingY",
-                     "scaleBackdropPaddingX", "scaleShowLine", "segmentShowStroke", "segmentStrokeColor",
-                     "segmentStrokeWidth", "animationSteps", "animationEasing", "animateRotate", "animateScale",
-                     "legendTemplate"}},
-        OptionsCase{"pie", [] { return std::make_shared<CWPieChartOptions>(); },
-                    {"segmentShowStroke", "segmentStrokeColor", "segmentStrokeWidth", "percentageInnerCutout",
-                     "animationSteps", "animationEasing", "animateRotate", "animateScale", "legendTemplate"}},
+    OptionsCase{"global", [] { return std::make_shared<CWGlobalOptions>(); }, {}},
+    OptionsCase{"line",
+                [] { return std::make_shared<CWLineChartOptions>(); },
+                {"scaleShowGridLines", "scaleGridLineColor", "scaleGridLineWidth", "scaleShowHorizontalLines",
+                 "scaleShowVerticalLines", "bezierCurve", "bezierCurveTension", "pointDot", "pointDotRadius",
+                 "pointDotStrokeWidth", "pointHitDetectionRadius", "datasetStroke", "datasetStrokeWidth", "datasetFill",
+                 "legendTemplate"}},
+    OptionsCase{"bar",
+                [] { return std::make_shared<CWBarChartOptions>(); },
+                {"scaleBeginAtZero", "scaleShowGridLines", "scaleGridLineColor", "scaleGridLineWidth",
+                 "scaleShowHorizontalLines", "scaleShowVerticalLines", "barShowStroke", "barStrokeWidth",
+                 "barValueSpacing", "barDatasetSpacing", "legendTemplate"}},
+    OptionsCase{"radar",
+                [] { return std::make_shared<CWRadarChartOptions>(); },
+                {"scaleShowLine", "angleShowLineOut", "scaleShowLabels", "scaleBeginAtZero", "angleLineColor",
+                 "angleLineWidth", "pointLabelFontFamily", "pointLabelFontStyle", "pointLabelFontSize",
+                 "pointLabelFontColor", "pointDot", "pointDotRadius", "pointDotStrokeWidth", "pointHitDetectionRadius",
+                 "datasetStroke", "datasetStrokeWidth", "datasetFill", "legendTemplate"}},
+    OptionsCase{"polar area",
+                [] { return std::make_shared<CWPolarAreaChartOptions>(); },
+                {"scaleShowLabelBackdrop", "scaleBackdropColor", "scaleBeginAtZero", "scaleBackdropPaddingY",
+                 "scaleBackdropPaddingX", "scaleShowLine", "segmentShowStroke", "segmentStrokeColor",
+                 "segmentStrokeWidth", "animationSteps", "animationEasing", "animateRotate", "animateScale",
+                 "legendTemplate"}},
+    OptionsCase{"pie",
+                [] { return std::make_shared<CWPieChartOptions>(); },
+                {"segmentShowStroke", "segmentStrokeColor", "segmentStrokeWidth", "percentageInnerCutout",
+                 "animationSteps", "animationEasing", "animateRotate", "animateScale", "legendTemplate"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionRecords, ::testing::ValuesIn(kOptionCases), CaseName());
@@ -157,7 +208,7 @@ void PrintTo(const DataCase &c, std::ostream *out)
     *out << c.what;
 }
 
-class DataRecords : public ::testing::TestWithParam<DataCase> {};
+class DataRecords : public ::testing::TestWithParam<DataCase> { };
 
 TEST_P(DataRecords, SendEverySetFieldUnderItsName)
 {
@@ -178,53 +229,59 @@ std::shared_ptr<CWPointDataSet> fullPointSet()
 }
 
 const DataCase kDataCases[] = {
-        DataCase{"empty data set", [] { return std::make_shared<CWDataSet>(); }, "{}"},
-        DataCase{"data set with no values", [] { return std::make_shared<CWDataSet>(QList<double>()); }, R"j({"data":[]})j"},
-        DataCase{"point data set", [] { return fullPointSet(); },
-                 R"j({"label":"loss","fillColor":"rgba(239,111,43,0.000000)","strokeColor":"rgba(239,111,43,1.000000)",
+    DataCase{"empty data set", [] { return std::make_shared<CWDataSet>(); }, "{}"},
+    DataCase{"data set with no values", [] { return std::make_shared<CWDataSet>(QList<double>()); },
+             R"j({"data":[]})j"},
+    DataCase{"point data set", [] { return fullPointSet(); },
+             R"j({"label":"loss","fillColor":"rgba(239,111,43,0.000000)","strokeColor":"rgba(239,111,43,1.000000)",
                      "data":[1,2.5],"pointColor":"rgba(142,36,132,1.000000)","pointStrokeColor":"rgba(0,0,0,1.000000)",
                      "pointHighlightFill":"rgba(255,255,255,1.000000)","pointHighlightStroke":"rgba(1,2,3,1.000000)"})j"},
-        DataCase{"bar data set",
-                 [] {
-                     auto set = std::make_shared<CWBarDataSet>(QList<double>{3});
-                     set->highlightFill = QColor::fromRgbF(1.0f, 0.5f, 0.0f, 0.8f);
-                     set->highlightStroke = QColor(0, 0, 255);
-                     return set;
-                 },
-                 R"j({"data":[3],"highlightFill":"rgba(255,127,0,0.800000)","highlightStroke":"rgba(0,0,255,1.000000)"})j"},
-        DataCase{"segment",
-                 [] {
-                     auto segment = std::make_shared<CWSegmentData>();
-                     segment->value = 30;
-                     segment->color = QColor(26, 188, 156);
-                     segment->highlight = QColor(46, 204, 113);
-                     segment->label = QStringLiteral("Red \"one\"");
-                     return segment;
-                 },
-                 R"j({"value":30,"color":"rgba(26,188,156,1.000000)","highlight":"rgba(46,204,113,1.000000)","label":"Red \"one\""})j"},
-        DataCase{"empty segment", [] { return std::make_shared<CWSegmentData>(); }, "{}"},
-        DataCase{"line data",
-                 [] {
-                     return CWLineChartData::withPointDataSets({"A", "B"},
-                                                               {std::make_shared<CWPointDataSet>(QList<double>{1, 2})});
-                 },
-                 R"j({"labels":["A","B"],"datasets":[{"data":[1,2]}]})j"},
-        DataCase{"empty labelled data", [] { return std::make_shared<CWLabelledData>(); }, R"j({"labels":[],"datasets":[]})j"},
+    DataCase{"bar data set",
+             [] {
+                 auto set = std::make_shared<CWBarDataSet>(QList<double>{3});
+                 set->highlightFill = QColor::fromRgbF(1.0f, 0.5f, 0.0f, 0.8f);
+                 set->highlightStroke = QColor(0, 0, 255);
+                 return set;
+             },
+             R"j({"data":[3],"highlightFill":"rgba(255,127,0,0.800000)","highlightStroke":"rgba(0,0,255,1.000000)"})j"},
+    DataCase{
+        "segment",
+        [] {
+            auto segment = std::make_shared<CWSegmentData>();
+            segment->value = 30;
+            segment->color = QColor(26, 188, 156);
+            segment->highlight = QColor(46, 204, 113);
+            segment->label = QStringLiteral("Red \"one\"");
+            return segment;
+        },
+        R"j({"value":30,"color":"rgba(26,188,156,1.000000)","highlight":"rgba(46,204,113,1.000000)","label":"Red \"one\""})j"},
+    DataCase{"empty segment", [] { return std::make_shared<CWSegmentData>(); }, "{}"},
+    DataCase{"line data",
+             [] {
+                 return CWLineChartData::withPointDataSets({"A", "B"},
+                                                           {std::make_shared<CWPointDataSet>(QList<double>{1, 2})});
+             },
+             R"j({"labels":["A","B"],"datasets":[{"data":[1,2]}]})j"},
+    DataCase{"empty labelled data", [] { return std::make_shared<CWLabelledData>(); },
+             R"j({"labels":[],"datasets":[]})j"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DataRecords, ::testing::ValuesIn(kDataCases), CaseName());
 
 TEST(ChartObject, ABooleanInsideAnArrayIsItsText)
 {
-    const QVariantList values = {QVariant::fromValue(CWBoolean::of(true)), QVariant::fromValue(CWObjectPtr(CWBoolean::cwNO())), 3};
+    const QVariantList values
+        = {QVariant::fromValue(CWBoolean::of(true)), QVariant::fromValue(CWObjectPtr(CWBoolean::cwNO())), 3};
     EXPECT_EQ(CWObject::convertToJSON(values), (QJsonArray{"true", "false", 3}));
     EXPECT_EQ(CWBoolean::cwYES(), CWBoolean::of(true)) << "one shared instance";
 }
 
 TEST(ChartObject, ConvertsDictionariesValueByValue)
 {
-    const QVariantMap map = {{"colour", QColor(1, 2, 3)}, {"flag", QVariant::fromValue(CWBoolean::of(false))}, {"n", 4}};
-    EXPECT_EQ(CWObject::convertToJSON(map), (QJsonObject{{"colour", "rgba(1,2,3,1.000000)"}, {"flag", "false"}, {"n", 4}}));
+    const QVariantMap map
+        = {{"colour", QColor(1, 2, 3)}, {"flag", QVariant::fromValue(CWBoolean::of(false))}, {"n", 4}};
+    EXPECT_EQ(CWObject::convertToJSON(map),
+              (QJsonObject{{"colour", "rgba(1,2,3,1.000000)"}, {"flag", "false"}, {"n", 4}}));
 }
 
 TEST(ChartObject, ColourTextTruncatesEveryChannelBackToItself)
@@ -290,7 +347,8 @@ TEST(ChartColors, PickColorPicksFromThePaletteAndSaysWhich)
     LogCapture log;
     const QColor picked = CWColors::pickColor();
     const auto &palette = CWColors::colors();
-    const auto found = std::find_if(palette.cbegin(), palette.cend(), [&](const auto &entry) { return entry.second == picked; });
+    const auto found
+        = std::find_if(palette.cbegin(), palette.cend(), [&](const auto &entry) { return entry.second == picked; });
     ASSERT_NE(found, palette.cend());
     EXPECT_TRUE(log.contains(QStringLiteral("Picking %1").arg(found->first)));
     EXPECT_EQ(CWColors::random(0), 0u);
@@ -304,8 +362,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        const int made = QProcess::execute(QStringLiteral("localedef"),
-                                           {"-i", "de_DE", "-f", "UTF-8", folder_.filePath(QStringLiteral("de_DE.UTF-8"))});
+        const int made
+            = QProcess::execute(QStringLiteral("localedef"),
+                                {"-i", "de_DE", "-f", "UTF-8", folder_.filePath(QStringLiteral("de_DE.UTF-8"))});
         ASSERT_EQ(made, 0) << "localedef and the locales package are needed";
         previousLocpath_ = qgetenv("LOCPATH");
         qputenv("LOCPATH", folder_.path().toLocal8Bit());
@@ -335,7 +394,8 @@ TEST_F(DecimalCommaLocale, ColoursAndNumbersKeepTheirDecimalPoint)
     auto options = std::make_shared<CWLineChartOptions>();
     options->setColor(QStringLiteral("scaleGridLineColor"), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.25f));
     options->setNumber(QStringLiteral("bezierCurveTension"), 0.4);
-    EXPECT_EQ(options->JSON(), QLatin1String(R"j({"bezierCurveTension":0.4,"scaleGridLineColor":"rgba(255,255,255,0.250000)"})j"));
+    EXPECT_EQ(options->JSON(),
+              QLatin1String(R"j({"bezierCurveTension":0.4,"scaleGridLineColor":"rgba(255,255,255,0.250000)"})j"));
     EXPECT_NEAR(CWColors::rgba(QStringLiteral("1, 2, 3,0.5")).alphaF(), 0.5f, 0.0001f);
 }
 

@@ -12,7 +12,7 @@ constexpr std::size_t kRecentSamples = MonitorRecorder::kSampleRate / 10;
 constexpr double kSoundLevel = 0.01;
 constexpr double kSilenceLevel = 0.001;
 constexpr int kLevelTimeoutMs = 5000;
-}
+} // namespace
 
 MonitorRecorder::MonitorRecorder(const QString &sink)
     : sink_(sink)
@@ -32,8 +32,9 @@ bool MonitorRecorder::start()
     silence_.start("pacat", {"--playback", "-d", sink_, "--latency-msec=20", "/dev/zero"});
     if (!silence_.waitForStarted())
         return false;
-    parec_.start("parec", {"-d", sink_ + ".monitor", "--raw", "--format=float32le", "--rate=" + QString::number(kSampleRate),
-                           "--channels=1", "--latency-msec=20"});
+    parec_.start("parec",
+                 {"-d", sink_ + ".monitor", "--raw", "--format=float32le", "--rate=" + QString::number(kSampleRate),
+                  "--channels=1", "--latency-msec=20"});
     if (!parec_.waitForStarted())
         return false;
     // An idle null sink renders in 2 s blocks; a suspend and resume restarts its clock at the
@@ -89,7 +90,8 @@ double MonitorRecorder::recentToneShare(double frequency)
     if (energy == 0)
         return 0.0;
     // A pure tone of that frequency gives a Goertzel power of N/2 times its energy.
-    return ToneDetector::goertzelPower(recent, int(kRecentSamples), frequency, kSampleRate) * 2 / (kRecentSamples * energy);
+    return ToneDetector::goertzelPower(recent, int(kRecentSamples), frequency, kSampleRate) * 2
+        / (kRecentSamples * energy);
 }
 
 bool MonitorRecorder::waitForSound()
@@ -99,7 +101,8 @@ bool MonitorRecorder::waitForSound()
 
 bool MonitorRecorder::waitForTone(double frequency)
 {
-    return QTest::qWaitFor([&] { return recentLevel() > kSoundLevel && recentToneShare(frequency) > 0.5; }, kLevelTimeoutMs);
+    return QTest::qWaitFor([&] { return recentLevel() > kSoundLevel && recentToneShare(frequency) > 0.5; },
+                           kLevelTimeoutMs);
 }
 
 bool MonitorRecorder::waitForSilence()

@@ -55,7 +55,8 @@ bool PrivatePulseServer::writeConfiguration() const
     QFile config(dir_.filePath("default.pa"));
     if (!config.open(QIODevice::WriteOnly))
         return false;
-    QStringList lines{"load-module module-native-protocol-unix auth-anonymous=1 socket=" + dir_.filePath("runtime/native")};
+    QStringList lines{"load-module module-native-protocol-unix auth-anonymous=1 socket="
+                      + dir_.filePath("runtime/native")};
     lines << deviceLines_;
     config.write((lines.join('\n') + '\n').toUtf8());
     return true;
@@ -70,8 +71,9 @@ bool PrivatePulseServer::start()
     daemon_.setProcessEnvironment(environment);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
     daemon_.setStandardErrorFile(dir_.filePath("pulse.log"), QIODevice::Append);
-    daemon_.start("pulseaudio", {"-n", "-F", dir_.filePath("default.pa"), "--daemonize=no", "--exit-idle-time=-1",
-                                 "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr"});
+    daemon_.start("pulseaudio",
+                  {"-n", "-F", dir_.filePath("default.pa"), "--daemonize=no", "--exit-idle-time=-1",
+                   "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr"});
     if (!daemon_.waitForStarted())
         return false;
     const QDeadlineTimer deadline(kStartTimeoutMs);

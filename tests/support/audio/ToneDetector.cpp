@@ -15,8 +15,7 @@ constexpr double kDominance = 4.0;
 constexpr double kLongestDropOut = 0.06;
 
 // The strongest of the candidates, if it clearly beats the others.
-template <std::size_t N>
-int dominant(const float *samples, int count, const int (&frequencies)[N], int sampleRate)
+template <std::size_t N> int dominant(const float *samples, int count, const int (&frequencies)[N], int sampleRate)
 {
     double powers[N];
     for (std::size_t i = 0; i < N; ++i)

@@ -39,15 +39,17 @@ QVariantMap chartState(ChartScriptBridge &bridge, const QString &name)
 
 bool waitForPoints(ChartScriptBridge &bridge, const QString &name, int points)
 {
-    return QTest::qWaitFor([&] {
-        const QVariantList sets = chartState(bridge, name).value(QStringLiteral("datasets")).toList();
-        if (sets.isEmpty())
-            return false;
-        for (const QVariant &set : sets)
-            if (set.toMap().value(QStringLiteral("data")).toList().size() != points)
+    return QTest::qWaitFor(
+        [&] {
+            const QVariantList sets = chartState(bridge, name).value(QStringLiteral("datasets")).toList();
+            if (sets.isEmpty())
                 return false;
-        return true;
-    }, kTimeoutMs);
+            for (const QVariant &set : sets)
+                if (set.toMap().value(QStringLiteral("data")).toList().size() != points)
+                    return false;
+            return true;
+        },
+        kTimeoutMs);
 }
 
 } // namespace ChartPageProbe

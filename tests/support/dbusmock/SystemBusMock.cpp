@@ -18,8 +18,8 @@ SystemBusMock::~SystemBusMock()
 
 bool SystemBusMock::start()
 {
-    bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address")});
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     if (!bus_.waitForReadyRead(5000))
         return false;
     address_ = QString::fromUtf8(bus_.readLine().trimmed());

@@ -38,9 +38,9 @@ bool DriverProcess::startSigningIn(const FakeKazooServer &server, const QString 
     for (const QSslCertificate &certificate : server.caCertificates())
         ca.write(certificate.toPem());
     ca.close();
-    return start({"--office-host", server.officeHost(), "--email", "e2e@example.test", "--password", kPassword, "--account",
-                  "acme", "--data-dir", dataDir, "--ca-file", caFile, "--sip-port", "5060", "--accounts-url",
-                  server.accountsBaseURL()});
+    return start({"--office-host", server.officeHost(), "--email", "e2e@example.test", "--password", kPassword,
+                  "--account", "acme", "--data-dir", dataDir, "--ca-file", caFile, "--sip-port", "5060",
+                  "--accounts-url", server.accountsBaseURL()});
 }
 
 void DriverProcess::send(const QString &command)
@@ -99,7 +99,7 @@ DriverProcess::Match DriverProcess::callState(int state)
 {
     return [state](const QJsonObject &object) {
         return object.value("event").toString() == "call"
-               && object.value("info").toObject().value("CallState").toInt() == state;
+            && object.value("info").toObject().value("CallState").toInt() == state;
     };
 }
 

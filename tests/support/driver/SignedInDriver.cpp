@@ -35,7 +35,8 @@ bool SignedInDriver::start(QString *failure)
         *failure = QStringLiteral("servers did not start: ") + kamailio_.logText();
         return false;
     }
-    if (!driver_.startSigningIn(server_, dataDir_.path()) || !driver_.waitFor(DriverProcess::connection("SIP-LOGGEDIN"))) {
+    if (!driver_.startSigningIn(server_, dataDir_.path())
+        || !driver_.waitFor(DriverProcess::connection("SIP-LOGGEDIN"))) {
         *failure = QStringLiteral("not signed in: ") + describeEvents() + QString::fromUtf8(driver_.standardError());
         return false;
     }

@@ -25,9 +25,11 @@ bool KamailioServer::writeConfiguration() const
     QFile templateFile(QStringLiteral(TEST_FIXTURES_DIR "/kamailio/kamailio.cfg"));
     QFile config(dir_.filePath(QStringLiteral("kamailio.cfg")));
     QFile users(dir_.filePath(QStringLiteral("users.cfg")));
-    if (!templateFile.open(QIODevice::ReadOnly) || !config.open(QIODevice::WriteOnly) || !users.open(QIODevice::WriteOnly))
+    if (!templateFile.open(QIODevice::ReadOnly) || !config.open(QIODevice::WriteOnly)
+        || !users.open(QIODevice::WriteOnly))
         return false;
-    config.write(QString::fromUtf8(templateFile.readAll()).replace(QStringLiteral("@RUN_DIR@"), dir_.path())
+    config.write(QString::fromUtf8(templateFile.readAll())
+                     .replace(QStringLiteral("@RUN_DIR@"), dir_.path())
                      .replace(QStringLiteral("@REALM@"), realm_)
                      .toUtf8());
     QString lines = QStringLiteral("event_route[htable:mod-init] {\n");
@@ -44,10 +46,10 @@ bool KamailioServer::start()
         return false;
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("kamailio.log")));
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("kamailio.log")), QIODevice::Append);
-    process_.start(QStringLiteral("kamailio"), {QStringLiteral("-f"), dir_.filePath(QStringLiteral("kamailio.cfg")),
-                                                QStringLiteral("-DD"), QStringLiteral("-E"), QStringLiteral("-m"),
-                                                QStringLiteral("32"), QStringLiteral("-M"), QStringLiteral("8"),
-                                                QStringLiteral("-P"), dir_.filePath(QStringLiteral("kamailio.pid"))});
+    process_.start(QStringLiteral("kamailio"),
+                   {QStringLiteral("-f"), dir_.filePath(QStringLiteral("kamailio.cfg")), QStringLiteral("-DD"),
+                    QStringLiteral("-E"), QStringLiteral("-m"), QStringLiteral("32"), QStringLiteral("-M"),
+                    QStringLiteral("8"), QStringLiteral("-P"), dir_.filePath(QStringLiteral("kamailio.pid"))});
     return process_.waitForStarted() && ListeningPort::waitOpen(kPort, std::chrono::seconds(10), &process_);
 }
 
@@ -59,8 +61,10 @@ void KamailioServer::stop()
 std::optional<QByteArray> KamailioServer::control(const QStringList &command) const
 {
     QProcess kamcmd;
-    kamcmd.start(QStringLiteral("kamcmd"),
-                 QStringList{QStringLiteral("-s"), QStringLiteral("unix:") + dir_.filePath(QStringLiteral("kamailio_ctl"))} + command);
+    kamcmd.start(
+        QStringLiteral("kamcmd"),
+        QStringList{QStringLiteral("-s"), QStringLiteral("unix:") + dir_.filePath(QStringLiteral("kamailio_ctl"))}
+            + command);
     if (!kamcmd.waitForFinished(5000) || kamcmd.exitCode() != 0)
         return std::nullopt;
     return kamcmd.readAllStandardOutput();
@@ -68,7 +72,8 @@ std::optional<QByteArray> KamailioServer::control(const QStringList &command) co
 
 QStringList KamailioServer::bindings(const QString &user) const
 {
-    const auto answer = control({QStringLiteral("ul.lookup"), QStringLiteral("location"), user + QLatin1Char('@') + realm_});
+    const auto answer
+        = control({QStringLiteral("ul.lookup"), QStringLiteral("location"), user + QLatin1Char('@') + realm_});
     if (!answer)
         return {};
     static const QRegularExpression address(QStringLiteral("Address:\\s*(\\S+)"));
@@ -82,9 +87,9 @@ bool KamailioServer::addBinding(const QString &user, const QString &contact) con
 {
     // Locations are kept by user name alone (no use_domain). kamcmd types its arguments by their
     // look, so texts are marked "s:". For an hour, q 1.0, no path, no flags, all methods.
-    const auto answer = control({QStringLiteral("ul.add"), QStringLiteral("location"), QStringLiteral("s:") + user, contact,
-                                 QStringLiteral("3600"), QStringLiteral("1.0"), QStringLiteral("s:0"), QStringLiteral("0"),
-                                 QStringLiteral("0"), QStringLiteral("4294967295")});
+    const auto answer = control({QStringLiteral("ul.add"), QStringLiteral("location"), QStringLiteral("s:") + user,
+                                 contact, QStringLiteral("3600"), QStringLiteral("1.0"), QStringLiteral("s:0"),
+                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4294967295")});
     return answer && !answer->startsWith("error");
 }
 

@@ -14,8 +14,9 @@ public:
     static constexpr int kPort = 7000;
     static QString defaultRealm() { return QStringLiteral("example.test"); }
 
-    explicit KamailioServer(const QMap<QString, QString> &passwords = {{QStringLiteral("alice"), QStringLiteral("alicepw")},
-                                                                       {QStringLiteral("bob"), QStringLiteral("bobpw")}},
+    explicit KamailioServer(const QMap<QString, QString> &passwords
+                            = {{QStringLiteral("alice"), QStringLiteral("alicepw")},
+                               {QStringLiteral("bob"), QStringLiteral("bobpw")}},
                             const QString &realm = defaultRealm());
 
     const QString &realm() const { return realm_; }

@@ -26,11 +26,13 @@ bool tableHasPort(const QString &path, int port, bool tcp)
 
 bool ListeningPort::isOpen(int port)
 {
-    return tableHasPort(QStringLiteral("/proc/net/tcp"), port, true) || tableHasPort(QStringLiteral("/proc/net/udp"), port, false);
+    return tableHasPort(QStringLiteral("/proc/net/tcp"), port, true)
+        || tableHasPort(QStringLiteral("/proc/net/udp"), port, false);
 }
 
 bool ListeningPort::waitOpen(int port, std::chrono::milliseconds timeout, const QProcess *server)
 {
-    return QTest::qWaitFor([&] { return isOpen(port) || server->state() == QProcess::NotRunning; }, int(timeout.count()))
+    return QTest::qWaitFor([&] { return isOpen(port) || server->state() == QProcess::NotRunning; },
+                           int(timeout.count()))
         && isOpen(port);
 }

@@ -39,12 +39,23 @@ bool SippScenario::start()
 {
     if (!writeScenario())
         return false;
-    QStringList arguments{QStringLiteral("-sf"), dir_.filePath(scenario_),
-                          QStringLiteral("-t"), transport_, QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                          QStringLiteral("-p"), QString::number(localPort_), QStringLiteral("-m"), QStringLiteral("1"),
-                          QStringLiteral("-nostdin"), QStringLiteral("-trace_msg"), QStringLiteral("-message_file"),
-                          dir_.filePath(QStringLiteral("messages.log")), QStringLiteral("-trace_err"),
-                          QStringLiteral("-error_file"), dir_.filePath(QStringLiteral("errors.log"))};
+    QStringList arguments{QStringLiteral("-sf"),
+                          dir_.filePath(scenario_),
+                          QStringLiteral("-t"),
+                          transport_,
+                          QStringLiteral("-i"),
+                          QStringLiteral("127.0.0.1"),
+                          QStringLiteral("-p"),
+                          QString::number(localPort_),
+                          QStringLiteral("-m"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-nostdin"),
+                          QStringLiteral("-trace_msg"),
+                          QStringLiteral("-message_file"),
+                          dir_.filePath(QStringLiteral("messages.log")),
+                          QStringLiteral("-trace_err"),
+                          QStringLiteral("-error_file"),
+                          dir_.filePath(QStringLiteral("errors.log"))};
     if (!remote_.isEmpty())
         arguments << remote_;
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("sipp.out")));

@@ -25,7 +25,8 @@ QStringList ProgramProcess::argumentsFor(const FakeKazooServer &server, const QS
         for (const QSslCertificate &certificate : server.caCertificates())
             ca.write(certificate.toPem());
     }
-    return {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--ca-file"), caFile,
+    return {QStringLiteral("--data-dir"),     dataDir,
+            QStringLiteral("--ca-file"),      caFile,
             QStringLiteral("--accounts-url"), server.accountsBaseURL()};
 }
 

@@ -44,7 +44,7 @@ struct SipTestBench {
     ~SipTestBench();
 
     static MRXSIPLoginCredentials credentials(const QString &user = QStringLiteral("alice"),
-                                             const QString &password = QStringLiteral("alicepw"));
+                                              const QString &password = QStringLiteral("alicepw"));
     void registerWith(const MRXSIPLoginCredentials &credentials);
 
     TempDataFolder data;

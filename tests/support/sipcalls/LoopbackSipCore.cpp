@@ -46,7 +46,8 @@ QString toneFile()
 } // namespace
 
 LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, int iterateIntervalMs)
-    : core_(SipCoreFactory::createCore()), port_(port)
+    : core_(SipCoreFactory::createCore())
+    , port_(port)
 {
     auto transports = linphone::Factory::get()->createTransports();
     transports->setUdpPort(port);
@@ -59,7 +60,8 @@ LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, i
     core_->setPlayFile(toneFile().toStdString());
     // G.711 first, as the endpoint orders codecs.
     auto payloads = core_->getAudioPayloadTypes();
-    payloads.sort([](const auto &a, const auto &b) { return a->getMimeType() == "PCMU" && b->getMimeType() != "PCMU"; });
+    payloads.sort(
+        [](const auto &a, const auto &b) { return a->getMimeType() == "PCMU" && b->getMimeType() != "PCMU"; });
     core_->setAudioPayloadTypes(payloads);
     core_->start();
     core_->setNetworkReachable(true);
@@ -67,7 +69,8 @@ LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, i
     auto params = core_->createAccountParams();
     params->setIdentityAddress(
         linphone::Factory::get()->createAddress(QStringLiteral("sip:%1@%2").arg(user, domain()).toStdString()));
-    params->setServerAddress(linphone::Factory::get()->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(proxyPort).toStdString()));
+    params->setServerAddress(
+        linphone::Factory::get()->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(proxyPort).toStdString()));
     params->enableRegister(false);
     const auto account = core_->createAccount(params);
     core_->addAccount(account);

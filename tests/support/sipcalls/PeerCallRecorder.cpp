@@ -1,7 +1,8 @@
 #include "support/sipcalls/PeerCallRecorder.h"
 
-void PeerCallRecorder::onCallStateChanged(const std::shared_ptr<linphone::Core> &, const std::shared_ptr<linphone::Call> &call,
-                                          linphone::Call::State state, const std::string &)
+void PeerCallRecorder::onCallStateChanged(const std::shared_ptr<linphone::Core> &,
+                                          const std::shared_ptr<linphone::Call> &call, linphone::Call::State state,
+                                          const std::string &)
 {
     lastCall = call;
     states.append(state);

@@ -47,7 +47,8 @@ QList<int> RecordingCallDelegate::statesOf(int callId) const
 
 int RecordingCallDelegate::count(const QString &name) const
 {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event &e) { return e.name == name; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const Event &e) { return e.name == name; }));
 }
 
 bool RecordingCallDelegate::waitForState(int callId, int state, int timeoutMs) const

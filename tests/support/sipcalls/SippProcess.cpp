@@ -16,8 +16,9 @@ bool SippProcess::start(const QString &scenario, int port, const QStringList &ex
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral("sipp"),
                    QStringList{QStringLiteral("-sf"), file, QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("-p"), QString::number(port), QStringLiteral("-nostdin"), QStringLiteral("-m"), QString::number(calls),
-                               QStringLiteral("-timeout"), QStringLiteral("30")}
+                               QStringLiteral("-p"), QString::number(port), QStringLiteral("-nostdin"),
+                               QStringLiteral("-m"), QString::number(calls), QStringLiteral("-timeout"),
+                               QStringLiteral("30")}
                        + extraArguments);
     if (!process_.waitForStarted(5000))
         return false;

@@ -14,14 +14,22 @@ const QMap<QString, Word> &words()
 {
     using Kind = DriverCommand::Kind;
     static const QMap<QString, Word> table{
-        {"call", {Kind::Call, true}},          {"answer", {Kind::Answer, false}},
-        {"decline", {Kind::Decline, false}},   {"hangup", {Kind::Hangup, false}},
-        {"hold", {Kind::Hold, false}},         {"unhold", {Kind::Unhold, false}},
-        {"mute", {Kind::Mute, false}},         {"unmute", {Kind::Unmute, false}},
-        {"dtmf", {Kind::Dtmf, true}},          {"transfer", {Kind::Transfer, true}},
-        {"logout", {Kind::Logout, false}},     {"abort", {Kind::Abort, false}},
-        {"network down", {Kind::NetworkDown, false}}, {"network up", {Kind::NetworkUp, false}},
-        {"sleep", {Kind::Sleep, false}},       {"wake", {Kind::Wake, false}},
+        {"call", {Kind::Call, true}},
+        {"answer", {Kind::Answer, false}},
+        {"decline", {Kind::Decline, false}},
+        {"hangup", {Kind::Hangup, false}},
+        {"hold", {Kind::Hold, false}},
+        {"unhold", {Kind::Unhold, false}},
+        {"mute", {Kind::Mute, false}},
+        {"unmute", {Kind::Unmute, false}},
+        {"dtmf", {Kind::Dtmf, true}},
+        {"transfer", {Kind::Transfer, true}},
+        {"logout", {Kind::Logout, false}},
+        {"abort", {Kind::Abort, false}},
+        {"network down", {Kind::NetworkDown, false}},
+        {"network up", {Kind::NetworkUp, false}},
+        {"sleep", {Kind::Sleep, false}},
+        {"wake", {Kind::Wake, false}},
         {"quit", {Kind::Quit, false}},
     };
     return table;

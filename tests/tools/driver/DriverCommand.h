@@ -7,8 +7,23 @@
 // One line of the driver's standard input.
 struct DriverCommand {
     enum class Kind {
-        Call, Answer, Decline, Hangup, Hold, Unhold, Mute, Unmute, Dtmf, Transfer,
-        Logout, Abort, NetworkDown, NetworkUp, Sleep, Wake, Quit
+        Call,
+        Answer,
+        Decline,
+        Hangup,
+        Hold,
+        Unhold,
+        Mute,
+        Unmute,
+        Dtmf,
+        Transfer,
+        Logout,
+        Abort,
+        NetworkDown,
+        NetworkUp,
+        Sleep,
+        Wake,
+        Quit
     };
 
     Kind kind;

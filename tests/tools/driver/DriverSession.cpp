@@ -24,9 +24,8 @@ namespace {
 CoreAssembly::Options tapsFor(DriverEvents &events)
 {
     CoreAssembly::Options options;
-    options.registrationTap = [&events](SipRegistrationService &sip) {
-        return std::make_unique<DriverRegistrationTap>(sip, events);
-    };
+    options.registrationTap
+        = [&events](SipRegistrationService &sip) { return std::make_unique<DriverRegistrationTap>(sip, events); };
     options.callEventTap = [&events](SIPServiceCallDelegate &callManager) {
         return std::make_unique<DriverCallEventTap>(callManager, events);
     };
@@ -46,12 +45,11 @@ DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
 
     connect(&core_.connectionManager(), &MRXSettingsManager::connectionStateChanged, this,
             [this](MRXConnectionState state) { events_.connection(stringForConnectionState(state)); });
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("kVoicemailBadgeCountDidChange"),
-                                                    [this](const Notification &notification) {
-                                                        events_.voicemail(notification.object.isValid()
-                                                                              ? std::optional(notification.object.toString())
-                                                                              : std::nullopt);
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("kVoicemailBadgeCountDidChange"), [this](const Notification &notification) {
+            events_.voicemail(notification.object.isValid() ? std::optional(notification.object.toString())
+                                                            : std::nullopt);
+        });
     // As the main window does: the network monitor's notice, not the command, drives the sign-in.
     NotificationCenter::defaultCenter().addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
                                                     [this](const Notification &) { networkReachabilityChanged(); });
@@ -67,14 +65,14 @@ DriverSession::~DriverSession()
 void DriverSession::signIn()
 {
     if (options_.signsInWithToken()) {
-        core_.loginManager().signInWithAuthToken(options_.token,
-                                   options_.officeHost.isEmpty() ? MRXNetworkGlobalConstants::getDefaultOfficeHost()
-                                                                 : options_.officeHost,
-                                   this);
+        core_.loginManager().signInWithAuthToken(
+            options_.token,
+            options_.officeHost.isEmpty() ? MRXNetworkGlobalConstants::getDefaultOfficeHost() : options_.officeHost,
+            this);
         return;
     }
-    const QString accountText =
-        options_.officeHost.isEmpty() ? options_.account : options_.account + QLatin1Char(':') + options_.officeHost;
+    const QString accountText
+        = options_.officeHost.isEmpty() ? options_.account : options_.account + QLatin1Char(':') + options_.officeHost;
     core_.loginManager().signInWithUserEmail(options_.email, options_.password, accountText, false, this);
 }
 

@@ -30,8 +30,7 @@ public:
     void run(const DriverCommand &command);
 
     // Root-screen side: toasts are printed, so a test sees when a reconnection is scheduled.
-    bool showToastWithMessage(const QString &message, bool actionButton, int toastType,
-                              int reconnectDuration) override;
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType, int reconnectDuration) override;
     bool removeToastView() override;
     bool showVoicemailButton(bool show) override;
 

@@ -25,9 +25,8 @@ class ToastTest : public ::testing::Test {
 protected:
     QPointer<MRXCustomToastView> makeToast()
     {
-        auto *toast = new MRXCustomToastView({[this] { return reachable_; }, [this] { ++reconnections_; },
-                                              milliseconds(30), milliseconds(20)},
-                                             &host_);
+        auto *toast = new MRXCustomToastView(
+            {[this] { return reachable_; }, [this] { ++reconnections_; }, milliseconds(30), milliseconds(20)}, &host_);
         host_.show();
         toast->show();
         return toast;

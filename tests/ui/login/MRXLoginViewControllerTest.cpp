@@ -137,8 +137,8 @@ TEST_F(LoginScreenTest, GreetingByHour)
         QTime time;
         const char *key;
     };
-    const Case cases[] = {{{0, 0}, "good_morning"},    {{11, 59}, "good_morning"}, {{12, 0}, "good_afternoon"},
-                          {{15, 59}, "good_afternoon"}, {{16, 0}, "good_evening"}, {{23, 59}, "good_evening"}};
+    const Case cases[] = {{{0, 0}, "good_morning"},     {{11, 59}, "good_morning"}, {{12, 0}, "good_afternoon"},
+                          {{15, 59}, "good_afternoon"}, {{16, 0}, "good_evening"},  {{23, 59}, "good_evening"}};
     for (const Case &c : cases) {
         now_ = c.time;
         MRXLoginOptionsViewController options([this] { return now_; });

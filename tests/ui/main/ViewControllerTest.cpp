@@ -74,7 +74,7 @@ TEST_F(MainScreenTest, BadgeShowsTheUnreadCount)
         std::optional<QString> count;
         QString shown; // empty: hidden
     };
-    const Case cases[] = {{std::nullopt, ""}, {"0", ""},     {"-5", ""},     {"7", "7"},
+    const Case cases[] = {{std::nullopt, ""}, {"0", ""},      {"-5", ""},     {"7", "7"},
                           {"99", "99"},       {"100", "99+"}, {"250", "99+"}, {"x", ""}};
     auto screen = openMainScreen();
     for (const Case &c : cases) {

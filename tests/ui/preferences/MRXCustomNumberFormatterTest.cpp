@@ -11,7 +11,7 @@ struct FormatterCase {
     bool accepted;
 };
 
-class NumberFormatter : public ::testing::TestWithParam<FormatterCase> {};
+class NumberFormatter : public ::testing::TestWithParam<FormatterCase> { };
 
 TEST_P(NumberFormatter, AcceptsAnIntegerOrNothingAndBeepsOncePerRefusal)
 {

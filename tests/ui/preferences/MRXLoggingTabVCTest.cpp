@@ -18,7 +18,7 @@ struct StoredMaskCase {
     int index;
 };
 
-class ApplicationMaskToIndex : public ::testing::TestWithParam<StoredMaskCase> {};
+class ApplicationMaskToIndex : public ::testing::TestWithParam<StoredMaskCase> { };
 
 TEST_P(ApplicationMaskToIndex, ShowsTheStoredMask)
 {
@@ -27,8 +27,7 @@ TEST_P(ApplicationMaskToIndex, ShowsTheStoredMask)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ApplicationMaskToIndex,
-    ::testing::Values(StoredMaskCase{"nothing stored shows all", QVariant(), 5},
-                      StoredMaskCase{"all", QVariant(-1), 5},
+    ::testing::Values(StoredMaskCase{"nothing stored shows all", QVariant(), 5}, StoredMaskCase{"all", QVariant(-1), 5},
                       StoredMaskCase{"all read back from the file as text", QVariant("-1"), 5},
                       StoredMaskCase{"error", QVariant(1), 0}, StoredMaskCase{"warning", QVariant(3), 1},
                       StoredMaskCase{"info", QVariant(7), 2}, StoredMaskCase{"debug", QVariant(15), 3},

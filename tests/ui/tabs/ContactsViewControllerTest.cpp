@@ -36,7 +36,8 @@ protected:
         TabsFixture::SetUp();
         makeStore();
         loadDirectory();
-        contacts_->setPredefinedFavorites(QVariantList{QVariantList{QStringLiteral("Reception"), QStringLiteral("200")}});
+        contacts_->setPredefinedFavorites(
+            QVariantList{QVariantList{QStringLiteral("Reception"), QStringLiteral("200")}});
     }
 
     void clickRow(ContactsViewController &tab, int row)
@@ -62,8 +63,11 @@ TEST_F(ContactsViewControllerTest, EachListShowsItsContactsOrItsEmptyMessage)
         QString emptyKey;
     };
     const QList<Case> cases = {
-        {"all", MRXContactsManager::AllContacts, true,
-         {"Acme Plumbing", "Alice Archer", "bob Baker", "Cher ", "Tam Nguyen", "Zed Star"}, {}},
+        {"all",
+         MRXContactsManager::AllContacts,
+         true,
+         {"Acme Plumbing", "Alice Archer", "bob Baker", "Cher ", "Tam Nguyen", "Zed Star"},
+         {}},
         {"corporate", MRXContactsManager::ServerContacts, true, {"Alice Archer", "bob Baker", "Cher ", "Zed Star"}, {}},
         {"favourites with a speed dial", MRXContactsManager::FavoriteContacts, true, {"Reception"}, {}},
         {"empty favourites", MRXContactsManager::FavoriteContacts, false, {}, "make_a_contact_favourite"},
@@ -175,10 +179,17 @@ TEST_F(ContactsViewControllerTest, ExpandedRowShowsNumbersInLabelOrderWithPlaceh
         QString email;
     };
     const QList<Case> cases = {
-        {"Tam Nguyen", {"work", "home", "mobile"}, {"+1 555 0101", "+1 555 0202", "+1 555 0303"}, {true, true, true},
+        {"Tam Nguyen",
+         {"work", "home", "mobile"},
+         {"+1 555 0101", "+1 555 0202", "+1 555 0303"},
+         {true, true, true},
          "tam@example.test"},
         {"Acme Plumbing", {"work", "home", "mobile"}, {"+1 555 0100", "....", "...."}, {true, false, false}, "...."},
-        {"Alice Archer", {"work", "home", "mobile"}, {"1002", "....", "...."}, {true, false, false}, "alice@example.test"},
+        {"Alice Archer",
+         {"work", "home", "mobile"},
+         {"1002", "....", "...."},
+         {true, false, false},
+         "alice@example.test"},
     };
     ContactsViewController tab(environment());
     showAtTabSize(tab);
@@ -187,7 +198,8 @@ TEST_F(ContactsViewControllerTest, ExpandedRowShowsNumbersInLabelOrderWithPlaceh
         MRXCustomContactTableViewCell *cell = tab.expandedCell();
         ASSERT_NE(cell, nullptr) << c.name.toStdString();
         for (int slot = 0; slot < MRXCustomContactTableViewCell::kNumberSlots; ++slot) {
-            EXPECT_EQ(cell->numberLabel(slot)->text(), StringTable::text("phone_label_" + c.labels[slot])) << c.name.toStdString();
+            EXPECT_EQ(cell->numberLabel(slot)->text(), StringTable::text("phone_label_" + c.labels[slot]))
+                << c.name.toStdString();
             EXPECT_EQ(cell->numberButton(slot)->text(), c.numbers[slot]) << c.name.toStdString();
             EXPECT_EQ(cell->numberButton(slot)->isEnabled(), c.enabled[slot]) << c.name.toStdString();
         }

@@ -84,12 +84,8 @@ TEST_F(HistoryViewControllerTest, SearchMatchesNameTimeOrType)
         const char *text;
         QStringList expected;
     } cases[] = {
-        {"MISSED", {"Zed Star"}},
-        {"mis", {"Zed Star"}},
-        {"10:1", {"bob Baker"}},
-        {"alice", {"Alice Archer"}},
-        {"nothing", {}},
-        {"", {"Zed Star", "bob Baker", "Alice Archer"}},
+        {"MISSED", {"Zed Star"}},    {"mis", {"Zed Star"}}, {"10:1", {"bob Baker"}},
+        {"alice", {"Alice Archer"}}, {"nothing", {}},       {"", {"Zed Star", "bob Baker", "Alice Archer"}},
     };
     for (const auto &c : cases) {
         tab.searchField()->setText(QString::fromLatin1(c.text));
@@ -135,8 +131,8 @@ TEST(HistoryCallTime, SplitsIntoDateAndTime)
         const char *stored;
         const char *date;
         const char *time;
-    } cases[] = {{"05 Mar,10:15AM", "05 Mar", "10:15AM"}, {"", "", ""}, {"no comma", "no comma", ""},
-                 {"a,b,c", "a", "c"}};
+    } cases[]
+        = {{"05 Mar,10:15AM", "05 Mar", "10:15AM"}, {"", "", ""}, {"no comma", "no comma", ""}, {"a,b,c", "a", "c"}};
     for (const auto &c : cases) {
         EXPECT_EQ(HistoryListModel::callDateFrom(c.stored), c.date) << c.stored;
         EXPECT_EQ(HistoryListModel::callTimeFrom(c.stored), c.time) << c.stored;

@@ -20,8 +20,9 @@ protected:
         TabsFixture::SetUp();
         makeStore();
         loadDirectory();
-        NotificationCenter::defaultCenter().addObserver(&observer_, MRXContactDetailViewController::kContactDidSelectNotification,
-                                                        [this](const Notification &n) { chosen_ << n.object.toString(); });
+        NotificationCenter::defaultCenter().addObserver(
+            &observer_, MRXContactDetailViewController::kContactDidSelectNotification,
+            [this](const Notification &n) { chosen_ << n.object.toString(); });
     }
 
     QStringList shownRows(const MRXContactSelectViewController &picker)
@@ -46,11 +47,8 @@ TEST_F(ContactPickerTest, SearchesNameExtensionAndEveryNumberWithATypedNumberRow
         const char *text;
         QStringList expected;
     } cases[] = {
-        {"aLiCe", {"Alice Archer 1002"}},
-        {"1001", {"bob Baker 1001"}},
-        {"0202", {"Tam Nguyen +1 555 0202"}},
-        {"555 0303", {"Tam Nguyen +1 555 0303"}},
-        {"777", {"777 777"}},
+        {"aLiCe", {"Alice Archer 1002"}},         {"1001", {"bob Baker 1001"}}, {"0202", {"Tam Nguyen +1 555 0202"}},
+        {"555 0303", {"Tam Nguyen +1 555 0303"}}, {"777", {"777 777"}},
     };
     for (const auto &c : cases) {
         picker.searchField()->setText(QString::fromLatin1(c.text));

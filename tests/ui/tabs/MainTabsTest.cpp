@@ -64,8 +64,8 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     QTest::mouseClick(settings->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 3000));
     sip_.listener->sipDidSuccessfulyUnRegister();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<MRXLoginViewController *>(window->rootScreen()) != nullptr; },
-                                5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<MRXLoginViewController *>(window->rootScreen()) != nullptr; }, 5000))
         << "a user sign-out from the tab brings the login window back";
 }
 

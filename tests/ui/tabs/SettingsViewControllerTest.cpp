@@ -23,7 +23,10 @@ public:
     bool userDidSignout() override { return record("signout"); }
     bool userDidSuccessfullyRegister() override { return record("registered"); }
     bool didAbortConnectionSuccessfully() override { return record("aborted"); }
-    bool didFailToRegisterWithError(const Error &, const QString &, const QString &) override { return record("failed"); }
+    bool didFailToRegisterWithError(const Error &, const QString &, const QString &) override
+    {
+        return record("failed");
+    }
     bool record(const QString &call)
     {
         calls << call;
@@ -45,7 +48,8 @@ protected:
         contacts_ = std::make_unique<MRXContactsManager>();
         connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
             sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
-        login_ = std::make_unique<MRXLoginManager>(MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
+        login_ = std::make_unique<MRXLoginManager>(
+            MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
         login_->setDelegate(&mainScreen_);
         TabEnvironment environment;
         environment.contacts = contacts_.get();
@@ -234,7 +238,8 @@ TEST_F(SettingsViewControllerTest, AnotherUserClearsHistoryAndFavouritesTheSameU
         const char *email;
         const char *password;
         bool cleared;
-    } rounds[] = {{"alice@example.test", "pw", true}, {"alice@example.test", "pw", false},
+    } rounds[] = {{"alice@example.test", "pw", true},
+                  {"alice@example.test", "pw", false},
                   {"e2e@example.test", "Pw-e2e-Secret-77", true}};
     for (const auto &round : rounds) {
         contacts_->saveContact(call);

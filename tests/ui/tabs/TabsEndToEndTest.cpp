@@ -52,7 +52,8 @@ protected:
         environment.appManager = &AppManager::sharedManager();
         environment.loginManager = &core_->loginManager();
         environment.isNetworkReachable = [this] { return core_->networkMonitor().isReachable(); };
-        environment.initiateCall = [this](const QString &number, const UserPtr &) { core_->voipCalls().makeCall(number); };
+        environment.initiateCall
+            = [this](const QString &number, const UserPtr &) { core_->voipCalls().makeCall(number); };
         environment.rowAnimation = std::chrono::milliseconds(0);
         environment.expansionDelay = std::chrono::milliseconds(0);
         settings_ = std::make_unique<SettingsViewController>(environment);
@@ -131,9 +132,12 @@ TEST_F(TabsEndToEndTest, SignInFromTheTabCallADirectoryContactAndSignOut)
 
     QTest::mouseClick(settings_->loginButton(), Qt::LeftButton);
     EXPECT_TRUE(banners_.banners.contains(banner("Logging Out ...", 1)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return core_->loginManager().signInState() == SignInStateIdle
-                                             && settings_->loginButton()->text() == StringTable::text("Sign In"); },
-                                15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return core_->loginManager().signInState() == SignInStateIdle
+                && settings_->loginButton()->text() == StringTable::text("Sign In");
+        },
+        15000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
     EXPECT_TRUE(settings_->emailField()->isEnabled());
 }
@@ -157,8 +161,8 @@ TEST_F(TabsEndToEndTest, NetworkLossShowsTheBanner)
 {
     signInFromTheTab();
     ASSERT_TRUE(networkManager_.setGlobalConnectionState(NetworkManagerMock::kDisconnected));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(banner("Please check your internet connection", 1)); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return banners_.banners.contains(banner("Please check your internet connection", 1)); }, 5000));
     EXPECT_FALSE(settings_->loginButton()->isEnabled());
     EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 2u);
     screenshot(*settings_, QStringLiteral("settings_network_lost"));

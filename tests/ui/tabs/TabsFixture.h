@@ -88,8 +88,8 @@ protected:
     {
         QFile file(QStringLiteral(TEST_FIXTURES_DIR "/kazoo/directory_users.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QVariantList entries =
-            QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("data")).toArray().toVariantList();
+        const QVariantList entries
+            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("data")).toArray().toVariantList();
         contacts_->createContactsFromList(entries, QStringLiteral("me@example.test"));
     }
 

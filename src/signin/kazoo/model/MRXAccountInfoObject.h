@@ -9,7 +9,10 @@ struct MRXAccountInfoObject {
     std::optional<QString> owner_id;
     std::optional<QString> account_id;
 
-    static MRXAccountInfoObject from(const QJsonObject &json) { return ModelMapping::mapped<MRXAccountInfoObject>(json); }
+    static MRXAccountInfoObject from(const QJsonObject &json)
+    {
+        return ModelMapping::mapped<MRXAccountInfoObject>(json);
+    }
     void mapping(const QJsonObject &json)
     {
         ModelMapping::map(json, QStringLiteral("data"), data);

@@ -9,7 +9,10 @@ struct MRXRegisteredDeviceData {
     std::optional<QString> owner_id;
     std::optional<QString> device_type;
 
-    static MRXRegisteredDeviceData from(const QJsonObject &json) { return ModelMapping::mapped<MRXRegisteredDeviceData>(json); }
+    static MRXRegisteredDeviceData from(const QJsonObject &json)
+    {
+        return ModelMapping::mapped<MRXRegisteredDeviceData>(json);
+    }
     void mapping(const QJsonObject &json)
     {
         ModelMapping::map(json, QStringLiteral("id"), deviceId);

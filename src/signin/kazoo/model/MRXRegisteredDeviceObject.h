@@ -8,7 +8,10 @@ struct MRXRegisteredDeviceObject {
     std::optional<MRXRegisteredDeviceData> data;
     std::optional<QString> status;
 
-    static MRXRegisteredDeviceObject from(const QJsonObject &json) { return ModelMapping::mapped<MRXRegisteredDeviceObject>(json); }
+    static MRXRegisteredDeviceObject from(const QJsonObject &json)
+    {
+        return ModelMapping::mapped<MRXRegisteredDeviceObject>(json);
+    }
     void mapping(const QJsonObject &json)
     {
         ModelMapping::map(json, QStringLiteral("data"), data);

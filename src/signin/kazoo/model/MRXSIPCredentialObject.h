@@ -7,9 +7,9 @@
 struct MRXSIPCredentialObject {
     std::optional<SIPUserObject> sipUser;
 
-    static MRXSIPCredentialObject from(const QJsonObject &json) { return ModelMapping::mapped<MRXSIPCredentialObject>(json); }
-    void mapping(const QJsonObject &json)
+    static MRXSIPCredentialObject from(const QJsonObject &json)
     {
-        ModelMapping::map(json, QStringLiteral("sip"), sipUser);
+        return ModelMapping::mapped<MRXSIPCredentialObject>(json);
     }
+    void mapping(const QJsonObject &json) { ModelMapping::map(json, QStringLiteral("sip"), sipUser); }
 };
