@@ -1,4 +1,5 @@
 #include "engine/audio/AudioRoutingManager.h"
+#include "ui/preferences/MRXPlaybackAudioDeviceVC.h"
 #include "engine/sip/SipCoreFactory.h"
 #include "engine/sip/SipSoundDeviceManager.h"
 
@@ -11,6 +12,7 @@
 #include <linphone++/linphone.hh>
 
 #include <QTimer>
+#include <QTableWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -321,6 +323,26 @@ TEST_F(SipSoundDeviceManagerTest, SwitchingTheOutputMovesTheRunningCallsAudio)
     EXPECT_TRUE(speakerOne.waitForSilence()) << "nothing left on the old sink";
     EXPECT_EQ(name(call->getOutputAudioDevice()), "Speaker_Two");
     EXPECT_EQ(call->getState(), linphone::Call::State::StreamsRunning) << "moved without a re-INVITE";
+}
+
+TEST_F(SipSoundDeviceManagerTest, ChoosingAnOutputInThePreferencesMovesTheRunningCallsAudio)
+{
+    MonitorRecorder speakerOne("spk1");
+    MonitorRecorder speakerTwo("spk2");
+    ASSERT_TRUE(speakerOne.start() && speakerTwo.start());
+    const auto call = callCallee();
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(speakerOne.waitForSound());
+
+    MRXPlaybackAudioDeviceVC preferences(routing);
+    preferences.show();
+    const auto rows = routing.getPlaybackDevices();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto &device) { return device.uid == "spk2"; });
+    ASSERT_NE(row, rows.end());
+    preferences.devicesTableView()->selectRow(int(row - rows.begin()));
+
+    EXPECT_TRUE(speakerTwo.waitForSound()) << "the call's audio follows the user's choice";
+    EXPECT_TRUE(speakerOne.waitForSilence());
 }
 
 TEST_F(SipSoundDeviceManagerTest, SwitchingTheMicrophoneMovesTheRunningCallsRecording)

@@ -3,6 +3,7 @@
 #include "ui/preferences/MRXAudioDevicesTabVC.h"
 #include "ui/preferences/MRXCaptureAudioDeviceVC.h"
 #include "ui/preferences/MRXPlaybackAudioDeviceVC.h"
+#include "support/EventLoopWatch.h"
 #include "support/audio/PrivatePulseServer.h"
 
 #include <QCheckBox>
@@ -99,6 +100,25 @@ TEST_F(MRXAudioDevicesVCTest, MovingTheSliderWhileMutedUnmutes)
     QString volume;
     ASSERT_TRUE(server_.pactl({"get-sink-volume", "spk1"}, &volume));
     EXPECT_TRUE(volume.contains("70%")) << volume.toStdString();
+}
+
+TEST_F(MRXAudioDevicesVCTest, AStoppedSoundServerLeavesTheWindowResponsiveAndItRecovers)
+{
+    server_.pause();
+    EventLoopWatch watch;
+    outputTable()->selectRow(1);
+    tabs_.playback()->volumeSlider()->setValue(30);
+    tabs_.setCurrentWidget(tabs_.capture());
+    tabs_.setCurrentWidget(tabs_.playback());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks() >= 20; }, 2000)) << "the event loop turns";
+    EXPECT_LT(watch.longestStallMs(), 500) << "no choice holds the window";
+    EXPECT_EQ(selectedName(outputTable()), "Speaker_Two");
+
+    server_.resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server_.defaultSink() == "spk2"; }, 5000)) << "the choice arrives";
+    ASSERT_TRUE(server_.pactl({"set-sink-volume", "spk2", "60%"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabs_.playback()->volumeSlider()->value() == 60; }, 5000))
+        << "the window follows the server again";
 }
 
 TEST(MRXAudioDevicesVCTransport, TypesWithoutATextShowUnknown)
