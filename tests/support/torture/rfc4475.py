@@ -32,7 +32,7 @@ def long_value(unit, times):
 
 
 VALID = {
-    # 3.1.1.1: folding all over (with spaces and tabs), odd case and spacing, an empty compact header.
+    # folding all over (with spaces and tabs), odd case and spacing, an empty compact header.
     "wsinv": message([
         "INVITE sip:vivekg@chair-dnrc.example.com;unknownparam SIP/2.0",
         "TO :",
@@ -63,7 +63,7 @@ VALID = {
         "      newvalue ;",
         "  secondparam ; q = 0.33",
     ], SDP),
-    # 3.1.1.2: every character a token may hold, in the method and the URI.
+    # every character a token may hold, in the method and the URI.
     "intmeth": message([
         "!interesting-Method0123456789_*+`.%indeed'~ sip:1_unusual.URI~(to-be!sure)&isn't+it$/crazy?,/;;*:&it+has=1,"
         "weird!*pas$wo~d_too.(doesn't-it)@example.com SIP/2.0",
@@ -76,7 +76,7 @@ VALID = {
         "Max-Forwards: 255",
         "extensionHeader-!.%*+_`'~:\xef\xbb\xbf\xe5\xa4\xa7\xe5\x81\x9c\xe9\x9b\xbb",
     ], content_length=0),
-    # 3.1.1.3: escaped characters in the Request-URI and the header URIs.
+    # escaped characters in the Request-URI and the header URIs.
     "esc01": message([
         "INVITE sip:sips%3Auser%40example.com@example.net SIP/2.0",
         "To: sip:%75se%72@example.com",
@@ -89,7 +89,7 @@ VALID = {
         "Contact:",
         "  <sip:cal%6Cer@host5.example.net;%6C%72;n%61me=v%61lue%25%34%31>",
     ], SDP, "auto"),
-    # 3.1.1.4: an escaped NUL in a URI.
+    # an escaped NUL in a URI.
     "escnull": message([
         "REGISTER sip:example.com SIP/2.0",
         "To: sip:null-%00-null@example.com",
@@ -102,7 +102,7 @@ VALID = {
         "Contact: <sip:%00%00@host5.example.com>",
         "L:0",
     ]),
-    # 3.1.1.5: escapes in a method name make a different method.
+    # escapes in a method name make a different method.
     "esc02": message([
         "RE%47IST%45R sip:registrar.example.com SIP/2.0",
         "To: \"%Z%45\" <sip:resource@example.com>",
@@ -116,7 +116,7 @@ VALID = {
         "Contact: <sip:alias3@host3.example.com>",
         "l: 0",
     ]),
-    # 3.1.1.6: no space between a display name and "<".
+    # no space between a display name and "<".
     "lwsdisp": message([
         "OPTIONS sip:user@example.com SIP/2.0",
         "To: sip:user@example.com",
@@ -127,7 +127,7 @@ VALID = {
         "Via: SIP/2.0/UDP funky.example.com;branch=z9hG4bKkdjuw",
         "l: 0",
     ]),
-    # 3.1.1.7: long values everywhere.
+    # long values everywhere.
     "longreq": message([
         "INVITE sip:user@example.com SIP/2.0",
         "To: \"I have a user name of %s\" <sip:user@example.com>" % long_value("extreme", 10),
@@ -150,7 +150,7 @@ VALID = {
         "Content-Type: application/sdp",
         "l: %d" % len(SDP),
     ], SDP),
-    # 3.1.1.8: two requests in one datagram: only the first counts.
+    # two requests in one datagram: only the first counts.
     "dblreq": message([
         "REGISTER sip:example.com SIP/2.0",
         "To: sip:j.user@example.com",
@@ -172,7 +172,7 @@ VALID = {
         "Content-Type: application/sdp",
         "Content-Length: %d" % len(SDP),
     ], SDP),
-    # 3.1.1.9: semicolons in the user part.
+    # semicolons in the user part.
     "semiuri": message([
         "OPTIONS sip:user;par=u%40example.net@example.com SIP/2.0",
         "To: sip:j_user@example.com",
@@ -186,7 +186,7 @@ VALID = {
         "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bKkdjuw",
         "l: 0",
     ]),
-    # 3.1.1.10: transports the receiver may not know.
+    # transports the receiver may not know.
     "transports": message([
         "OPTIONS sip:user@example.com SIP/2.0",
         "To: sip:user@example.com",
@@ -202,7 +202,7 @@ VALID = {
         "Via: SIP/2.0/TCP t5.example.com;branch=z9hG4bK0a9idfnee",
         "l: 0",
     ]),
-    # 3.1.1.11: a multipart body with binary content.
+    # a multipart body with binary content.
     "mpart01": message([
         "MESSAGE sip:kumiko@example.org SIP/2.0",
         "Via: SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK-d87543-4dade06d0bdb11ee-1--d87543-;rport",
@@ -232,7 +232,7 @@ VALID = {
         "--7a9cbec02ceef655--",
         "",
     ]), "auto"),
-    # 3.1.1.12: a reason phrase in UTF-8 with digits and symbols.
+    # a reason phrase in UTF-8 with digits and symbols.
     "unreason": message([
         "SIP/2.0 200 = 2**3 * 5**2 \xd0\xbd\xd0\xbe \xd1\x81\xd1\x82\xd0\xbe \xd0\xb4\xd0\xb5\xd0\xb2\xd1\x8f\xd0\xbd\xd0\xbe\xd1\x81\xd1\x82\xd0\xbe"
         " \xd0\xb4\xd0\xb5\xd0\xb2\xd1\x8f\xd1\x82\xd1\x8c - \xe3\x81\x95\xe3\x82\x88\xe3\x81\xaa\xe3\x82\x89",
@@ -244,12 +244,12 @@ VALID = {
         "Content-Type: application/sdp",
         "Contact: <sip:user@host198.example.com>",
     ], SDP, "auto"),
-    # 3.1.1.13: no reason phrase at all.
+    # no reason phrase at all.
     "noreason": b"SIP/2.0 100 \r\nVia: SIP/2.0/UDP 192.0.2.105;branch=z9hG4bK2398ndaoe\r\n"
                 b"Call-ID: noreason.asndj203insdf99223ndf\r\nCSeq: 35 INVITE\r\n"
                 b"From: <sip:user@example.com>;tag=39ansfi3\r\nTo: <sip:user@example.edu>;tag=902jndnke3\r\n"
                 b"Content-Length: 0\r\nContact: <sip:user@host105.example.com>\r\n\r\n",
-    # 3.3.x and 3.4 carried in the valid set: unknown schemes, extensions, an RFC 2543 style INVITE.
+    # RFC 4475 cases carried in the valid set: unknown schemes, extensions, an RFC 2543 style INVITE.
     "unkscm": message([
         "OPTIONS nobodyKnowsThisScheme:totallyopaquecontent SIP/2.0",
         "To: sip:user@example.com",
@@ -306,7 +306,7 @@ VALID = {
 }
 
 INVALID = {
-    # 3.1.2.1: junk in a Via, a length that does not fit the body.
+    # junk in a Via, a length that does not fit the body.
     "badinv01": message([
         "INVITE sip:user@example.com SIP/2.0",
         "To: sip:j.user@example.com",
@@ -319,7 +319,7 @@ INVALID = {
         "Content-Length: 152",
         "Content-Type: application/sdp",
     ], SDP),
-    # 3.1.2.2: Content-Length larger than the message.
+    # Content-Length larger than the message.
     "clerr": message([
         "INVITE sip:user@example.com SIP/2.0",
         "Max-Forwards: 80",
@@ -332,7 +332,7 @@ INVALID = {
         "Content-Type: application/sdp",
         "Content-Length: 9999",
     ], SDP),
-    # 3.1.2.3: numbers too large for any integer type.
+    # numbers too large for any integer type.
     "scalar02": message([
         "REGISTER sip:example.com SIP/2.0",
         "Via: SIP/2.0/TCP host129.example.com;branch=z9hG4bK342sdfoi3",
@@ -346,7 +346,7 @@ INVALID = {
         "  ;expires=280297596632815",
         "Content-Length: 0",
     ]),
-    # 3.1.2.4: a response with huge numbers.
+    # a response with huge numbers.
     "scalarlg": message([
         "SIP/2.0 503 Service Unavailable",
         "Via: SIP/2.0/TCP host129.example.com;branch=z9hG4bKzzxdiwo34sw;received=192.0.2.129",
@@ -358,7 +358,7 @@ INVALID = {
         "Warning: 1812 overture \"In Progress\"",
         "Content-Length: 0",
     ]),
-    # 3.1.2.5: an unbalanced quote.
+    # an unbalanced quote.
     "quotbal": message([
         "INVITE sip:user@example.com SIP/2.0",
         "To: \"Mr. J. User <sip:j.user@example.com>",
@@ -370,7 +370,7 @@ INVALID = {
         "Via: SIP/2.0/UDP 192.0.2.59:5050;branch=z9hG4bKkdjuw39234",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.6: angle brackets around the Request-URI.
+    # angle brackets around the Request-URI.
     "ltgtruri": message([
         "INVITE <sip:user@example.com> SIP/2.0",
         "To: sip:user@example.com",
@@ -382,7 +382,7 @@ INVALID = {
         "Contact: <sip:caller@host5.example.net>",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.7: white space inside the Request-URI.
+    # white space inside the Request-URI.
     "lwsruri": message([
         "INVITE sip:user@example.com; lr SIP/2.0",
         "To: sip:user@example.com;tag=3xfe-9921883-z9f",
@@ -394,7 +394,7 @@ INVALID = {
         "Contact: <sip:caller@host1.example.net>",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.8: several spaces between the parts of the request line.
+    # several spaces between the parts of the request line.
     "lwsstart": message([
         "INVITE  sip:user@example.com  SIP/2.0",
         "Max-Forwards: 8",
@@ -406,7 +406,7 @@ INVALID = {
         "Contact: <sip:caller@host1.example.net>",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.9: trailing white space after the version.
+    # trailing white space after the version.
     "trws": message([
         "OPTIONS sip:remote-target@example.com SIP/2.0  ",
         "Via: SIP/2.0/TCP host1.examle.com;branch=z9hG4bK299342093",
@@ -418,7 +418,7 @@ INVALID = {
         "Max-Forwards: 70",
         "Content-Length: 0",
     ]),
-    # 3.1.2.10: escaped headers in the Request-URI.
+    # escaped headers in the Request-URI.
     "escruri": message([
         "INVITE sip:user@example.com?Route=%3Csip:example.com%3E SIP/2.0",
         "To: sip:user@example.com",
@@ -430,7 +430,7 @@ INVALID = {
         "Via: SIP/2.0/UDP host-of-the-hour.example.com;branch=z9hG4bKkdjuw",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.11: a Date in a zone other than GMT.
+    # a Date in a zone other than GMT.
     "baddate": message([
         "INVITE sip:user@example.com SIP/2.0",
         "To: sip:user@example.com",
@@ -443,7 +443,7 @@ INVALID = {
         "Contact: <sip:caller@host5.example.net>",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.12: a Contact with a URI holding a comma, not enclosed.
+    # a Contact with a URI holding a comma, not enclosed.
     "regbadct": message([
         "REGISTER sip:example.com SIP/2.0",
         "To: sip:user@example.com",
@@ -455,7 +455,7 @@ INVALID = {
         "Contact: sip:user@example.com?Route=%3Csip:sip.example.com%3E",
         "l: 0",
     ]),
-    # 3.1.2.13: white space inside an addr-spec.
+    # white space inside an addr-spec.
     "badaspec": message([
         "OPTIONS sip:user@example.org SIP/2.0",
         "Via: SIP/2.0/UDP host4.example.com:5060;branch=z9hG4bKkdju43234",
@@ -467,7 +467,7 @@ INVALID = {
         "CSeq: 3923239 OPTIONS",
         "l: 0",
     ]),
-    # 3.1.2.14: a display name with an unquoted comma.
+    # a display name with an unquoted comma.
     "baddn": message([
         "OPTIONS sip:t.watson@example.org SIP/2.0",
         "Via:     SIP/2.0/UDP c.example.com:5060;branch=z9hG4bKkdjuw",
@@ -479,7 +479,7 @@ INVALID = {
         "CSeq:    3923239 OPTIONS",
         "l: 0",
     ]),
-    # 3.1.2.15: a SIP version that does not exist.
+    # a SIP version that does not exist.
     "badvers": message([
         "OPTIONS sip:t.watson@example.org SIP/7.0",
         "Via:     SIP/7.0/UDP c.example.com;branch=z9hG4bKkdjuw",
@@ -490,7 +490,7 @@ INVALID = {
         "CSeq:    1 OPTIONS",
         "l: 0",
     ]),
-    # 3.1.2.16: the CSeq method does not match the request.
+    # the CSeq method does not match the request.
     "mismatch01": message([
         "OPTIONS sip:user@example.com SIP/2.0",
         "To: sip:j.user@example.com",
@@ -512,7 +512,7 @@ INVALID = {
         "Via: SIP/2.0/UDP host.example.net;branch=z9hG4bKkdjuw",
         "Content-Type: application/sdp",
     ], SDP, "auto"),
-    # 3.1.2.17: a status code far out of range.
+    # a status code far out of range.
     "bigcode": message([
         "SIP/2.0 4294967301 better not break the receiver",
         "Via: SIP/2.0/UDP 192.0.2.105;branch=z9hG4bK2398ndaoe",
@@ -523,7 +523,7 @@ INVALID = {
         "Content-Length: 0",
         "Contact: <sip:user@host105.example.com>",
     ]),
-    # 3.2.x: a bare magic cookie as the branch, a request missing required headers.
+    # Transaction-layer cases: a bare magic cookie as the branch, a request missing required headers.
     "badbranch": message([
         "OPTIONS sip:user@example.com SIP/2.0",
         "To: sip:user@example.com",
@@ -542,7 +542,7 @@ INVALID = {
         "Content-Type: application/sdp",
         "l: %d" % len(SDP),
     ], SDP),
-    # 3.1.2.x variants the RFC lists among the invalid: negative and repeated lengths, repeated single headers.
+    # Further invalid variants the RFC lists: negative and repeated lengths, repeated single headers.
     "ncl": message([
         "INVITE sip:user@example.com SIP/2.0",
         "Max-Forwards: 254",
