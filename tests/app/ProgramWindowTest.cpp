@@ -19,9 +19,6 @@ const QString kAccountText = QStringLiteral("acme:localhost");
 const QString kSipUser = QStringLiteral("alice_sip");
 const QString kRealm = QStringLiteral("127.0.0.1");
 const QString kDisplayName = QStringLiteral("Alice Doe");
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 // The program under Xvfb against the fake Kazoo server on 127.0.0.1:443 and Kamailio, in a network
 // namespace of its own; signed in by typing into the login window as a person would. NetworkManager
@@ -34,7 +31,7 @@ protected:
         ASSERT_TRUE(server_.start(443));
         ASSERT_TRUE(systemBus_.start());
         ASSERT_TRUE(systemBus_.addTemplate("networkmanager", "org.freedesktop.NetworkManager"));
-        ASSERT_TRUE(systemBus_.addTemplate("logind", kLogind));
+        ASSERT_TRUE(systemBus_.addLogind());
     }
 
     void TearDown() override
@@ -139,10 +136,10 @@ TEST_F(ProgramWindowTest, SleepUnregistersAndWakeSignsInAgain)
 {
     signIn();
     const int authsBefore = server_.requestsTo("/v1/user_auth").size();
-    ASSERT_TRUE(systemBus_.emitSignal(kLogind, kLogindPath, kLogindManager, "PrepareForSleep", "b", {true}));
+    ASSERT_TRUE(systemBus_.emitPrepareForSleep(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
     EXPECT_TRUE(program_.waitForLogLine("SYSTEM WENT TO SLEEP MODE"));
-    ASSERT_TRUE(systemBus_.emitSignal(kLogind, kLogindPath, kLogindManager, "PrepareForSleep", "b", {false}));
+    ASSERT_TRUE(systemBus_.emitPrepareForSleep(false));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > authsBefore; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 15000));
 }

@@ -20,9 +20,6 @@ namespace {
 
 const QString kSipUser = QStringLiteral("alice_sip");
 const QString kClientSecret = QStringLiteral("M4TQ7ZR2XK9PLW3NC8VB6YD1HJ5SFG0E");
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 bool run(const QString &program, const QStringList &arguments)
 {
@@ -51,7 +48,7 @@ protected:
         ASSERT_TRUE(server_.start(443));
         ASSERT_TRUE(systemBus_.start());
         ASSERT_TRUE(systemBus_.addTemplate("networkmanager", "org.freedesktop.NetworkManager"));
-        ASSERT_TRUE(systemBus_.addTemplate("logind", kLogind));
+        ASSERT_TRUE(systemBus_.addLogind());
         ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
         ASSERT_NO_FATAL_FAILURE(registerUrlHandlers());
     }
@@ -145,9 +142,9 @@ TEST_F(SingleSignOnProgramTest, TheBrowsersRedirectSignsInAndARejectionForgetsTh
 
     // After a sleep the saved token signs in again; the back-end now rejects it, and the record goes.
     server_.setSwitch("GET /v1/auth/tokeninfo", {{"status", 401}});
-    ASSERT_TRUE(systemBus_.emitSignal(kLogind, kLogindPath, kLogindManager, "PrepareForSleep", "b", {true}));
+    ASSERT_TRUE(systemBus_.emitPrepareForSleep(true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
-    ASSERT_TRUE(systemBus_.emitSignal(kLogind, kLogindPath, kLogindManager, "PrepareForSleep", "b", {false}));
+    ASSERT_TRUE(systemBus_.emitPrepareForSleep(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/auth/tokeninfo").size() == 2; }, 15000))
         << program_.standardError().right(3000).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return !TOSSOUserInfo::restore(); }, 10000));

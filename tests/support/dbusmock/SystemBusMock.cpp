@@ -81,3 +81,21 @@ void SystemBusMock::resumeServices()
         if (mock->state() == QProcess::Running)
             ::kill(pid_t(mock->processId()), SIGCONT);
 }
+
+namespace {
+
+const QString kLogind = QStringLiteral("org.freedesktop.login1");
+
+} // namespace
+
+bool SystemBusMock::addLogind()
+{
+    return addTemplate(QStringLiteral("logind"), kLogind);
+}
+
+bool SystemBusMock::emitPrepareForSleep(bool sleeping)
+{
+    return emitSignal(kLogind, QStringLiteral("/org/freedesktop/login1"),
+                      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+                      QStringLiteral("b"), {sleeping});
+}

@@ -31,6 +31,10 @@ public:
     bool emitSignal(const QString &service, const QString &path, const QString &interface, const QString &name,
                     const QString &signature, const QVariantList &arguments);
 
+    // systemd-logind's template, and its PrepareForSleep signal (true before sleep, false on wake).
+    bool addLogind();
+    bool emitPrepareForSleep(bool sleeping);
+
 private:
     QProcess bus_;
     std::vector<std::unique_ptr<QProcess>> mocks_;
