@@ -59,6 +59,7 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     auto *numbers = new QGridLayout;
     numbers->setContentsMargins(0, 4, 0, 0);
     numbers->setVerticalSpacing(2);
+    numbers->setHorizontalSpacing(8); // the link buttons have no padding of their own
     for (int slot = 0; slot < kNumberSlots; ++slot) {
         numberLabels_[slot] = new QLabel;
         numberButtons_[slot] = makeLinkButton();
