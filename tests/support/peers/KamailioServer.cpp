@@ -46,6 +46,7 @@ bool KamailioServer::start()
         return false;
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("kamailio.log")));
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("kamailio.log")), QIODevice::Append);
+    PeerProcess::leadOwnGroup(process_);
     process_.start(QStringLiteral("kamailio"),
                    {QStringLiteral("-f"), dir_.filePath(QStringLiteral("kamailio.cfg")), QStringLiteral("-DD"),
                     QStringLiteral("-E"), QStringLiteral("-m"), QStringLiteral("32"), QStringLiteral("-M"),

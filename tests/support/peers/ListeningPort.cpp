@@ -34,5 +34,5 @@ bool ListeningPort::waitOpen(int port, std::chrono::milliseconds timeout, const 
 {
     return QTest::qWaitFor([&] { return isOpen(port) || server->state() == QProcess::NotRunning; },
                            int(timeout.count()))
-        && isOpen(port);
+        && isOpen(port) && server->state() != QProcess::NotRunning;
 }
