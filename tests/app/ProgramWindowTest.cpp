@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(server_.start(443));
         ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addTemplate("networkmanager", "org.freedesktop.NetworkManager"));
+        ASSERT_TRUE(systemBus_.addNetworkManager());
         ASSERT_TRUE(systemBus_.addLogind());
     }
 
@@ -46,17 +46,7 @@ protected:
         ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
     }
 
-    // From the options screen: the link to the form, then the form, all by keyboard.
-    void typeSignIn(const QString &password)
-    {
-        ASSERT_TRUE(program_.keys({"Tab", "space"}));
-        ASSERT_TRUE(program_.type(kEmail));
-        ASSERT_TRUE(program_.keys({"Tab"}));
-        ASSERT_TRUE(program_.type(password));
-        ASSERT_TRUE(program_.keys({"Tab"}));
-        ASSERT_TRUE(program_.type(kAccountText));
-        ASSERT_TRUE(program_.keys({"Return"}));
-    }
+    void typeSignIn(const QString &password) { ASSERT_TRUE(program_.typeSignIn(kEmail, password, kAccountText)); }
 
     void signIn()
     {

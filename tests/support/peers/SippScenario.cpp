@@ -44,7 +44,7 @@ bool SippScenario::start()
                           QStringLiteral("-t"),
                           transport_,
                           QStringLiteral("-i"),
-                          QStringLiteral("127.0.0.1"),
+                          localAddress_,
                           QStringLiteral("-p"),
                           QString::number(localPort_),
                           QStringLiteral("-m"),

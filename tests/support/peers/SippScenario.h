@@ -16,6 +16,9 @@ public:
                  const QString &remote = {}, const QString &transport = QStringLiteral("t1"));
     ~SippScenario();
 
+    // The loopback address sipp binds, 127.0.0.1 unless told: another one (127.0.0.2) is a host that
+    // is not the proxy's own, so the proxy routes in-dialog requests to it.
+    void setLocalAddress(const QString &address) { localAddress_ = address; }
     bool start();
     void stop();
     bool waitForFinished(std::chrono::milliseconds timeout);
@@ -36,6 +39,7 @@ private:
     QMap<QString, QString> keys_;
     QString remote_;
     QString transport_;
+    QString localAddress_ = QStringLiteral("127.0.0.1");
     QTemporaryDir dir_;
     QProcess process_;
 };

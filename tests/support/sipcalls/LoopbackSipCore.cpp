@@ -108,3 +108,24 @@ bool LoopbackSipCore::isRegistered() const
     const auto account = core_->getDefaultAccount();
     return account && account->getState() == linphone::RegistrationState::Ok;
 }
+
+bool LoopbackSipCore::useSoundCard(const std::string &microphone, const std::string &speaker)
+{
+    using Capability = linphone::AudioDevice::Capabilities;
+    core_->setUseFiles(false);
+    // Echo cancellers hold back a tone that comes straight back for seconds.
+    core_->enableEchoCancellation(false);
+    bool input = false;
+    bool output = false;
+    for (const auto &device : core_->getExtendedAudioDevices()) {
+        if (device->getDeviceName() == microphone && device->hasCapability(Capability::CapabilityRecord)) {
+            core_->setDefaultInputAudioDevice(device);
+            input = true;
+        }
+        if (device->getDeviceName() == speaker && device->hasCapability(Capability::CapabilityPlay)) {
+            core_->setDefaultOutputAudioDevice(device);
+            output = true;
+        }
+    }
+    return input && output;
+}

@@ -24,6 +24,8 @@ public:
     // Registers as "user@realm" at the proxy with a digest password, for calls routed by a registrar.
     void registerAs(const QString &user, const QString &password, const QString &realm);
     bool isRegistered() const;
+    // Sound from the PulseAudio devices of those descriptions instead of files; false when one is missing.
+    bool useSoundCard(const std::string &microphone, const std::string &speaker);
 
 private:
     std::shared_ptr<linphone::Core> core_;
