@@ -310,6 +310,7 @@ TEST_F(ProgramCallsTest, IncomingCallIgnoredFromTheNotificationIsDeclined)
     ASSERT_TRUE(call);
     const auto notification = waitForCallNotification();
     ASSERT_TRUE(notification) << notifications_.calls().join('\n').toStdString();
+    ASSERT_TRUE(ourSpeaker_.waitForSound()) << "ringing";
 
     ASSERT_TRUE(notifications_.emitAction(*notification, QStringLiteral("ignore")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hasEnded(call); }, 10000));
