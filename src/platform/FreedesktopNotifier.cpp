@@ -16,6 +16,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+constexpr qsizetype kMostEarlyActions = 8;
 
 } // namespace
 
@@ -66,15 +67,18 @@ void FreedesktopNotifier::post(const QString &tag, const QString &title, const Q
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(2)},
                             {QStringLiteral("category"), QStringLiteral("call.incoming")}};
     call << QCoreApplication::applicationName() << uint(0) << QString() << title << body << actions << hints << int(0);
+    ++postsInFlight_;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, tag, generation] {
         watcher->deleteLater();
+        --postsInFlight_;
         const QDBusPendingReply<uint> reply = *watcher;
-        if (reply.isError()) {
+        if (reply.isError())
             APP_LOG_WARN(QStringLiteral("Desktop notification not shown : %1").arg(reply.error().message()));
-            return;
-        }
-        posted(tag, generation, reply.value(), reply.reply().service());
+        else
+            posted(tag, generation, reply.value(), reply.reply().service());
+        if (postsInFlight_ == 0)
+            earlyActions_.clear();
     });
 }
 
@@ -86,6 +90,14 @@ void FreedesktopNotifier::posted(const QString &tag, quint64 generation, uint id
         return;
     }
     idsByTag_.insert(tag, id);
+    QList<EarlyAction> waiting;
+    earlyActions_.removeIf([&waiting, id](const EarlyAction &action) {
+        if (action.id == id)
+            waiting.append(action);
+        return action.id == id;
+    });
+    for (const EarlyAction &action : waiting)
+        actionFrom(action.sender, action.id, action.actionKey);
 }
 
 void FreedesktopNotifier::withdraw(const QString &tag)
@@ -106,6 +118,12 @@ void FreedesktopNotifier::closeOnServer(uint id)
 void FreedesktopNotifier::actionFrom(const QString &sender, uint id, const QString &actionKey)
 {
     const QString tag = idsByTag_.key(id);
+    if (tag.isNull() && postsInFlight_ > 0) {
+        // Only a few: anyone on the bus can send these signals.
+        if (earlyActions_.size() < kMostEarlyActions)
+            earlyActions_.append({sender, id, actionKey});
+        return;
+    }
     if (sender != server_ || tag.isNull())
         return;
     emit actionInvoked(tag, actionKey);

@@ -69,11 +69,16 @@ protected:
         program_.showAccessibleTree();
         ASSERT_TRUE(program_.start(server_, dataDir_.path()));
         ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
+        tree_.emplace(program_.processId());
+        ASSERT_TRUE(tree_->attach());
+        // Keys typed before the window has taken the focus are lost.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto window = tree_->window();
+            return window && window->isActive();
+        }));
         ASSERT_TRUE(program_.typeSignIn(kEmail, kPassword, kAccountText));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000))
             << program_.standardError().right(3000).toStdString();
-        tree_.emplace(program_.processId());
-        ASSERT_TRUE(tree_->attach());
     }
 
     void TearDown() override
@@ -295,7 +300,8 @@ TEST_F(ProgramCallsTest, IncomingCallInTheBackgroundIsAnsweredFromTheNotificatio
     ASSERT_TRUE(notification) << notifications_.calls().join('\n').toStdString();
 
     ASSERT_TRUE(notifications_.emitAction(*notification, QStringLiteral("answer")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000))
+        << notifications_.calls().join('\n').toStdString();
     EXPECT_TRUE(notifications_.waitForCall(QStringLiteral("CloseNotification %1").arg(*notification)));
     EXPECT_TRUE(tree_->waitFor(text("call_in_progress")));
     call->terminate();

@@ -44,6 +44,17 @@ TEST_F(NotificationServerTest, PostsWithButtonsAndReportsTheButtonPressed)
     EXPECT_EQ(actions.at(0), (QVariantList{"7", "ignore"}));
 }
 
+TEST_F(NotificationServerTest, AButtonPressedBeforeThePostIsAnsweredIsReported)
+{
+    ASSERT_TRUE(server.pressBeforeAnswering(QStringLiteral("answer")));
+    QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
+    notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"),
+                  {"answer", "Answer", "ignore", "Ignore"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.size() == 1; }));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.at(0), (QVariantList{"7", "answer"}));
+}
+
 TEST_F(NotificationServerTest, WithdrawingClosesItOnTheServer)
 {
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"), {});

@@ -92,3 +92,15 @@ bool NotificationDaemonMock::emitAction(uint id, const QString &actionKey) const
                .type()
         == QDBusMessage::ReplyMessage;
 }
+
+bool NotificationDaemonMock::pressBeforeAnswering(const QString &actionKey) const
+{
+    const QString code = QStringLiteral("ret = self.next_id\n"
+                                        "self.next_id += 1\n"
+                                        "self.EmitSignal('', 'ActionInvoked', 'us', [ret, '%1'])\n")
+                             .arg(actionKey);
+    return callMock(QStringLiteral("AddMethod"),
+                    {kService, QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"), QStringLiteral("u"), code})
+               .type()
+        == QDBusMessage::ReplyMessage;
+}

@@ -19,6 +19,9 @@ public:
     bool waitForCall(const QString &line, int timeoutMs = 10000) const;
     // The server's signal that the user pressed the action's button on notification `id`.
     bool emitAction(uint id, const QString &actionKey) const;
+    // From now on the server reports this action on each new notification before it answers the
+    // post, as a button pressed while the answer is on its way would reach the poster.
+    bool pressBeforeAnswering(const QString &actionKey) const;
 
 private:
     QProcess server_;
