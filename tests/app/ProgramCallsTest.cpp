@@ -8,6 +8,7 @@
 #include "support/peers/SippScenario.h"
 #include "support/program/AccessibleTree.h"
 #include "support/program/ProgramProcess.h"
+#include "support/program/ProvisionedUser.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
@@ -24,12 +25,8 @@
 
 namespace {
 
-// What the fake server provisions for the user who signs in here.
-const QString kEmail = QStringLiteral("e2e@example.test");
-const QString kPassword = QStringLiteral("Pw-e2e-Secret-77");
-const QString kAccountText = QStringLiteral("acme:localhost");
-const QString kSipUser = QStringLiteral("alice_sip");
-const QString kRealm = QStringLiteral("127.0.0.1");
+using namespace ProvisionedUser;
+
 // The far ends: a second SIP core of this process registered as 1002, and sipp reached as 1004.
 const QString kPeer = QStringLiteral("1002");
 const QString kPeerPassword = QStringLiteral("peerpw");
@@ -159,6 +156,22 @@ protected:
         }));
     }
 
+    // A call from the far end rings while another window has the focus: its notification is up
+    // and the ring tone plays.
+    void ringInTheBackground()
+    {
+        registerPeer(false);
+        putTheProgramInTheBackground();
+        incoming_ = peerCallsUs();
+        ASSERT_TRUE(incoming_);
+        const auto id = waitForCallNotification();
+        ASSERT_TRUE(id) << notifications_.calls().join('\n').toStdString();
+        notification_ = *id;
+        ASSERT_TRUE(ourSpeaker_.waitForSound()) << "ringing";
+    }
+
+    QString closeOfTheNotification() const { return QStringLiteral("CloseNotification %1").arg(notification_); }
+
     // The id of the incoming call's notification, once the server has it.
     std::optional<uint> waitForCallNotification()
     {
@@ -182,11 +195,13 @@ protected:
     FakeKazooServer server_;
     SystemBusMock systemBus_;
     NotificationDaemonMock notifications_;
-    KamailioServer kamailio_{{{kSipUser, QStringLiteral("s3cret")}, {kPeer, kPeerPassword}}, kRealm};
+    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}}, kRealm};
     ProgramProcess program_;
     std::optional<AccessibleTree> tree_;
     std::optional<LoopbackSipCore> peer_;
     std::shared_ptr<PeerCallRecorder> recorder_ = std::make_shared<PeerCallRecorder>();
+    std::shared_ptr<linphone::Call> incoming_;
+    uint notification_ = 0;
     QWidget elsewhere_;
 };
 
@@ -292,36 +307,24 @@ TEST_F(ProgramCallsTest, IncomingCallRingsAndIsAnsweredInTheWindow)
 
 TEST_F(ProgramCallsTest, IncomingCallInTheBackgroundIsAnsweredFromTheNotification)
 {
-    registerPeer(false);
-    putTheProgramInTheBackground();
-    const auto call = peerCallsUs();
-    ASSERT_TRUE(call);
-    const auto notification = waitForCallNotification();
-    ASSERT_TRUE(notification) << notifications_.calls().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ringInTheBackground());
 
-    ASSERT_TRUE(notifications_.emitAction(*notification, QStringLiteral("answer")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000))
-        << notifications_.calls().join('\n').toStdString();
-    EXPECT_TRUE(notifications_.waitForCall(QStringLiteral("CloseNotification %1").arg(*notification)));
+    ASSERT_TRUE(notifications_.emitAction(notification_, QStringLiteral("answer")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return incoming_->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    EXPECT_TRUE(notifications_.waitForCall(closeOfTheNotification()));
     EXPECT_TRUE(tree_->waitFor(text("call_in_progress")));
-    call->terminate();
+    incoming_->terminate();
     EXPECT_TRUE(tree_->waitForGone(text("call_in_progress")));
 }
 
 TEST_F(ProgramCallsTest, IncomingCallIgnoredFromTheNotificationIsDeclined)
 {
-    registerPeer(false);
-    putTheProgramInTheBackground();
-    const auto call = peerCallsUs();
-    ASSERT_TRUE(call);
-    const auto notification = waitForCallNotification();
-    ASSERT_TRUE(notification) << notifications_.calls().join('\n').toStdString();
-    ASSERT_TRUE(ourSpeaker_.waitForSound()) << "ringing";
+    ASSERT_NO_FATAL_FAILURE(ringInTheBackground());
 
-    ASSERT_TRUE(notifications_.emitAction(*notification, QStringLiteral("ignore")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hasEnded(call); }, 10000));
-    EXPECT_EQ(call->getErrorInfo()->getProtocolCode(), 603);
-    EXPECT_TRUE(notifications_.waitForCall(QStringLiteral("CloseNotification %1").arg(*notification)));
+    ASSERT_TRUE(notifications_.emitAction(notification_, QStringLiteral("ignore")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasEnded(incoming_); }, 10000));
+    EXPECT_EQ(incoming_->getErrorInfo()->getProtocolCode(), 603);
+    EXPECT_TRUE(notifications_.waitForCall(closeOfTheNotification()));
     EXPECT_TRUE(ourSpeaker_.waitForSilence()) << "the ring tone stopped";
 }
 
@@ -349,15 +352,9 @@ TEST_F(ProgramCallsTest, CallCancelledByTheCallerIsMissedInTheHistory)
 
 TEST_F(ProgramCallsTest, NetworkLossWhileRingingStopsTheToneAndClosesTheNotification)
 {
-    registerPeer(false);
-    putTheProgramInTheBackground();
-    const auto call = peerCallsUs();
-    ASSERT_TRUE(call);
-    const auto notification = waitForCallNotification();
-    ASSERT_TRUE(notification) << notifications_.calls().join('\n').toStdString();
-    ASSERT_TRUE(ourSpeaker_.waitForSound()) << "ringing";
+    ASSERT_NO_FATAL_FAILURE(ringInTheBackground());
 
     ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
-    EXPECT_TRUE(notifications_.waitForCall(QStringLiteral("CloseNotification %1").arg(*notification)));
+    EXPECT_TRUE(notifications_.waitForCall(closeOfTheNotification()));
     EXPECT_TRUE(ourSpeaker_.waitForSilence()) << "the ring tone stopped";
 }

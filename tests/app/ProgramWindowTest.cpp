@@ -4,6 +4,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 #include "support/program/ProgramProcess.h"
+#include "support/program/ProvisionedUser.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,13 +13,7 @@
 
 namespace {
 
-// What the fake server provisions for the user who signs in here.
-const QString kEmail = QStringLiteral("e2e@example.test");
-const QString kPassword = QStringLiteral("Pw-e2e-Secret-77");
-const QString kAccountText = QStringLiteral("acme:localhost");
-const QString kSipUser = QStringLiteral("alice_sip");
-const QString kRealm = QStringLiteral("127.0.0.1");
-const QString kDisplayName = QStringLiteral("Alice Doe");
+using namespace ProvisionedUser;
 
 // The program under Xvfb against the fake Kazoo server on 127.0.0.1:443 and Kamailio, in a network
 // namespace of its own; signed in by typing into the login window as a person would. NetworkManager
@@ -61,7 +56,7 @@ protected:
     QTemporaryDir dataDir_;
     SystemBusMock systemBus_;
     FakeKazooServer server_;
-    KamailioServer kamailio_{{{kSipUser, QStringLiteral("s3cret")}}, kRealm};
+    KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
     ProgramProcess program_;
 };
 
