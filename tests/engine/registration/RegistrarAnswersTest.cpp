@@ -79,8 +79,7 @@ TEST_F(RegistrarAnswersTest, SecondRegistrationSendsOneMoreRegisterOnTheSameConn
     // The report may come within the call; sipp writes its log after it answers.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return registered.count() == 2
-                && registrar->messagesStartingWith(QStringLiteral("REGISTER")).size() >= 2;
+            return registered.count() == 2 && registrar->messagesStartingWith(QStringLiteral("REGISTER")).size() >= 2;
         },
         10000));
     const QStringList registers = registrar->messagesStartingWith(QStringLiteral("REGISTER"));
