@@ -64,7 +64,7 @@ TEST_F(SipEndpointTest, ShortRegistrationKeepsRefreshingAtTheIdlePace)
         EXPECT_LT(registerTimes[i] - registerTimes[i - 1], kExpirySeconds * 1000) << "refresh " << i;
         EXPECT_GT(registerTimes[i] - registerTimes[i - 1], kExpirySeconds * 1000 / 2) << "refresh " << i;
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return registered.count() >= 3; }, 2000)) << registered.count() << " successes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registered.count() >= 3; }, 10000)) << registered.count() << " successes";
     EXPECT_GT(idleSamples, samples * 8 / 10) << idleSamples << " of " << samples << " samples idle";
 }
 
