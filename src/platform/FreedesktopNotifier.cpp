@@ -11,12 +11,13 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-constexpr qsizetype kMostEarlyActions = 8;
 
 } // namespace
 
@@ -73,12 +74,13 @@ void FreedesktopNotifier::post(const QString &tag, const QString &title, const Q
         watcher->deleteLater();
         --postsInFlight_;
         const QDBusPendingReply<uint> reply = *watcher;
-        if (reply.isError())
+        if (reply.isError()) {
+            if (postsInFlight_ == 0)
+                earlyActions_.clear();
             APP_LOG_WARN(QStringLiteral("Desktop notification not shown : %1").arg(reply.error().message()));
-        else
-            posted(tag, generation, reply.value(), reply.reply().service());
-        if (postsInFlight_ == 0)
-            earlyActions_.clear();
+            return;
+        }
+        posted(tag, generation, reply.value(), reply.reply().service());
     });
 }
 
@@ -87,16 +89,11 @@ void FreedesktopNotifier::posted(const QString &tag, quint64 generation, uint id
     server_ = server;
     if (generations_.value(tag) != generation) {
         closeOnServer(id);
-        return;
+    } else {
+        idsByTag_.insert(tag, id);
     }
-    idsByTag_.insert(tag, id);
-    QList<EarlyAction> waiting;
-    earlyActions_.removeIf([&waiting, id](const EarlyAction &action) {
-        if (action.id == id)
-            waiting.append(action);
-        return action.id == id;
-    });
-    for (const EarlyAction &action : waiting)
+    const QList<EarlyAction> early = std::exchange(earlyActions_, {});
+    for (const EarlyAction &action : early)
         actionFrom(action.sender, action.id, action.actionKey);
 }
 
@@ -119,9 +116,7 @@ void FreedesktopNotifier::actionFrom(const QString &sender, uint id, const QStri
 {
     const QString tag = idsByTag_.key(id);
     if (tag.isNull() && postsInFlight_ > 0) {
-        // Only a few: anyone on the bus can send these signals.
-        if (earlyActions_.size() < kMostEarlyActions)
-            earlyActions_.append({sender, id, actionKey});
+        earlyActions_.append({sender, id, actionKey});
         return;
     }
     if (sender != server_ || tag.isNull())

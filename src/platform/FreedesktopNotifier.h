@@ -28,20 +28,18 @@ private:
     void actionFrom(const QString &sender, uint id, const QString &actionKey);
     void closedBy(const QString &sender, uint id);
 
-    // A button pressed on a notification whose post is not answered yet: its answer arrives after the
-    // server's signal, and names the id and the server the action is checked against then.
-    struct EarlyAction {
-        QString sender;
-        uint id;
-        QString actionKey;
-    };
-
     std::unique_ptr<SignalListener> listener_;
-    int postsInFlight_ = 0;
-    QList<EarlyAction> earlyActions_;
     QString server_; // the bus connection that answered our last post
     QHash<QString, uint> idsByTag_;
     // Which post of a tag is the live one: an answer to an older post is closed at once.
     QHash<QString, quint64> generations_;
     quint64 nextGeneration_ = 1;
+    // The bus may hand over a button press before the reply that names its notification.
+    struct EarlyAction {
+        QString sender;
+        uint id;
+        QString actionKey;
+    };
+    QList<EarlyAction> earlyActions_;
+    int postsInFlight_ = 0;
 };
