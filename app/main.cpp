@@ -124,7 +124,5 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     for (const QString &url : options->urls)
         delegate.handleGetURL(QUrl(url));
-#include "stats/MRXStatisticsWindowFactory.h"
-#include "stats/charts/ChartPageModule.h"
     return app.exec();
 }
