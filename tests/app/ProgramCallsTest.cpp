@@ -84,11 +84,11 @@ protected:
             std::cerr << program_.standardError().right(6000).toStdString();
     }
 
-    void registerPeer(bool answers)
+    // The far end answers only when the test says so.
+    void registerPeer()
     {
         peer_.emplace(kPeer, kPeerPort, KamailioServer::kPort);
         ASSERT_TRUE(peer_->useSoundCard("Sine source at 440 Hz", "Far_Speaker"));
-        recorder_->answerIncoming = answers;
         peer_->core()->addListener(recorder_);
         peer_->registerAs(kPeer, kPeerPassword, kRealm);
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
@@ -160,7 +160,7 @@ protected:
     // and the ring tone plays.
     void ringInTheBackground()
     {
-        registerPeer(false);
+        ASSERT_NO_FATAL_FAILURE(registerPeer());
         putTheProgramInTheBackground();
         incoming_ = peerCallsUs();
         ASSERT_TRUE(incoming_);
@@ -209,10 +209,10 @@ protected:
 
 TEST_F(ProgramCallsTest, DialledCallIsHeldSendsDigitsIsMutedAndEndsFromTheFarEnd)
 {
-    registerPeer(false);
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
     MonitorRecorder farSpeaker(QStringLiteral("far"));
     ASSERT_TRUE(farSpeaker.start());
-    dialByHand(kPeer);
+    ASSERT_NO_FATAL_FAILURE(dialByHand(kPeer));
     ASSERT_TRUE(peerReaches(linphone::Call::State::IncomingReceived)) << "the INVITE reached the far end";
     ASSERT_TRUE(tree_->waitFor(text("outgoing_call")));
     screenshot(QStringLiteral("outgoing"));
@@ -268,7 +268,7 @@ TEST_F(ProgramCallsTest, TransferSendsTheTargetToTheFarEndAndShowsTheResult)
     ASSERT_TRUE(kamailio_.addBinding(
         kTransferredPeer,
         QStringLiteral("sip:%1@%2:%3;transport=tcp").arg(kTransferredPeer, kSippAddress).arg(kSippPort)));
-    dialByHand(kTransferredPeer);
+    ASSERT_NO_FATAL_FAILURE(dialByHand(kTransferredPeer));
     const QString midCall = text("call_in_progress");
     ASSERT_TRUE(tree_->waitFor(midCall)) << transferred.messages().join('\n').toStdString();
 
@@ -291,7 +291,7 @@ TEST_F(ProgramCallsTest, TransferSendsTheTargetToTheFarEndAndShowsTheResult)
 
 TEST_F(ProgramCallsTest, IncomingCallRingsAndIsAnsweredInTheWindow)
 {
-    registerPeer(false);
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
     const auto call = peerCallsUs();
     ASSERT_TRUE(call);
     ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
@@ -330,7 +330,7 @@ TEST_F(ProgramCallsTest, IncomingCallIgnoredFromTheNotificationIsDeclined)
 
 TEST_F(ProgramCallsTest, CallCancelledByTheCallerIsMissedInTheHistory)
 {
-    registerPeer(false);
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
     const auto call = peerCallsUs();
     ASSERT_TRUE(call);
     ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
