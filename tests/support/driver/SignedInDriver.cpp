@@ -31,7 +31,6 @@ SignedInDriver::~SignedInDriver()
 
 bool SignedInDriver::start(QString *failure)
 {
-    dataDir_.setAutoRemove(false); fprintf(stderr, "DATADIR %s\n", qPrintable(dataDir_.path()));
     if (!dataDir_.isValid() || !server_.start(443) || !kamailio_.start()) {
         *failure = QStringLiteral("servers did not start: ") + kamailio_.logText();
         return false;
