@@ -286,4 +286,17 @@ TEST_F(ProxyOnlyTest, TheSameInviteAndNotifyThroughTheProxyReachTheUser)
     EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(6)));
 }
 
+// The proxy forwards every request over one connection: a message it passes on with a NUL byte among the
+// header lines is refused, and the next one on that connection still arrives.
+TEST_F(ProxyOnlyTest, ANulByteInHeaderLinesThroughTheProxyLeavesItsConnectionWorking)
+{
+    QByteArray spiked = request(QStringLiteral("OPTIONS"), "UDP", {QStringLiteral("Subject: hello")});
+    spiked.insert(spiked.indexOf("hello") + 2, '\0');
+    sendThroughProxy(spiked);
+    sendThroughProxy(notify("UDP"));
+    const auto voicemail = program_.driver().waitFor(DriverProcess::event("voicemail"));
+    ASSERT_TRUE(voicemail) << program_.describeEvents().toStdString();
+    EXPECT_EQ(voicemail->value("count").toString(), "9");
+}
+
 } // namespace
