@@ -286,6 +286,40 @@ TEST_F(ProxyOnlyTest, TheSameInviteAndNotifyThroughTheProxyReachTheUser)
     EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(6)));
 }
 
+// A direct INVITE that names the ringing call in its Replaces header (its Call-ID and the caller's tag, which
+// anyone who saw the INVITE knows) neither rings nor takes the call over.
+TEST_F(ProxyOnlyTest, ADirectInviteReplacingTheRingingCallIsRefused)
+{
+    const QByteArray ringing = invite("UDP");
+    sendThroughProxy(ringing);
+    const auto rung = program_.driver().waitFor(DriverProcess::callState(2));
+    ASSERT_TRUE(rung) << program_.describeEvents().toStdString();
+
+    static const QRegularExpression callIdLine(QStringLiteral("Call-ID: ((po\\d+)@\\S+)"));
+    const QRegularExpressionMatch ids = callIdLine.match(QString::fromUtf8(ringing));
+    ASSERT_TRUE(ids.hasMatch());
+    const QString sipCallId = ids.captured(1);
+    const QString callerTag = ids.captured(2);
+    QByteArray replacing = ringing;
+    replacing.replace("SIP/2.0/UDP", "SIP/2.0/TCP")
+        .replace("transport=udp", "transport=tcp")
+        .replace("branch=z9hG4bK", "branch=z9hG4bKtakeover")
+        .replace("Call-ID: ", "Call-ID: takeover-")
+        .replace("Content-Type:", QStringLiteral("Replaces: %1;to-tag=0;from-tag=%2\r\nContent-Type:")
+                                      .arg(sipCallId, callerTag)
+                                      .toUtf8());
+    const QList<int> codes = answersToDirect(replacing);
+    EXPECT_TRUE(refusedBeforeRinging(codes));
+    EXPECT_EQ(codes.value(codes.size() - 1), 403);
+
+    // The call still rings here and ends when declined.
+    const int callId = rung->value("info").toObject().value("CallId").toInt();
+    program_.driver().send("decline");
+    EXPECT_TRUE(program_.driver().waitFor([callId](const QJsonObject &event) {
+        return isCall(event, 6) && event.value("info").toObject().value("CallId").toInt() == callId;
+    }));
+}
+
 // The proxy forwards every request over one connection: a message it passes on with a NUL byte among the
 // header lines is refused, and the next one on that connection still arrives.
 TEST_F(ProxyOnlyTest, ANulByteInHeaderLinesThroughTheProxyLeavesItsConnectionWorking)
