@@ -132,7 +132,7 @@ struct Route {
 
 class SipTortureRouteTest : public SipTortureTest, public ::testing::WithParamInterface<Route> { };
 
-TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
+TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsStaysRegisteredAndStillCalls)
 {
     const Route route = GetParam();
     QStringList common{"--transport", route.transport, "--target", route.throughProxy ? kProxy : kDirect};
