@@ -21,7 +21,8 @@ CustomWindow::CustomWindow(QWidget *parent)
     setAutoFillBackground(true);
     setCentralWidget(stack_);
     setMinimumSize(340, 520);
-    resize(380, 620);
+    // Tall enough for the mid-call screen with its keypad open under the header and the tab bar.
+    resize(380, 700);
 }
 
 void CustomWindow::setRootScreen(RootScreenWidget *screen)

@@ -13,7 +13,11 @@
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -76,6 +80,8 @@ protected:
         ASSERT_TRUE(program_.typeSignIn(kEmail, kPassword, kAccountText));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000))
             << program_.standardError().right(3000).toStdString();
+        // The header names the user once the directory has answered.
+        ASSERT_TRUE(tree_->waitFor(kDisplayName));
     }
 
     void TearDown() override
@@ -124,6 +130,23 @@ protected:
     void screenshot(const QString &name)
     {
         EXPECT_TRUE(saveWindowScreenshot(program_.windowId(), QStringLiteral("program_calls_") + name));
+    }
+
+    // The incoming screen's caller picture pulses in from nothing: waits until most of it is in colour.
+    bool waitForCallerPicture(const QString &screen)
+    {
+        const auto picture = tree_->waitFor(text("accessible_caller_picture"), screen);
+        return picture && QTest::qWaitFor([&] {
+                   const QRect box = picture->extents;
+                   const QImage image = QGuiApplication::primaryScreen()
+                                            ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
+                                            .toImage();
+                   qsizetype coloured = 0;
+                   for (int y = 0; y < image.height(); ++y)
+                       for (int x = 0; x < image.width(); ++x)
+                           coloured += image.pixelColor(x, y).hsvSaturation() > 128;
+                   return coloured * 2 > qsizetype(image.width()) * image.height() / 2;
+               });
     }
 
     // Dials the number as a person would: the first digits typed, the last one clicked on the
@@ -296,6 +319,7 @@ TEST_F(ProgramCallsTest, IncomingCallRingsAndIsAnsweredInTheWindow)
     ASSERT_TRUE(call);
     ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
     EXPECT_TRUE(ourSpeaker_.waitForSound()) << "the ring tone plays on the default output";
+    EXPECT_TRUE(waitForCallerPicture(text("incoming_call")));
     screenshot(QStringLiteral("incoming"));
 
     click(text("answer_call"), text("incoming_call"));

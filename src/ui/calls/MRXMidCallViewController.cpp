@@ -13,6 +13,8 @@
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/TransferNumberPanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,7 +49,6 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     setAccessibleName(StringTable::text(QStringLiteral("call_in_progress")));
     midCallControlsBgView_->setObjectName(QStringLiteral("midCallControlsBgView"));
     midCallControlBgView_->setObjectName(QStringLiteral("midCallControlBgView"));
-    midCallControlsBgView_->setMinimumHeight(300);
     holdButton_->setCheckable(true);
     muteButton_->setCheckable(true);
     CallControls::styleAsHangUp(endCallButton_);
@@ -75,6 +76,9 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     layout->addWidget(callTimer_);
     layout->addWidget(midCallControlsBgView_, 1);
 
+    // Both halves of the sliding panel are placed by hand: the panel is kept as tall as the taller needs.
+    midCallControlsBgView_->setMinimumHeight(
+        std::max({300, controls_->minimumSizeHint().height(), dtmfVC_->minimumSizeHint().height()}));
     dtmfVC_->setDelegate(this);
     dtmfVC_->hide();
     hideDTMFButton_->hide();
@@ -121,7 +125,21 @@ void MRXMidCallViewController::showEvent(QShowEvent *event)
 void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
 {
     MRXBaseCallViewController::resizeEvent(event);
+    fitCallerPicture();
     layOutPanel();
+}
+
+void MRXMidCallViewController::fitCallerPicture()
+{
+    const int pictureHeight = callerAvatarImageView_->height() + layout()->spacing();
+    const int neededWithPicture
+        = layout()->minimumSize().height() + (callerAvatarImageView_->isHidden() ? pictureHeight : 0);
+    callerAvatarImageView_->setVisible(height() >= neededWithPicture);
+}
+
+QWidget *MRXMidCallViewController::callerPicture() const
+{
+    return callerAvatarImageView_;
 }
 
 void MRXMidCallViewController::layOutPanel()

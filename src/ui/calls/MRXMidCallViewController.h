@@ -52,6 +52,7 @@ public:
     QPushButton *hideDTMFButton() const { return hideDTMFButton_; }
     QPushButton *transferButton() const { return transferButton_; }
     QPushButton *endCallButton() const { return endCallButton_; }
+    QWidget *callerPicture() const;
     DTMFDialViewController *dtmfVC() const { return dtmfVC_; }
     TransferNumberPanel *contactSelectVC() const { return contactSelectVC_; }
 
@@ -64,6 +65,9 @@ private:
     void didSelectContact(const QString &number);
     void animateAndShowCallControls(bool show);
     void layOutPanel();
+    // On a screen too short for everything the caller's picture gives way, so the controls and the
+    // keypad stay whole and reachable.
+    void fitCallerPicture();
     void refreshToggles();
     void closeTransferPanel();
 

@@ -64,6 +64,27 @@ TEST_F(MidCallTest, HoldAndMuteToggleWithTheCall)
     EXPECT_FALSE(screen->muteButton()->isChecked());
 }
 
+TEST_F(MidCallTest, OnAShortScreenThePictureGivesWayAndTheControlsStayWhole)
+{
+    const auto wholeInside = [&](QWidget *control) {
+        return screen->rect().contains(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
+    };
+    screen->resize(380, 420);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->callerPicture()->isVisible());
+    EXPECT_TRUE(wholeInside(screen->endCallButton()));
+    QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return screen->dtmfVC()->isVisible() && !screen->endCallButton()->isVisible(); }));
+    EXPECT_TRUE(wholeInside(screen->dtmfVC()->keypad()->keyForTag(1011)));
+    for (QPushButton *button : screen->dtmfVC()->findChildren<QPushButton *>())
+        EXPECT_TRUE(wholeInside(button)) << button->text().toStdString();
+
+    screen->resize(380, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(screen->callerPicture()->isVisible()) << "room enough again";
+}
+
 TEST_F(MidCallTest, AHoldTheSipSideRefusesLeavesTheButtonAsItWas)
 {
     sip.succeeds = false;
