@@ -11,12 +11,14 @@
 #include "ui/calls/CallerDetails.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
-#include "ui/calls/TransferNumberPanel.h"
+#include "ui/tabs/MRXContactDetailViewController.h"
+#include "ui/tabs/MRXContactSelectViewController.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -100,7 +102,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
         Qt::QueuedConnection);
 
     NotificationCenter::defaultCenter().addObserver(
-        this, TransferNumberPanel::kContactDidSelectNotification,
+        this, MRXContactDetailViewController::kContactDidSelectNotification,
         [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
     updateCallDetails();
     refreshToggles();
@@ -122,6 +124,8 @@ void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
 {
     MRXBaseCallViewController::resizeEvent(event);
     layOutPanel();
+    if (contactSelectVC_)
+        contactSelectVC_->setGeometry(rect());
 }
 
 void MRXMidCallViewController::layOutPanel()
@@ -230,13 +234,20 @@ void MRXMidCallViewController::animateAndShowCallControls(bool show)
 void MRXMidCallViewController::callTransfer()
 {
     closeTransferPanel();
-    contactSelectVC_ = new TransferNumberPanel(this);
+    contactSelectVC_ = new MRXContactSelectViewController(services_.contacts, this);
+    contactSelectVC_->setContactSelectViewType(MRXContactSelectViewController::TransferView);
     contactSelectVC_->setGeometry(rect());
-    connect(contactSelectVC_, &TransferNumberPanel::cancelled, this,
+    // The picker goes away on its own back button; the screen takes the focus back.
+    connect(contactSelectVC_->backButton(), &QPushButton::clicked, this,
             &MRXMidCallViewController::removeCallTransferScreen);
     contactSelectVC_->show();
     contactSelectVC_->raise();
-    contactSelectVC_->setFocus();
+    contactSelectVC_->searchField()->setFocus();
+}
+
+MRXContactSelectViewController *MRXMidCallViewController::contactSelectVC() const
+{
+    return contactSelectVC_;
 }
 
 void MRXMidCallViewController::didSelectContact(const QString &number)
@@ -286,8 +297,9 @@ void MRXMidCallViewController::didMoveFromDTMF()
 
 void MRXMidCallViewController::keyPressEvent(QKeyEvent *event)
 {
+    // Keys that reach the screen from the open transfer picker are not meant for the far end.
     const QString text = event->text();
-    if (text.size() == 1) {
+    if (!contactSelectVC_ && text.size() == 1) {
         if (const int tag = DialKeypad::tagForCharacter(text.front())) {
             dtmfVC_->clickedDialPadButton(tag);
             return;
