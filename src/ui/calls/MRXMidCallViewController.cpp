@@ -163,6 +163,9 @@ void MRXMidCallViewController::updateCallQualityIndicatorTo(const QString &image
         this,
         [this, imageName] {
             callStatisticsIndicator_->show();
+            // Most samples keep the quality as it was: nothing to redraw then.
+            if (callStatisticsIndicator_->property("imageName").toString() == imageName)
+                return;
             callStatisticsIndicator_->setIcon(CallQualityIcon::forImageName(imageName));
             callStatisticsIndicator_->setProperty("imageName", imageName);
         },
