@@ -49,6 +49,9 @@ constexpr int kTimedCalls = 20;
 constexpr int kWarmUpCalls = 25;
 constexpr int kMemoryCalls = 50;
 constexpr int kMeasuredSeconds = 60;
+// A finished call's SIP transactions (and with them the library's whole call session) stay for
+// 64 times T1 (32 s over UDP) to absorb retransmissions; after that they are gone.
+constexpr int kTransactionLingerMs = 40000;
 const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")};
 
 double median(std::vector<double> values)
@@ -262,14 +265,16 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
 BENCHMARK(BM_OneMinuteCallWithMidCallScreen)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Resident memory before and after 50 calls, once the program has made enough calls to fill what
-// it keeps of them (the 20 history entries); through the window, or with no call screens at all,
-// which tells the screens' share.
+// it keeps of them (the 20 history entries), each time after the finished calls' transactions have
+// gone; through the window, or with no call screens at all, which tells the screens' share.
 void BM_MemoryOverFiftyCalls(benchmark::State &state)
 {
     const bool throughWindow = state.range(0) == 1;
     for (auto _ : state) {
         SippProcess sipp;
-        if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, kEcho, kWarmUpCalls + kMemoryCalls)) {
+        // sipp outlives the two waits for the transactions to go.
+        const QStringList longLived = kEcho + QStringList{QStringLiteral("-timeout"), QStringLiteral("300")};
+        if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, longLived, kWarmUpCalls + kMemoryCalls)) {
             state.SkipWithError("sipp did not start");
             return;
         }
@@ -296,15 +301,22 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
                 return;
             }
         // Freed heap is handed back first, so the figures are what the program still holds.
+        runEventLoopFor(kTransactionLingerMs);
         malloc_trim(0);
         const double before = residentMegabytes(QCoreApplication::applicationPid());
+        const auto heapBefore = mallinfo2();
         for (int i = 0; i < kMemoryCalls; ++i)
             if (!oneCall()) {
                 state.SkipWithError("call failed");
                 return;
             }
+        runEventLoopFor(kTransactionLingerMs);
         malloc_trim(0);
         const double after = residentMegabytes(QCoreApplication::applicationPid());
+        const auto heapAfter = mallinfo2();
+        // What the main heap still holds, apart from how the pages fell.
+        state.counters["heap_kb_per_call"]
+            = (double(heapAfter.uordblks) - double(heapBefore.uordblks)) / 1024.0 / kMemoryCalls;
         state.counters["rss_before_mb"] = before;
         state.counters["rss_after_mb"] = after;
         state.counters["growth_kb_per_call"] = (after - before) * 1024.0 / kMemoryCalls;

@@ -37,7 +37,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     , midCallControlsBgView_(new QWidget(this))
     , midCallControlBgView_(new QWidget(midCallControlsBgView_))
     , controls_(new QWidget(midCallControlBgView_))
-    , endCallButton_(CallControls::button(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
+    , endCallButton_(CallControls::hangUpButton(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
     , holdButton_(CallControls::button(QStringLiteral("hold_call"), QStringLiteral("holdButton"), controls_))
     , muteButton_(CallControls::button(QStringLiteral("mute_call"), QStringLiteral("muteButton"), controls_))
     , dtmfButton_(CallControls::button(QStringLiteral("show_keypad"), QStringLiteral("dtmfButton"), controls_))
@@ -52,7 +52,6 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     midCallControlsBgView_->setMinimumHeight(300);
     holdButton_->setCheckable(true);
     muteButton_->setCheckable(true);
-    CallControls::styleAsHangUp(endCallButton_);
     callStatisticsIndicator_->setIconSize(QSize(CallQualityIcon::kSize, CallQualityIcon::kSize));
 
     auto *header = new QHBoxLayout;
