@@ -21,6 +21,12 @@ public:
     bool waitForFinished(std::chrono::milliseconds timeout);
     int exitCode() const { return process_.exitCode(); }
 
+    struct LoggedMessage {
+        qint64 atMicroseconds; // sipp's time stamp of the entry, since the epoch
+        QString text;
+    };
+    // The recorded messages with sipp's time stamps, in the order sipp logged them.
+    QList<LoggedMessage> loggedMessages() const;
     // The recorded messages, split where sipp separates them; requests and answers alike.
     QStringList messages() const;
     // The messages that start with this request line or status line start ("REGISTER", "SIP/2.0 200").
