@@ -11,7 +11,8 @@
 #include "ui/calls/CallerDetails.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
-#include "ui/calls/TransferNumberPanel.h"
+#include "ui/tabs/MRXContactDetailViewController.h"
+#include "ui/tabs/MRXContactSelectViewController.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,7 +39,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     , midCallControlsBgView_(new QWidget(this))
     , midCallControlBgView_(new QWidget(midCallControlsBgView_))
     , controls_(new QWidget(midCallControlBgView_))
-    , endCallButton_(CallControls::button(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
+    , endCallButton_(CallControls::hangUpButton(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
     , holdButton_(CallControls::button(QStringLiteral("hold_call"), QStringLiteral("holdButton"), controls_))
     , muteButton_(CallControls::button(QStringLiteral("mute_call"), QStringLiteral("muteButton"), controls_))
     , dtmfButton_(CallControls::button(QStringLiteral("show_keypad"), QStringLiteral("dtmfButton"), controls_))
@@ -51,7 +53,6 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     midCallControlBgView_->setObjectName(QStringLiteral("midCallControlBgView"));
     holdButton_->setCheckable(true);
     muteButton_->setCheckable(true);
-    CallControls::styleAsHangUp(endCallButton_);
     callStatisticsIndicator_->setIconSize(QSize(CallQualityIcon::kSize, CallQualityIcon::kSize));
 
     auto *header = new QHBoxLayout;
@@ -104,7 +105,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
         Qt::QueuedConnection);
 
     NotificationCenter::defaultCenter().addObserver(
-        this, TransferNumberPanel::kContactDidSelectNotification,
+        this, MRXContactDetailViewController::kContactDidSelectNotification,
         [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
     updateCallDetails();
     refreshToggles();
@@ -127,6 +128,8 @@ void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
     MRXBaseCallViewController::resizeEvent(event);
     fitCallerPicture();
     layOutPanel();
+    if (contactSelectVC_)
+        contactSelectVC_->setGeometry(rect());
 }
 
 void MRXMidCallViewController::fitCallerPicture()
@@ -177,6 +180,9 @@ void MRXMidCallViewController::updateCallQualityIndicatorTo(const QString &image
         this,
         [this, imageName] {
             callStatisticsIndicator_->show();
+            // Most samples keep the quality as it was: nothing to redraw then.
+            if (callStatisticsIndicator_->property("imageName").toString() == imageName)
+                return;
             callStatisticsIndicator_->setIcon(CallQualityIcon::forImageName(imageName));
             callStatisticsIndicator_->setProperty("imageName", imageName);
         },
@@ -248,13 +254,20 @@ void MRXMidCallViewController::animateAndShowCallControls(bool show)
 void MRXMidCallViewController::callTransfer()
 {
     closeTransferPanel();
-    contactSelectVC_ = new TransferNumberPanel(this);
+    contactSelectVC_ = new MRXContactSelectViewController(services_.contacts, this);
+    contactSelectVC_->setContactSelectViewType(MRXContactSelectViewController::TransferView);
     contactSelectVC_->setGeometry(rect());
-    connect(contactSelectVC_, &TransferNumberPanel::cancelled, this,
+    // The picker goes away on its own back button; the screen takes the focus back.
+    connect(contactSelectVC_->backButton(), &QPushButton::clicked, this,
             &MRXMidCallViewController::removeCallTransferScreen);
     contactSelectVC_->show();
     contactSelectVC_->raise();
-    contactSelectVC_->setFocus();
+    contactSelectVC_->searchField()->setFocus();
+}
+
+MRXContactSelectViewController *MRXMidCallViewController::contactSelectVC() const
+{
+    return contactSelectVC_;
 }
 
 void MRXMidCallViewController::didSelectContact(const QString &number)
@@ -304,8 +317,9 @@ void MRXMidCallViewController::didMoveFromDTMF()
 
 void MRXMidCallViewController::keyPressEvent(QKeyEvent *event)
 {
+    // Keys that reach the screen from the open transfer picker are not meant for the far end.
     const QString text = event->text();
-    if (text.size() == 1) {
+    if (!contactSelectVC_ && text.size() == 1) {
         if (const int tag = DialKeypad::tagForCharacter(text.front())) {
             dtmfVC_->clickedDialPadButton(tag);
             return;
