@@ -295,10 +295,23 @@ TEST_F(ProgramCallsTest, TransferSendsTheTargetToTheFarEndAndShowsTheResult)
     const QString midCall = text("call_in_progress");
     ASSERT_TRUE(tree_->waitFor(midCall)) << transferred.messages().join('\n').toStdString();
 
+    // The contact picker opens with its search field focused: the typed number is a row of its own,
+    // opened from the list, and its number button transfers.
     click(text("transfer"), midCall);
-    ASSERT_TRUE(tree_->waitFor(text("transfer_number")));
+    ASSERT_TRUE(tree_->waitFor(text("accessible_contacts_list")));
     ASSERT_TRUE(program_.type(kTransferTarget));
-    ASSERT_TRUE(program_.keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(program_.keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+    std::optional<AccessibleTree::Node> numberButton;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            numberButton = tree_->findMatching([&](const AccessibleTree::Node &node) {
+                return node.isButton() && node.name.startsWith(text("accessible_transfer_to"))
+                    && node.name.endsWith(kTransferTarget);
+            });
+            return numberButton.has_value();
+        },
+        10000));
+    ASSERT_TRUE(program_.click(numberButton->centre()));
 
     ASSERT_TRUE(transferred.waitForMessages(QStringLiteral("REFER"), 1, std::chrono::seconds(10)))
         << transferred.messages().join('\n').toStdString();
