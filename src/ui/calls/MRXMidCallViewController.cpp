@@ -77,9 +77,14 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     layout->addWidget(callTimer_);
     layout->addWidget(midCallControlsBgView_, 1);
 
-    // Both halves of the sliding panel are placed by hand: the panel is kept as tall as the taller needs.
+    // Both halves of the sliding panel are placed by hand: the panel is kept as tall as the taller needs,
+    // measured with the style's fonts and margins.
+    controls_->ensurePolished();
+    dtmfVC_->ensurePolished();
     midCallControlsBgView_->setMinimumHeight(
         std::max({300, controls_->minimumSizeHint().height(), dtmfVC_->minimumSizeHint().height()}));
+    // The panel also changes size without the screen, when the caller's picture gives way.
+    midCallControlsBgView_->installEventFilter(this);
     dtmfVC_->setDelegate(this);
     dtmfVC_->hide();
     hideDTMFButton_->hide();
@@ -130,6 +135,13 @@ void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
     layOutPanel();
     if (contactSelectVC_)
         contactSelectVC_->setGeometry(rect());
+}
+
+bool MRXMidCallViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == midCallControlsBgView_ && event->type() == QEvent::Resize)
+        layOutPanel();
+    return MRXBaseCallViewController::eventFilter(watched, event);
 }
 
 void MRXMidCallViewController::fitCallerPicture()
