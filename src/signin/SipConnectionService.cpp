@@ -8,6 +8,16 @@ SipConnectionService::SipConnectionService(MRXSIPManager &sipManager)
 {
 }
 
+void SipConnectionService::prepareSIPStack()
+{
+    provider_.prepareSIPStack();
+}
+
+void SipConnectionService::releasePreparedSIPStack()
+{
+    sipManager_.releasePreparedStack();
+}
+
 void SipConnectionService::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials,
                                                    SipRegistrationListener *listener)
 {

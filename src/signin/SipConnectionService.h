@@ -14,6 +14,8 @@ public:
 
     MRXSipConnectionProvider &provider() { return provider_; }
 
+    void prepareSIPStack() override;
+    void releasePreparedSIPStack() override;
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener) override;
     void proceedForUnregistration() override;
 

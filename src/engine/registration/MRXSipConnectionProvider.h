@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/registration/MRXRegistrationDelegate.h"
+#include "engine/sip/LogConfiguration.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
     // The local SIP port, "5060" unless a test needs another.
     void setLocalPort(const QString &port) { localPort_ = port; }
 
+    // Gets the stack ready ahead of the credentials, with the settings the registration will use.
+    void prepareSIPStack();
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials);
 
     // "SipLogLevel" from the user's settings, 4 when it was never stored.
@@ -33,6 +36,8 @@ public:
     bool didFailToRegisterWithError(const Error &error) override;
 
 private:
+    static LogConfiguration logConfiguration();
+
     MRXSIPManager &sipManager_;
     MRXSipConnectionProviderDelegate *delegate_;
     QString localPort_ = QStringLiteral("5060");

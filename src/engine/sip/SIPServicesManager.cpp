@@ -128,6 +128,18 @@ Error SIPServicesManager::stillLoggingOutError()
     return Error{kSipErrorDomain, 0, QStringLiteral("Still Logging out"), {}};
 }
 
+void SIPServicesManager::prepareCoreAhead()
+{
+    // The core is made at the level the library's lines are kept at.
+    SipLogWriter::sharedWriter().applyLevel(logLevel_);
+    endpoint_->prepare();
+}
+
+void SIPServicesManager::discardCoreMadeAhead()
+{
+    endpoint_->discardPrepared();
+}
+
 void SIPServicesManager::prepareForRegistration()
 {
     if (endpoint_->isStopping()) {

@@ -6,6 +6,11 @@
 
 #include <QStringList>
 
+// The media library's SRTP set-up, exported but missing from its installed headers. Each core
+// takes a reference as it is made and gives it back as it goes; the first reference runs the
+// SRTP library's self-tests, which took half of a core's creation.
+extern "C" int ms_srtp_init(void);
+
 namespace {
 
 const QStringList kEnabledAudioCodecs{"PCMU", "PCMA", "G722", "speex", "L16"};
@@ -29,8 +34,24 @@ std::shared_ptr<linphone::NatPolicy> withoutNatTraversal(const std::shared_ptr<l
 
 } // namespace
 
+std::atomic<bool> SipCoreFactory::libraryPrepared_{false};
+
+void SipCoreFactory::prepareLibrary()
+{
+    // One reference held for the life of the process: later cores find SRTP ready. A caller
+    // arriving while another thread runs it waits for it to end.
+    [[maybe_unused]] static const int srtpReference = ms_srtp_init();
+    libraryPrepared_ = true;
+}
+
+bool SipCoreFactory::isLibraryPrepared()
+{
+    return libraryPrepared_;
+}
+
 std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
 {
+    prepareLibrary();
     // The library appends its file names to these folders as they stand.
     const std::string folder = (AppPaths::dataFolder() + QLatin1Char('/')).toStdString();
     auto factory = linphone::Factory::get();

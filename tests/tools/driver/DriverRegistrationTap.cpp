@@ -8,6 +8,16 @@ DriverRegistrationTap::DriverRegistrationTap(SipRegistrationService &sip, Driver
 {
 }
 
+void DriverRegistrationTap::prepareSIPStack()
+{
+    sip_.prepareSIPStack();
+}
+
+void DriverRegistrationTap::releasePreparedSIPStack()
+{
+    sip_.releasePreparedSIPStack();
+}
+
 void DriverRegistrationTap::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials,
                                                     SipRegistrationListener *listener)
 {

@@ -9,6 +9,8 @@ class DriverRegistrationTap : public SipRegistrationService, public SipRegistrat
 public:
     DriverRegistrationTap(SipRegistrationService &sip, DriverEvents &events);
 
+    void prepareSIPStack() override;
+    void releasePreparedSIPStack() override;
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener) override;
     void proceedForUnregistration() override;
 
