@@ -60,17 +60,6 @@ void MRXSIPManager::setLowerLayerDelegates(bool connected)
     registration_.setRegistrationManagerDelegate(connected ? this : nullptr);
 }
 
-void MRXSIPManager::prepareStackAhead(const LogConfiguration &log)
-{
-    configuration_.setLoggerConfiguration(log);
-    services_.prepareCoreAhead();
-}
-
-void MRXSIPManager::releasePreparedStack()
-{
-    services_.discardCoreMadeAhead();
-}
-
 void MRXSIPManager::proceedForRegistration()
 {
     ++registrationGeneration_;

@@ -55,9 +55,6 @@ public:
     void reConfigureLoggingWithLogLevel(int level);
     void setCodecPriority(int priorityClass, int codecType);
 
-    // Credentials are on their way: the stack gets ready to register, logging as configured here.
-    void prepareStackAhead(const LogConfiguration &log);
-    void releasePreparedStack();
     void proceedForRegistration();
     void proceedForUnRegistration();
     MRXCallPtr makeCallWithUserNameOrExtension(const QString &number);

@@ -257,11 +257,8 @@ void MRXSettingsManager::queryHTTPProvider()
             = std::make_unique<MRXKazooServiceProvider>(authToken_, proxy_, this, dependencies_.networkWrapper);
         ++providerGeneration_;
     }
-    if (!kazooProvider_)
-        return;
-    kazooProvider_->start();
-    // The SIP stack gets ready while the answers are on their way; the first request is out.
-    dependencies_.sip.prepareSIPStack();
+    if (kazooProvider_)
+        kazooProvider_->start();
 }
 
 bool MRXSettingsManager::didReceiveSIPCredentials(const MRXSIPUser &sipUser, const MRXLoginUser &loginUser)
@@ -378,7 +375,6 @@ void MRXSettingsManager::sipDidFailToRegisterWithError(const Error &error)
 
 void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &error)
 {
-    dependencies_.sip.releasePreparedSIPStack();
     AppManager::sharedManager().setIsLoggedIn(false);
     const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_);
     if (text.forgetSignedInUser)
@@ -444,7 +440,6 @@ void MRXSettingsManager::abortHttpConnection(bool updateUI)
     if (kazooProvider_)
         kazooProvider_->setDelegate(nullptr);
     kazooProvider_.reset();
-    dependencies_.sip.releasePreparedSIPStack();
     ++providerGeneration_;
     if (updateUI)
         updateUIAfterAbort();

@@ -8,16 +8,6 @@ SipConnectionService::SipConnectionService(MRXSIPManager &sipManager)
 {
 }
 
-void SipConnectionService::prepareSIPStack()
-{
-    provider_.prepareSIPStack();
-}
-
-void SipConnectionService::releasePreparedSIPStack()
-{
-    sipManager_.releasePreparedStack();
-}
-
 void SipConnectionService::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials,
                                                    SipRegistrationListener *listener)
 {

@@ -14,8 +14,6 @@ public:
 
     MRXSipConnectionProvider &provider() { return provider_; }
 
-    void prepareSIPStack() override;
-    void releasePreparedSIPStack() override;
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener) override;
     void proceedForUnregistration() override;
 

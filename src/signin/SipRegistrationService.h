@@ -18,10 +18,6 @@ public:
 class SipRegistrationService {
 public:
     virtual ~SipRegistrationService() = default;
-    // Credentials are being fetched: the SIP side may get ready to register (nothing is sent).
-    virtual void prepareSIPStack() = 0;
-    // No credentials will come of that fetch: what was made ready goes.
-    virtual void releasePreparedSIPStack() = 0;
     // Replaces any registration started before; its outcome goes to the listener.
     virtual void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener)
         = 0;

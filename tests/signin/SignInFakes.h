@@ -11,8 +11,6 @@
 // test report the outcome through the listener.
 class FakeSipRegistration : public SipRegistrationService {
 public:
-    void prepareSIPStack() override { ++preparations; }
-    void releasePreparedSIPStack() override { ++releases; }
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *l) override
     {
         registrations << credentials.username() + "/" + credentials.password() + "@" + credentials.realm() + " via "
@@ -22,8 +20,6 @@ public:
     void proceedForUnregistration() override { ++unregistrations; }
 
     QStringList registrations;
-    int preparations = 0;
-    int releases = 0;
     int unregistrations = 0;
     SipRegistrationListener *listener = nullptr;
 };

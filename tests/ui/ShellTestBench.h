@@ -20,8 +20,6 @@
 // The SIP side of a sign-in, played by the test: it keeps the listener so the test can report the outcome.
 class ScriptedSipRegistration : public SipRegistrationService {
 public:
-    void prepareSIPStack() override {}
-    void releasePreparedSIPStack() override {}
     void initiateSIPRegistration(const MRXSIPLoginCredentials &, SipRegistrationListener *l) override
     {
         ++registrations;

@@ -27,16 +27,6 @@ int MRXSipConnectionProvider::storedSipLogLevel()
     return UserDefaults::contains(key) ? UserDefaults::value(key).toInt() : kDefaultSipLogLevel;
 }
 
-LogConfiguration MRXSipConnectionProvider::logConfiguration()
-{
-    return LogConfiguration(MRXLogManager::getSIPLogDirectory(), storedSipLogLevel());
-}
-
-void MRXSipConnectionProvider::prepareSIPStack()
-{
-    sipManager_.prepareStackAhead(logConfiguration());
-}
-
 void MRXSipConnectionProvider::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials)
 {
     APP_LOG_INFO(
@@ -45,8 +35,9 @@ void MRXSipConnectionProvider::initiateSIPRegistration(const MRXSIPLoginCredenti
                                          kUserAgentTypeMac);
     const AccountConfiguration account(credentials.realm(), credentials.username(), credentials.password(),
                                        credentials.proxy());
+    const LogConfiguration log(MRXLogManager::getSIPLogDirectory(), storedSipLogLevel());
     sipManager_.setRegistrationDelegate(this);
-    sipManager_.configureServerWithEndpointConfiguration(endpoint, account, logConfiguration());
+    sipManager_.configureServerWithEndpointConfiguration(endpoint, account, log);
     sipManager_.proceedForRegistration();
 }
 

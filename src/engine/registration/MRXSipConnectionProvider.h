@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/registration/MRXRegistrationDelegate.h"
-#include "engine/sip/LogConfiguration.h"
 
 #include <QString>
 
@@ -24,8 +23,6 @@ public:
     // The local SIP port, "5060" unless a test needs another.
     void setLocalPort(const QString &port) { localPort_ = port; }
 
-    // Gets the stack ready ahead of the credentials, with the settings the registration will use.
-    void prepareSIPStack();
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials);
 
     // "SipLogLevel" from the user's settings, 4 when it was never stored.
@@ -36,8 +33,6 @@ public:
     bool didFailToRegisterWithError(const Error &error) override;
 
 private:
-    static LogConfiguration logConfiguration();
-
     MRXSIPManager &sipManager_;
     MRXSipConnectionProviderDelegate *delegate_;
     QString localPort_ = QStringLiteral("5060");

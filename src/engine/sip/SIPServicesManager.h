@@ -40,10 +40,6 @@ public:
     void reConfigureLogging() override;
     void setCodecPriority(int priority, const QString &codecName) override;
 
-    // Credentials are on their way: makes the library's core ahead, so the start that follows is quick.
-    void prepareCoreAhead();
-    // They will not come: the core made ahead goes.
-    void discardCoreMadeAhead();
     void prepareForRegistration();
     void prepareForUnregistration();
     // At exit: hangs up, sends the un-REGISTER and iterates until it is answered or the deadline passes.

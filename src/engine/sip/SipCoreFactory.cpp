@@ -5,10 +5,13 @@
 #include <linphone++/linphone.hh>
 
 #include <QStringList>
+#include <QThreadPool>
+
+#include <mutex>
 
 // The media library's SRTP set-up, exported but missing from its installed headers. Each core
-// takes a reference as it is made and gives it back as it goes; the first reference runs the
-// SRTP library's self-tests, which took half of a core's creation.
+// takes a reference as it is made and gives it back as it goes; the first reference starts the
+// SRTP library (its crypto back-end and self-tests): two thirds of a first core's creation here.
 extern "C" int ms_srtp_init(void);
 
 namespace {
@@ -34,19 +37,17 @@ std::shared_ptr<linphone::NatPolicy> withoutNatTraversal(const std::shared_ptr<l
 
 } // namespace
 
-std::atomic<bool> SipCoreFactory::libraryPrepared_{false};
-
 void SipCoreFactory::prepareLibrary()
 {
     // One reference held for the life of the process: later cores find SRTP ready. A caller
     // arriving while another thread runs it waits for it to end.
     [[maybe_unused]] static const int srtpReference = ms_srtp_init();
-    libraryPrepared_ = true;
 }
 
-bool SipCoreFactory::isLibraryPrepared()
+void SipCoreFactory::prepareLibraryInBackground()
 {
-    return libraryPrepared_;
+    static std::once_flag started;
+    std::call_once(started, [] { QThreadPool::globalInstance()->start(&SipCoreFactory::prepareLibrary); });
 }
 
 std::shared_ptr<linphone::Core> SipCoreFactory::createCore()

@@ -9,12 +9,10 @@
 #include <linphone++/linphone.hh>
 
 #include <QAbstractEventDispatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -106,7 +104,6 @@ SipEndpoint::SipEndpoint(QObject *parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SipEndpoint::iterate);
     connect(socketWatch_.get(), &SipSocketWatch::readable, this, &SipEndpoint::iterateOnTraffic);
-    connect(&libraryPreparation_, &QFutureWatcher<void>::finished, this, &SipEndpoint::makePreparedCore);
 }
 
 SipEndpoint::~SipEndpoint()
@@ -130,39 +127,11 @@ void SipEndpoint::removeObserver(SipCoreObserver *observer)
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
-void SipEndpoint::prepare()
-{
-    if (core_ || stopping_ || preparedCore_ || preparing_)
-        return;
-    preparing_ = true;
-    if (SipCoreFactory::isLibraryPrepared()) {
-        // In an event-loop turn of its own, after the caller's work.
-        QTimer::singleShot(0, this, &SipEndpoint::makePreparedCore);
-        return;
-    }
-    // The library's one-time set-up takes a worker thread; the core follows once it is over.
-    libraryPreparation_.setFuture(QtConcurrent::run(&SipCoreFactory::prepareLibrary));
-}
-
-void SipEndpoint::makePreparedCore()
-{
-    if (!std::exchange(preparing_, false) || core_ || stopping_ || preparedCore_)
-        return;
-    preparedCore_ = SipCoreFactory::createCore();
-}
-
-void SipEndpoint::discardPrepared()
-{
-    preparing_ = false;
-    preparedCore_.reset();
-}
-
 std::optional<QString> SipEndpoint::start(const Settings &settings)
 {
     if (core_)
         return QStringLiteral("Failed to create library : a library already exists");
-    preparing_ = false;
-    core_ = preparedCore_ ? std::exchange(preparedCore_, nullptr) : SipCoreFactory::createCore();
+    core_ = SipCoreFactory::createCore();
     if (!core_)
         return QStringLiteral("Failed to create library : the core could not be created");
     core_->addListener(activityListener_);

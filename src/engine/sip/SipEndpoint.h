@@ -2,7 +2,6 @@
 
 #include "engine/sip/SipIterationPacer.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -46,16 +45,8 @@ public:
     const SipIterationPacer::Intervals &iterationIntervals() const { return pacer_.intervals(); }
     bool isIteratingBusy() const;
 
-    // Makes the next core ahead, in an event-loop turn of its own, so that a start soon after
-    // skips the library's set-up. The core made ahead has no transport and no account: it
-    // neither listens nor sends until start(). Nothing happens while a core exists or stops.
-    void prepare();
-    // Drops a core made ahead, or about to be made, that no start has taken.
-    void discardPrepared();
-    bool hasPreparedCore() const { return preparedCore_ != nullptr; }
-
-    // Starts a core (the one made ahead, else a new one); on failure the message names the step
-    // and the core stays until stop(). Only while no core exists.
+    // Creates and starts a core; on failure the message names the step and the core stays
+    // until stop(). Only while no core exists.
     std::optional<QString> start(const Settings &settings);
 
     // Hangs up, then stops the core in the background; stopped() follows once it is gone.
@@ -85,12 +76,8 @@ private:
     void updateStackBusy();
     void finishStop();
     void release();
-    void makePreparedCore();
 
     std::shared_ptr<linphone::Core> core_;
-    std::shared_ptr<linphone::Core> preparedCore_;
-    bool preparing_ = false;
-    QFutureWatcher<void> libraryPreparation_;
     std::shared_ptr<ActivityListener> activityListener_;
     std::vector<SipCoreObserver *> observers_;
     SipIterationPacer pacer_;

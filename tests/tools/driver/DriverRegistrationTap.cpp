@@ -8,16 +8,6 @@ DriverRegistrationTap::DriverRegistrationTap(SipRegistrationService &sip, Driver
 {
 }
 
-void DriverRegistrationTap::prepareSIPStack()
-{
-    sip_.prepareSIPStack();
-}
-
-void DriverRegistrationTap::releasePreparedSIPStack()
-{
-    sip_.releasePreparedSIPStack();
-}
-
 void DriverRegistrationTap::initiateSIPRegistration(const MRXSIPLoginCredentials &credentials,
                                                     SipRegistrationListener *listener)
 {

@@ -9,8 +9,6 @@ class DriverRegistrationTap : public SipRegistrationService, public SipRegistrat
 public:
     DriverRegistrationTap(SipRegistrationService &sip, DriverEvents &events);
 
-    void prepareSIPStack() override;
-    void releasePreparedSIPStack() override;
     void initiateSIPRegistration(const MRXSIPLoginCredentials &credentials, SipRegistrationListener *listener) override;
     void proceedForUnregistration() override;
 
