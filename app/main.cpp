@@ -8,6 +8,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/registration/MRXMWIProvider.h"
+#include "engine/sip/SipStackBuildCheck.h"
 #include "platform/LogindSleepSource.h"
 #include "platform/SingleInstanceGuard.h"
 #include "services/AppManager.h"
@@ -51,6 +52,14 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
 
 int main(int argc, char *argv[])
 {
+    // Any caller could end the program through a SIP stack without the mended parser.
+    if (!SipStackBuildCheck::isMendedBuild()) {
+        std::fprintf(stderr,
+                     "Telvo Office does not run on the SIP stack loaded from %s: it is not the build scripts/setup "
+                     "makes (check LD_LIBRARY_PATH and LD_PRELOAD)\n",
+                     qPrintable(SipStackBuildCheck::loadedLibrary()));
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Telvo"));
     QApplication::setApplicationName(QStringLiteral("Telvo Office"));
@@ -124,7 +133,5 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     for (const QString &url : options->urls)
         delegate.handleGetURL(QUrl(url));
-#include "stats/MRXStatisticsWindowFactory.h"
-#include "stats/charts/ChartPageModule.h"
     return app.exec();
 }

@@ -1,11 +1,12 @@
 // Calls through the window's call side (dial pad, call coordinator, call screens, the call managers)
-// over our SIP layer:
+// over our SIP layer, whose core the program's endpoint iterates at the program's pace:
 // - with Kamailio on 127.0.0.1:7000 and a second core registered there: the time from a click on the
 //   call button to the INVITE reaching the far end, and from the far end's answer to the mid-call
 //   screen shown (median of 20 each);
 // - with sipp answering at once and echoing G.711: the CPU of this whole process during a one-minute
-//   call with the mid-call screen open, next to linphonec's for the same call in the same run, and
-//   the resident memory before and after 50 calls through the window.
+//   call with the mid-call screen open (and of its main thread alone), next to linphonec's for the
+//   same call in the same run, both sending the same tone from a file, and the resident memory
+//   before and after 50 calls through the window.
 // Fixed ports, so it runs in a network namespace of its own.
 #include "base/AppPaths.h"
 #include "base/Log.h"
@@ -23,9 +24,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -46,12 +49,24 @@ constexpr int kTimedCalls = 20;
 constexpr int kWarmUpCalls = 25;
 constexpr int kMemoryCalls = 50;
 constexpr int kMeasuredSeconds = 60;
+// A finished call's SIP transactions (and with them the library's whole call session) stay for
+// 64 times T1 (32 s over UDP) to absorb retransmissions; after that they are gone.
+constexpr int kTransactionLingerMs = 40000;
 const QStringList kEcho{QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QStringLiteral("6000")};
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Runs the event loop as the program does, blocked until something happens; QTest::qWait would wake
+// it every 10 ms and bill the program for the wait.
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double elapsedMs(const QElapsedTimer &clock)
@@ -66,7 +81,7 @@ struct WindowCalls {
     CallWindowRig rig{sip};
 
     WindowCalls(int proxyPort, const QString &domain)
-        : core(QStringLiteral("2001"), kOurPort, proxyPort)
+        : core(QStringLiteral("2001"), kOurPort, proxyPort, LoopbackSipCore::Pacing::AsTheProgram)
     {
         sip.setDomain(domain);
         sip.setDelegate(&rig.callManager);
@@ -214,8 +229,10 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
             }
             const qint64 pid = QCoreApplication::applicationPid();
             const double cpuBefore = processCpuSeconds(pid);
-            QTest::qWait(kMeasuredSeconds * 1000);
+            const double mainThreadBefore = mainThreadCpuSeconds(pid);
+            runEventLoopFor(kMeasuredSeconds * 1000);
             state.counters["cpu_s"] = processCpuSeconds(pid) - cpuBefore;
+            state.counters["cpu_main_thread_s"] = mainThreadCpuSeconds(pid) - mainThreadBefore;
             state.counters["rss_mb"] = residentMegabytes(pid);
             our.rig.actions.dropCall();
             sipp.waitForExit();
@@ -228,13 +245,18 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
             return;
         }
         LinphonecCall linphonec;
-        if (const char *failure = linphonec.call(QStringLiteral("sip:1001@127.0.0.1:%1").arg(kSippPort)); failure) {
+        // The same tone our core sends, so both calls carry audio both ways.
+        if (const char *failure
+            = linphonec.call(QStringLiteral("sip:1001@127.0.0.1:%1").arg(kSippPort), LoopbackSipCore::toneFile());
+            failure) {
             state.SkipWithError(failure);
             return;
         }
         const double cpuBefore = linphonec.cpuSeconds();
-        QTest::qWait(kMeasuredSeconds * 1000);
+        const double mainThreadBefore = linphonec.mainThreadCpuSeconds();
+        runEventLoopFor(kMeasuredSeconds * 1000);
         state.counters["linphonec_cpu_s"] = linphonec.cpuSeconds() - cpuBefore;
+        state.counters["linphonec_main_thread_s"] = linphonec.mainThreadCpuSeconds() - mainThreadBefore;
         linphonec.end();
         sipp.waitForExit();
     }
@@ -243,14 +265,16 @@ void BM_OneMinuteCallWithMidCallScreen(benchmark::State &state)
 BENCHMARK(BM_OneMinuteCallWithMidCallScreen)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Resident memory before and after 50 calls, once the program has made enough calls to fill what
-// it keeps of them (the 20 history entries); through the window, or with no call screens at all,
-// which tells the screens' share.
+// it keeps of them (the 20 history entries), each time after the finished calls' transactions have
+// gone; through the window, or with no call screens at all, which tells the screens' share.
 void BM_MemoryOverFiftyCalls(benchmark::State &state)
 {
     const bool throughWindow = state.range(0) == 1;
     for (auto _ : state) {
         SippProcess sipp;
-        if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, kEcho, kWarmUpCalls + kMemoryCalls)) {
+        // sipp outlives the two waits for the transactions to go.
+        const QStringList longLived = kEcho + QStringList{QStringLiteral("-timeout"), QStringLiteral("300")};
+        if (!sipp.start(QStringLiteral("uas_answer.xml"), kSippPort, longLived, kWarmUpCalls + kMemoryCalls)) {
             state.SkipWithError("sipp did not start");
             return;
         }
@@ -277,15 +301,22 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
                 return;
             }
         // Freed heap is handed back first, so the figures are what the program still holds.
+        runEventLoopFor(kTransactionLingerMs);
         malloc_trim(0);
         const double before = residentMegabytes(QCoreApplication::applicationPid());
+        const auto heapBefore = mallinfo2();
         for (int i = 0; i < kMemoryCalls; ++i)
             if (!oneCall()) {
                 state.SkipWithError("call failed");
                 return;
             }
+        runEventLoopFor(kTransactionLingerMs);
         malloc_trim(0);
         const double after = residentMegabytes(QCoreApplication::applicationPid());
+        const auto heapAfter = mallinfo2();
+        // What the main heap still holds, apart from how the pages fell.
+        state.counters["heap_kb_per_call"]
+            = (double(heapAfter.uordblks) - double(heapBefore.uordblks)) / 1024.0 / kMemoryCalls;
         state.counters["rss_before_mb"] = before;
         state.counters["rss_after_mb"] = after;
         state.counters["growth_kb_per_call"] = (after - before) * 1024.0 / kMemoryCalls;

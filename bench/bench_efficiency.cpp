@@ -2,6 +2,8 @@
 // in the same run, on loopback against the same Kamailio and the same PulseAudio null devices:
 // - idle: CPU seconds per minute and wake-ups per second of the signed-in test driver (the
 //   program's engine) and of a registered linphonec, over the same minute;
+// - an INVITE arriving while idle: milliseconds from the caller's INVITE to the 180 it receives
+//   through Kamailio, median of 20 calls, each after the core has fallen back to its idle pace;
 // - in a call: CPU seconds per minute of a G.711 call to a sipp peer that echoes the audio, the
 //   driver's and linphonec's calls running at the same time, over the same minute.
 // Runs in a network namespace of its own: the fake Kazoo server takes 443, Kamailio 7000, the
@@ -10,6 +12,7 @@
 #include "support/audio/PrivatePulseServer.h"
 #include "support/driver/DriverProcess.h"
 #include "support/peers/KamailioServer.h"
+#include "support/peers/SippScenario.h"
 #include "support/sipcalls/SippProcess.h"
 
 #include "BenchProcess.h"
@@ -20,14 +23,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int kMeasuredSeconds = 60;
 constexpr int kSettleMs = 3000;
 constexpr int kSippPort = 5080;
+constexpr int kCallerPort = 5081;
+constexpr int kRingingSamples = 20;
+// Longer than the core's busy grace after a call, so the next INVITE finds it at the idle pace.
+constexpr int kIdleGapMs = 1500;
 const QString kRealm = QStringLiteral("127.0.0.1");
 const QString kEchoNumber = QStringLiteral("2000");
 
@@ -138,6 +147,41 @@ void print(const char *what, const Figures &figures)
                 figures.linphonecWakeups > 0 ? figures.oursWakeups / figures.linphonecWakeups : 0.0);
 }
 
+// One call from sipp through Kamailio to the driver, cancelled once it rings: INVITE sent to 180
+// received, from sipp's own time stamps.
+std::optional<double> ringingMilliseconds()
+{
+    SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), kCallerPort,
+                        {{QStringLiteral("service"), QStringLiteral("alice_sip")},
+                         {QStringLiteral("domain"), QStringLiteral("example.test")},
+                         {QStringLiteral("ringing_ms"), QStringLiteral("5000")}},
+                        QStringLiteral("127.0.0.1:7000"));
+    if (!caller.start() || !caller.waitForFinished(std::chrono::seconds(10)) || caller.exitCode() != 0)
+        return std::nullopt;
+    std::optional<qint64> invite;
+    for (const SippScenario::LoggedMessage &message : caller.loggedMessages()) {
+        if (!invite && message.text.startsWith(QLatin1String("INVITE ")))
+            invite = message.atMicroseconds;
+        else if (invite && message.text.startsWith(QLatin1String("SIP/2.0 180")))
+            return double(message.atMicroseconds - *invite) / 1000.0;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> medianRingingMilliseconds()
+{
+    QList<double> samples;
+    for (int i = 0; i < kRingingSamples; ++i) {
+        QTest::qWait(kIdleGapMs);
+        const auto sample = ringingMilliseconds();
+        if (!sample)
+            return std::nullopt;
+        samples << *sample;
+    }
+    std::sort(samples.begin(), samples.end());
+    return (samples[kRingingSamples / 2 - 1] + samples[kRingingSamples / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,6 +211,14 @@ int main(int argc, char **argv)
         return 1;
     }
     print("Signed in and idle", measure(driver.processId(), linphonec.processId()));
+
+    const auto ringing = medianRingingMilliseconds();
+    if (!ringing) {
+        std::fprintf(stderr, "a call to the idle driver did not ring\n%s\n", driver.standardError().constData());
+        return 1;
+    }
+    std::printf("\nINVITE to the idle driver through Kamailio, to its 180 (median of %d): %.1f ms\n", kRingingSamples,
+                *ringing);
 
     // Started now and given time to outlive the measured minute: sipp ends itself after its time-out.
     SippProcess echo;

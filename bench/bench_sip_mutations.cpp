@@ -1,8 +1,8 @@
 // The long mutation run: the whole program (the test driver) signed in against the fake Kazoo server and
 // Kamailio takes seeded requests and responses with mangled header lines over UDP and TCP, straight to its
 // SIP port and through Kamailio, while an OPTIONS probe checks every so often that it still answers. A
-// program that died counts as a crash and is signed in again; a missed probe is a hang. At the end it must
-// still be registered and place a call that a second user agent answers.
+// program that died counts as a crash and is signed in again; a missed probe is a hang. After every route it
+// must still be registered and place a call that a second user agent answers.
 // usage: bench_sip_mutations [messages per route, default 2500] [seed, default 18]
 #include "support/driver/SignedInDriver.h"
 
@@ -60,7 +60,9 @@ bool placesAnAnsweredCall(SignedInDriver &program)
     program.driver().send("call " + SignedInDriver::kPeerNumber);
     const bool confirmed = program.driver().waitFor(DriverProcess::callState(5)).has_value();
     program.driver().send("hangup");
-    return confirmed;
+    // The next route starts with the line free.
+    const bool ended = program.driver().waitFor(DriverProcess::callState(6)).has_value();
+    return confirmed && ended;
 }
 
 } // namespace
@@ -81,7 +83,10 @@ int main(int argc, char **argv)
     if (!program)
         return 1;
     Totals totals;
-    std::printf("\nMutated requests and responses, seed %d                 messages  crashes  hangs  msg/s\n", seed);
+    int routesWithoutCall = 0;
+    const QByteArray title = "Mutated requests and responses, seed " + QByteArray::number(seed);
+    std::printf("\n%-42s %9s %8s %6s %6s  %-10s  %s\n", title.constData(), "messages", "crashes", "hangs", "msg/s",
+                "registered", "call");
     for (const Route &route : kRoutes) {
         QStringList arguments{"--set",
                               "mutations",
@@ -123,14 +128,14 @@ int main(int argc, char **argv)
         totals.crashes += crashes;
         totals.hangs += hangs;
         totals.seconds += summary.value("seconds").toDouble();
-        std::printf("  %-50s %9d %8d %6d %6.0f\n", route.name, sent, crashes, hangs,
-                    summary.value("perSecond").toDouble());
+        const bool registered = program->isRegistered();
+        const bool called = placesAnAnsweredCall(*program);
+        if (!registered || !called)
+            ++routesWithoutCall;
+        std::printf("  %-40s %9d %8d %6d %6.0f  %-10s  %s\n", route.name, sent, crashes, hangs,
+                    summary.value("perSecond").toDouble(), registered ? "yes" : "NO", called ? "confirmed" : "NONE");
     }
-    std::printf("  %-50s %9d %8d %6d %6.0f\n", "all", totals.messages, totals.crashes, totals.hangs,
+    std::printf("  %-40s %9d %8d %6d %6.0f\n", "all", totals.messages, totals.crashes, totals.hangs,
                 totals.seconds > 0 ? totals.messages / totals.seconds : 0.0);
-    const bool registered = program->isRegistered();
-    const bool called = placesAnAnsweredCall(*program);
-    std::printf("\nAfterwards: %s, %s\n", registered ? "registered" : "NOT registered",
-                called ? "a call to the second user agent confirmed" : "NO confirmed call");
-    return totals.crashes == 0 && totals.hangs == 0 && registered && called ? 0 : 1;
+    return totals.crashes == 0 && totals.hangs == 0 && routesWithoutCall == 0 ? 0 : 1;
 }

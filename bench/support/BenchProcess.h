@@ -17,6 +17,8 @@ double residentMegabytes(qint64 pid);
 
 // CPU time (user and system, all threads) a process has used so far, in seconds.
 double processCpuSeconds(qint64 pid);
+// The same for the process's main thread alone (for a Qt program, its GUI thread).
+double mainThreadCpuSeconds(qint64 pid);
 
 // How often the threads of a process were switched in so far (voluntary and involuntary
 // context switches): each wake-up of an idle process counts once.

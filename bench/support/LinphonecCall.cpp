@@ -21,7 +21,7 @@ bool LinphonecCall::waitForOutput(const char *text, int timeoutMs)
         timeoutMs);
 }
 
-const char *LinphonecCall::call(const QString &address)
+const char *LinphonecCall::call(const QString &address, const QString &playFile)
 {
     QFile rc(home_.filePath(QStringLiteral("linphonerc")));
     if (!rc.open(QIODevice::WriteOnly))
@@ -39,6 +39,8 @@ const char *LinphonecCall::call(const QString &address)
     process_.write("ports sip 5090\nports\n");
     if (!waitForOutput("sip port = 5090", 10000))
         return "linphonec took no SIP port";
+    if (!playFile.isEmpty())
+        process_.write(QStringLiteral("soundcard use files\nplay %1\n").arg(playFile).toUtf8());
     output_.clear();
     QElapsedTimer clock;
     clock.start();
@@ -52,6 +54,11 @@ const char *LinphonecCall::call(const QString &address)
 double LinphonecCall::cpuSeconds() const
 {
     return processCpuSeconds(process_.processId());
+}
+
+double LinphonecCall::mainThreadCpuSeconds() const
+{
+    return ::mainThreadCpuSeconds(process_.processId());
 }
 
 double LinphonecCall::residentMegabytes() const

@@ -11,11 +11,13 @@ class LinphonecCall {
 public:
     ~LinphonecCall();
 
-    // Starts linphonec and calls the address; null when the call connected, else what failed.
-    const char *call(const QString &address);
+    // Starts linphonec and calls the address; null when the call connected, else what failed. With a
+    // WAV file, linphonec sends it (looped) instead of capturing: without a sound card it sends nothing.
+    const char *call(const QString &address, const QString &playFile = {});
     // Milliseconds from the "call" command to the "connected" line.
     double setupMs() const { return setupMs_; }
     double cpuSeconds() const;
+    double mainThreadCpuSeconds() const;
     double residentMegabytes() const;
     void end();
 

@@ -11,6 +11,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -66,11 +68,15 @@ void FreedesktopNotifier::post(const QString &tag, const QString &title, const Q
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(2)},
                             {QStringLiteral("category"), QStringLiteral("call.incoming")}};
     call << QCoreApplication::applicationName() << uint(0) << QString() << title << body << actions << hints << int(0);
+    ++postsInFlight_;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, tag, generation] {
         watcher->deleteLater();
+        --postsInFlight_;
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
+            if (postsInFlight_ == 0)
+                earlyActions_.clear();
             APP_LOG_WARN(QStringLiteral("Desktop notification not shown : %1").arg(reply.error().message()));
             return;
         }
@@ -83,9 +89,12 @@ void FreedesktopNotifier::posted(const QString &tag, quint64 generation, uint id
     server_ = server;
     if (generations_.value(tag) != generation) {
         closeOnServer(id);
-        return;
+    } else {
+        idsByTag_.insert(tag, id);
     }
-    idsByTag_.insert(tag, id);
+    const QList<EarlyAction> early = std::exchange(earlyActions_, {});
+    for (const EarlyAction &action : early)
+        actionFrom(action.sender, action.id, action.actionKey);
 }
 
 void FreedesktopNotifier::withdraw(const QString &tag)
@@ -106,6 +115,10 @@ void FreedesktopNotifier::closeOnServer(uint id)
 void FreedesktopNotifier::actionFrom(const QString &sender, uint id, const QString &actionKey)
 {
     const QString tag = idsByTag_.key(id);
+    if (tag.isNull() && postsInFlight_ > 0) {
+        earlyActions_.append({sender, id, actionKey});
+        return;
+    }
     if (sender != server_ || tag.isNull())
         return;
     emit actionInvoked(tag, actionKey);

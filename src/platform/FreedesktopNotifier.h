@@ -3,6 +3,7 @@
 #include "platform/DesktopNotifier.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -33,4 +34,12 @@ private:
     // Which post of a tag is the live one: an answer to an older post is closed at once.
     QHash<QString, quint64> generations_;
     quint64 nextGeneration_ = 1;
+    // The bus may hand over a button press before the reply that names its notification.
+    struct EarlyAction {
+        QString sender;
+        uint id;
+        QString actionKey;
+    };
+    QList<EarlyAction> earlyActions_;
+    int postsInFlight_ = 0;
 };

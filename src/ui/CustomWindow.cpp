@@ -20,8 +20,10 @@ CustomWindow::CustomWindow(QWidget *parent)
     setPalette(background);
     setAutoFillBackground(true);
     setCentralWidget(stack_);
-    setMinimumSize(340, 520);
-    resize(380, 620);
+    // The smallest window still shows the mid-call screen with its keypad open under the header and
+    // the tab bar; the menu bar comes on top of that.
+    stack_->setMinimumSize(340, 600);
+    resize(380, 700);
 }
 
 void CustomWindow::setRootScreen(RootScreenWidget *screen)

@@ -21,7 +21,7 @@ namespace {
 // What the fake server provisions: the SIP user, its password, and the session token.
 const QString kSipUser = QStringLiteral("alice_sip");
 const QString kSipPassword = QStringLiteral("s3cret");
-const QString kAuthToken = QStringLiteral("KZT");
+const QString kAuthToken = QStringLiteral("kzt-auth-token-5d1e");
 const QString kRealm = QStringLiteral("127.0.0.1");
 const QString kPeerNumber = QStringLiteral("1002");
 

@@ -4,6 +4,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 #include "support/program/ProgramProcess.h"
+#include "support/program/ProvisionedUser.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,13 +13,7 @@
 
 namespace {
 
-// What the fake server provisions for the user who signs in here.
-const QString kEmail = QStringLiteral("e2e@example.test");
-const QString kPassword = QStringLiteral("Pw-e2e-Secret-77");
-const QString kAccountText = QStringLiteral("acme:localhost");
-const QString kSipUser = QStringLiteral("alice_sip");
-const QString kRealm = QStringLiteral("127.0.0.1");
-const QString kDisplayName = QStringLiteral("Alice Doe");
+using namespace ProvisionedUser;
 
 // The program under Xvfb against the fake Kazoo server on 127.0.0.1:443 and Kamailio, in a network
 // namespace of its own; signed in by typing into the login window as a person would. NetworkManager
@@ -30,7 +25,7 @@ protected:
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(server_.start(443));
         ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addTemplate("networkmanager", "org.freedesktop.NetworkManager"));
+        ASSERT_TRUE(systemBus_.addNetworkManager());
         ASSERT_TRUE(systemBus_.addLogind());
     }
 
@@ -46,17 +41,7 @@ protected:
         ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
     }
 
-    // From the options screen: the link to the form, then the form, all by keyboard.
-    void typeSignIn(const QString &password)
-    {
-        ASSERT_TRUE(program_.keys({"Tab", "space"}));
-        ASSERT_TRUE(program_.type(kEmail));
-        ASSERT_TRUE(program_.keys({"Tab"}));
-        ASSERT_TRUE(program_.type(password));
-        ASSERT_TRUE(program_.keys({"Tab"}));
-        ASSERT_TRUE(program_.type(kAccountText));
-        ASSERT_TRUE(program_.keys({"Return"}));
-    }
+    void typeSignIn(const QString &password) { ASSERT_TRUE(program_.typeSignIn(kEmail, password, kAccountText)); }
 
     void signIn()
     {
@@ -71,7 +56,7 @@ protected:
     QTemporaryDir dataDir_;
     SystemBusMock systemBus_;
     FakeKazooServer server_;
-    KamailioServer kamailio_{{{kSipUser, QStringLiteral("s3cret")}}, kRealm};
+    KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
     ProgramProcess program_;
 };
 

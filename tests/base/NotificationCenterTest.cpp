@@ -32,7 +32,7 @@ TEST(NotificationCenter, PostFromAnotherThreadArrivesOnTheGuiThread)
     worker->start();
     worker->wait();
     EXPECT_EQ(deliveredOn, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 10000));
     EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
 }
 

@@ -1,11 +1,8 @@
 #include "platform/FreedesktopNotifier.h"
-#include "support/peers/PeerProcess.h"
+#include "support/dbusmock/NotificationDaemonMock.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QProcess>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,63 +12,15 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
-// python3-dbusmock's notification server on the test's private session bus: it records every
-// call and emits the signals a test asks for.
+// python3-dbusmock's notification server on the test's private session bus.
 class NotificationServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(QStringLiteral("/usr/bin/python3"),
-                     {"-m", "dbusmock", "--template", "notification_daemon", "-p",
-                      R"({"capabilities": "body actions persistence"})"});
-        ASSERT_TRUE(server.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); }, 10000));
-    }
-    void TearDown() override { PeerProcess::stop(server); }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
 
-    // "Notify <title> <body> <actions>" and "CloseNotification <id>", in order.
-    QStringList calls()
-    {
-        QDBusInterface mock(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"));
-        const QDBusMessage reply = mock.call(QStringLiteral("GetCalls"));
-        QStringList lines;
-        const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            quint64 timestamp = 0;
-            QString method;
-            QVariantList args;
-            list.beginStructure();
-            list >> timestamp >> method;
-            list.beginArray();
-            while (!list.atEnd()) {
-                QDBusVariant value;
-                list >> value;
-                args << value.variant();
-            }
-            list.endArray();
-            list.endStructure();
-            if (method == "Notify")
-                lines << QStringLiteral("Notify %1 %2 %3")
-                             .arg(args.value(3).toString(), args.value(4).toString(),
-                                  args.value(5).toStringList().join(u'|'));
-            else
-                lines << QStringLiteral("%1 %2").arg(method, args.value(0).toString());
-        }
-        list.endArray();
-        return lines;
-    }
+    QStringList calls() const { return server.calls(); }
+    void emitAction(uint id, const QString &action) { ASSERT_TRUE(server.emitAction(id, action)); }
 
-    void emitAction(uint id, const QString &action)
-    {
-        QDBusInterface mock(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"));
-        mock.call(QStringLiteral("EmitSignal"), QString(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
-                  QVariantList{QVariant::fromValue(id), action});
-    }
-
-    QProcess server;
+    NotificationDaemonMock server;
     FreedesktopNotifier notifier;
 };
 
@@ -93,6 +42,17 @@ TEST_F(NotificationServerTest, PostsWithButtonsAndReportsTheButtonPressed)
     EXPECT_TRUE(QTest::qWaitFor([&] { return actions.size() == 1; }));
     EXPECT_EQ(actions.size(), 1);
     EXPECT_EQ(actions.at(0), (QVariantList{"7", "ignore"}));
+}
+
+TEST_F(NotificationServerTest, AButtonPressedBeforeThePostIsAnsweredIsReported)
+{
+    ASSERT_TRUE(server.pressBeforeAnswering(QStringLiteral("answer")));
+    QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
+    notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"),
+                  {"answer", "Answer", "ignore", "Ignore"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.size() == 1; }));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.at(0), (QVariantList{"7", "answer"}));
 }
 
 TEST_F(NotificationServerTest, WithdrawingClosesItOnTheServer)

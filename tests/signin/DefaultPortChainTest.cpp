@@ -44,7 +44,7 @@ TEST(DefaultPort, UnknownHostIsCannotFindHost)
     std::optional<Error> error;
     MRXNetworkWrapper wrapper;
     wrapper.getDomainInfo(
-        "acc1", "KZT", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
+        "acc1", "kzt-auth-token-5d1e", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, 10000));
     EXPECT_EQ(error->domain, "com.alamofire.error");
     EXPECT_EQ(error->code, RestError::kCannotFindHost);

@@ -98,8 +98,8 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
         QString firstPath;
         QString token;
     };
-    for (const Case &c :
-         {Case{Mode::email, "/v1/user_auth", "KZT"}, Case{Mode::token, "/v1/auth/tokeninfo", "SSOJWT"}}) {
+    for (const Case &c : {Case{Mode::email, "/v1/user_auth", "kzt-auth-token-5d1e"},
+                          Case{Mode::token, "/v1/auth/tokeninfo", "SSOJWT"}}) {
         SCOPED_TRACE(c.token.toStdString());
         delegate_ = RecordingDelegate();
         const qsizetype before = server_.requests().size();
@@ -172,7 +172,8 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
         EXPECT_EQ(NetworkGlobalVariables::storedDomain(), "127.0.0.1");
     }
     for (const QString &line : log_.lines())
-        for (const char *secret : {"s3cret", "SSOJWT", "KZT", "d5b7560f47836fde0c18dae06c9ff654", "\"pw\""})
+        for (const char *secret :
+             {"s3cret", "SSOJWT", "kzt-auth-token-5d1e", "d5b7560f47836fde0c18dae06c9ff654", "\"pw\""})
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
 }
 

@@ -21,11 +21,11 @@ TEST(LogRedaction, SecretMembersAreHiddenAtAnyDepth)
     const auto document = QJsonDocument::fromJson(R"({
         "id": "dev1",
         "sip": {"username": "alice_sip", "password": "s3cret"},
-        "auth_token": "KZT", "refresh_token": "R1", "AccessToken": "A",
+        "auth_token": "kzt-auth-token-5d1e", "refresh_token": "R1", "AccessToken": "A",
         "list": [{"password": "p2"}, 3],
         "credentials": "d5b7560f47836fde0c18dae06c9ff654"})");
     const QString logged = LogRedaction::json(document.object());
-    for (const char *secret : {"s3cret", "KZT", "R1", "\"A\"", "p2", "d5b7560f"})
+    for (const char *secret : {"s3cret", "kzt-auth-token-5d1e", "R1", "\"A\"", "p2", "d5b7560f"})
         EXPECT_FALSE(logged.contains(QLatin1String(secret))) << secret;
     EXPECT_TRUE(logged.contains("alice_sip"));
     EXPECT_TRUE(logged.contains("\"dev1\""));

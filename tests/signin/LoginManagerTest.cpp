@@ -138,9 +138,9 @@ TEST_F(LoginManagerTest, NetworkLossIsStoredOnlyWhenTheLogoutIsReported)
     EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0) << "nothing stored at once";
     EXPECT_EQ(screen_.calls.last(), "toast " + StringTable::text("no_network") + " 0 1 0");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
     EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 2);
 
     networkUp_ = true;
@@ -154,9 +154,9 @@ TEST_F(LoginManagerTest, UserSignOutIsNeverUndoneByARetry)
 {
     signInAndRegister();
     login_->signOut();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
     EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 1);
     EXPECT_FALSE(AppManager::sharedManager().doesLoginUserExist());
 

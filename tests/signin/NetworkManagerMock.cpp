@@ -13,7 +13,7 @@ const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 bool NetworkManagerMock::start()
 {
-    return bus_.start() && bus_.addTemplate(QStringLiteral("networkmanager"), kService);
+    return bus_.start() && bus_.addNetworkManager();
 }
 
 QVariant NetworkManagerMock::mockCall(const QString &path, const QString &method, const QVariantList &arguments)
@@ -54,7 +54,7 @@ bool NetworkManagerMock::addPrimaryWiFi(const QString &interfaceName, const QStr
 
 bool NetworkManagerMock::setGlobalConnectionState(uint state)
 {
-    return mockCall(kManagerPath, QStringLiteral("SetGlobalConnectionState"), {state}).isValid();
+    return bus_.setNetworkState(state);
 }
 
 void NetworkManagerMock::pause()

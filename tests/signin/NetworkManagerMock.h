@@ -10,8 +10,8 @@
 // touches the system bus.
 class NetworkManagerMock {
 public:
-    static constexpr uint kDisconnected = 20;
-    static constexpr uint kConnectedGlobal = 70;
+    static constexpr uint kDisconnected = SystemBusMock::kNetworkDisconnected;
+    static constexpr uint kConnectedGlobal = SystemBusMock::kNetworkConnectedGlobal;
 
     bool start();
 

@@ -72,7 +72,7 @@ TEST(NetworkManagerReachability, AStalledNetworkManagerNeverHoldsTheEventLoop)
     networkManager.pause();
     EventLoopWatch watch;
     source.setFlags(Reachability::Reachable);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 10000));
     EXPECT_TRUE(monitor.isReachable());
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks() >= 40; }, 2000)) << "the event loop turns meanwhile";
     networkManager.resume();

@@ -36,7 +36,9 @@ protected:
 
     static Operation domainInfo()
     {
-        return [](MRXNetworkWrapper &w, QObject *c, Success s, Failure f) { w.getDomainInfo("acc1", "KZT", c, s, f); };
+        return [](MRXNetworkWrapper &w, QObject *c, Success s, Failure f) {
+            w.getDomainInfo("acc1", "kzt-auth-token-5d1e", c, s, f);
+        };
     }
 };
 
@@ -59,19 +61,25 @@ TEST_F(NetworkWrapper, EveryOperationSendsItsRequestAndHandsBackTheAnswer)
          "PUT", "/v1/user_auth", "", ""},
         {"token info", [](auto &w, auto *c, auto s, auto f) { w.getAccountInfo("SSOJWT", c, s, f); }, "GET",
          "/v1/auth/tokeninfo", "token=SSOJWT", ""},
-        {"user record", [](auto &w, auto *c, auto s, auto f) { w.getLoginUserInfo("acc1", "usr1", "KZT", c, s, f); },
-         "GET", "/v1/accounts/acc1/users/usr1", "", "KZT"},
-        {"realm", domainInfo(), "GET", "/v1/accounts/acc1", "", "KZT"},
-        {"devices", [](auto &w, auto *c, auto s, auto f) { w.getRegisteredDeviceList("acc1", "usr1", "KZT", c, s, f); },
+        {"user record",
+         [](auto &w, auto *c, auto s, auto f) { w.getLoginUserInfo("acc1", "usr1", "kzt-auth-token-5d1e", c, s, f); },
+         "GET", "/v1/accounts/acc1/users/usr1", "", "kzt-auth-token-5d1e"},
+        {"realm", domainInfo(), "GET", "/v1/accounts/acc1", "", "kzt-auth-token-5d1e"},
+        {"devices",
+         [](auto &w, auto *c, auto s, auto f) {
+             w.getRegisteredDeviceList("acc1", "usr1", "kzt-auth-token-5d1e", c, s, f);
+         },
          "GET", "/v1/accounts/acc1/devices",
-         "filter_owner_id=usr1&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true", "KZT"},
+         "filter_owner_id=usr1&filter_not_media.webrtc=true&filter_device_type=softphone&filter_enabled=true",
+         "kzt-auth-token-5d1e"},
         {"sip credentials",
-         [](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "KZT", "dev1", c, s, f); }, "GET",
-         "/v1/accounts/acc1/devices/dev1", "", "KZT"},
+         [](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "kzt-auth-token-5d1e", "dev1", c, s, f); },
+         "GET", "/v1/accounts/acc1/devices/dev1", "", "kzt-auth-token-5d1e"},
         {"directory", [](auto &w, auto *c, auto s, auto f) { w.getRemoteContacts("acc1", "SSOJWT", c, s, f); }, "GET",
          "/v1/accounts/acc1/users", "", "SSOJWT"},
-        {"voicemail boxes", [](auto &w, auto *c, auto s, auto f) { w.getVoicemailBoxInfo("acc1", "KZT", c, s, f); },
-         "GET", "/v1/accounts/acc1/vmboxes", "", "KZT"},
+        {"voicemail boxes",
+         [](auto &w, auto *c, auto s, auto f) { w.getVoicemailBoxInfo("acc1", "kzt-auth-token-5d1e", c, s, f); }, "GET",
+         "/v1/accounts/acc1/vmboxes", "", "kzt-auth-token-5d1e"},
     };
     for (const WireCase &c : cases) {
         const Outcome outcome = call(c.operation);
@@ -96,7 +104,7 @@ TEST_F(NetworkWrapper, SpeedDialsComeFromTheAccountsServiceWithAJwtHeader)
 {
     QList<MRXPredefinedFavorite> favorites{{"stale", "0"}};
     bool done = false;
-    wrapper_.getAppProfileSpeedDials("KZT", nullptr, [&](const auto &list) {
+    wrapper_.getAppProfileSpeedDials("kzt-auth-token-5d1e", nullptr, [&](const auto &list) {
         favorites = list;
         done = true;
     });
@@ -104,14 +112,14 @@ TEST_F(NetworkWrapper, SpeedDialsComeFromTheAccountsServiceWithAJwtHeader)
     EXPECT_EQ(favorites, QList<MRXPredefinedFavorite>({{"Reception", "100"}}));
     const auto request = server_.requests().last();
     EXPECT_EQ(request.path, "/api/1.0/users/self/products/telvooffice/app_profile_setting/");
-    EXPECT_EQ(request.header("Authorization"), "jwt KZT");
+    EXPECT_EQ(request.header("Authorization"), "jwt kzt-auth-token-5d1e");
     EXPECT_EQ(request.header("X-Auth-Token"), "");
 
     for (const QJsonObject &behaviour :
          {QJsonObject{{"status", 500}}, QJsonObject{{"answer", "app_profile_partial.json"}}}) {
         server_.setSwitch("GET /api/1.0/users/self/products/telvooffice/app_profile_setting/", behaviour);
         done = false;
-        wrapper_.getAppProfileSpeedDials("KZT", nullptr, [&](const auto &list) {
+        wrapper_.getAppProfileSpeedDials("kzt-auth-token-5d1e", nullptr, [&](const auto &list) {
             favorites = list;
             done = true;
         });
@@ -177,13 +185,13 @@ TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
     std::optional<Error> error;
     QObject context;
     wrapper_.getDomainInfo(
-        "acc1", "KZT", &context, [](auto &) {}, [&](const Error &e) { error = e; });
+        "acc1", "kzt-auth-token-5d1e", &context, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, RestError::make("com.telvooffice.rest", 100));
     EXPECT_EQ(error->description,
               QStringLiteral("The operation couldn\u2019t be completed. (com.telvooffice.rest error 100.)"));
     std::optional<QList<MRXPredefinedFavorite>> favorites;
-    wrapper_.getAppProfileSpeedDials("KZT", &context, [&](const auto &list) { favorites = list; });
+    wrapper_.getAppProfileSpeedDials("kzt-auth-token-5d1e", &context, [&](const auto &list) { favorites = list; });
     ASSERT_TRUE(favorites);
     EXPECT_TRUE(favorites->isEmpty());
     EXPECT_FALSE(log.contains("URL : "));
@@ -197,7 +205,7 @@ TEST_F(NetworkWrapper, ATokenWithALineBreakIsNeverSent)
 {
     std::optional<Error> error;
     wrapper_.getDomainInfo(
-        "acc1", "KZT\r\nX-Injected: 1", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
+        "acc1", "kzt-auth-token-5d1e\r\nX-Injected: 1", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, RestError::kUnknown);
     EXPECT_TRUE(call(domainInfo()).answer);
@@ -224,7 +232,7 @@ TEST_F(NetworkWrapper, DroppedRequesterHearsNothing)
     bool called = false;
     auto context = std::make_unique<QObject>();
     wrapper_.getDomainInfo(
-        "acc1", "KZT", context.get(), [&](auto &) { called = true; }, [&](auto &) { called = true; });
+        "acc1", "kzt-auth-token-5d1e", context.get(), [&](auto &) { called = true; }, [&](auto &) { called = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/accounts/acc1").isEmpty(); }, 10000));
     context.reset();
     server_.release("realm");
@@ -237,8 +245,9 @@ TEST_F(NetworkWrapper, SecretsStayOutOfTheLog)
 {
     LogCapture log;
     EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) { w.getAccountInfo("SSOJWT", c, s, f); }).answer);
-    EXPECT_TRUE(
-        call([](auto &w, auto *c, auto s, auto f) { w.getSIPCredentials("acc1", "KZT", "dev1", c, s, f); }).answer);
+    EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) {
+                    w.getSIPCredentials("acc1", "kzt-auth-token-5d1e", "dev1", c, s, f);
+                }).answer);
     EXPECT_TRUE(call([](auto &w, auto *c, auto s, auto f) {
                     w.fetchUserAuthData("alice@example.test", "pw", "acme", c, s, f);
                 }).answer);
@@ -247,6 +256,6 @@ TEST_F(NetworkWrapper, SecretsStayOutOfTheLog)
     EXPECT_TRUE(log.contains("URL : " + url("/v1/auth/tokeninfo?token=<redacted>")));
     EXPECT_TRUE(log.contains("alice_sip"));
     for (const QString &line : log.lines())
-        for (const char *secret : {"SSOJWT", "s3cret", "KZT", "d5b7560f47836fde0c18dae06c9ff654"})
+        for (const char *secret : {"SSOJWT", "s3cret", "kzt-auth-token-5d1e", "d5b7560f47836fde0c18dae06c9ff654"})
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
 }

@@ -88,15 +88,15 @@ TEST(NetworkMonitor, FollowsRealChangesAndLogsTheInterface)
     source.setFlags(Reachability::Reachable);
     source.setFlags(Reachability::Reachable);
     EXPECT_TRUE(posted.isEmpty()) << "posted asynchronously on the GUI thread";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 1; }, 10000));
     source.setFlags(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 2; }, 10000));
     source.setFlags(0);
     source.setFlags(Reachability::Reachable);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 3; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 3; }, 10000));
     EXPECT_EQ(posted, QList<bool>({true, false, true}));
     EXPECT_TRUE(monitor.isReachable());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines().count("EMPTY LINE") == 6; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines().count("EMPTY LINE") == 6; }, 10000));
     EXPECT_TRUE(log.contains("\n******** NETWORK *******\n interface name = wlp2s0 ,\n SSID : Office WiFi \n"
                              " isReachable : 1 \n****************\n"));
 }

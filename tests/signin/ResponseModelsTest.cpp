@@ -46,7 +46,8 @@ struct Case {
 TEST(ResponseModels, MappingRulesOverTheServerAnswers)
 {
     const QList<Case> cases = {
-        {"user_auth.json", "auth token", [](auto &j) { return MRXUserAuthObject::from(j).auth_token; }, "KZT"},
+        {"user_auth.json", "auth token", [](auto &j) { return MRXUserAuthObject::from(j).auth_token; },
+         "kzt-auth-token-5d1e"},
         {"user_auth.json", "owner", [](auto &j) { return MRXUserAuthObject::from(j).data->owner_id; }, "usr1"},
         {"user_auth.json", "account", [](auto &j) { return MRXUserAuthObject::from(j).data->account_id; }, "acc1"},
         {"wrong_types.json", "number as string", [](auto &j) { return MRXUserAuthObject::from(j).auth_token; }, {}},

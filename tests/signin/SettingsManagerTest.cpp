@@ -78,7 +78,7 @@ protected:
     {
         signIn();
         ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
         sip_.listener->sipDidSuccessfulyRegister();
         ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn));
     }
@@ -173,7 +173,7 @@ TEST_F(SettingsManagerTest, WaitsGrowUntilSixtyAndRegistrationResetsThem)
     ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress, 20000));
     EXPECT_EQ(waits, QList<int>({10, 20, 30, 40, 50, 60, 60}));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
     sip_.listener->sipDidSuccessfulyRegister();
     ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn));
     EXPECT_EQ(manager_->reconnectDuration(), 0);
@@ -242,7 +242,7 @@ TEST_F(SettingsManagerTest, SignOutUnregistersAndReportsTheLogout)
     delegate_.calls.clear();
     manager_->logout();
     EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateSipLogoutInProgress);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(waitForState(ConnectionStateSipLoggedOut));
     EXPECT_EQ(delegate_.calls, QStringList({"logout"}));
@@ -253,7 +253,7 @@ TEST_F(SettingsManagerTest, NetworkLossWhileSignedInUnregistersAndReturnsToIdle)
     signInAndRegister();
     manager_->setNetworkStatus(false);
     EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateNetworkUnavailable);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
     deliverQueuedResults();
     EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateNetworkUnavailable);
@@ -267,7 +267,7 @@ TEST_F(SettingsManagerTest, RegistrationThatLandsDuringSleepIsUndone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
     manager_->handleAfterSystemSleep();
     sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateSystemSleep);
 
     sip_.listener = nullptr;

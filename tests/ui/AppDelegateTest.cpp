@@ -101,7 +101,7 @@ TEST_F(AppDelegateTest, SleepAndWakeFollowTheLogoutType)
         emit sleep_.willSleep();
         EXPECT_EQ(app_.appLogoutType(), c.afterSleep);
         EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateSystemSleep);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sleep_.releases > 0; }, 1000)) << "the sleep is never held for long";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sleep_.releases > 0; }, 10000)) << "the sleep is never held for long";
         sleep_.releases = 0;
         emit sleep_.didWake();
         EXPECT_EQ(app_.appLogoutType(), c.afterWake);

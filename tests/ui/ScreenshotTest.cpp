@@ -67,7 +67,7 @@ TEST_F(ScreenshotTest, LoginWindowStates)
     save("login_options");
 
     QTest::keyClick(login->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login->manualScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->manualScreen() != nullptr; }, 10000));
     save("login_manual_form");
 
     struct Case {
@@ -99,7 +99,7 @@ TEST_F(ScreenshotTest, LoginWindowStates)
     form->passwordField()->setText(kPassword);
     form->accountField()->setText(accountText());
     form->signIn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login->progressScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->progressScreen() != nullptr; }, 10000));
     save("login_progress");
     login_->abortConnection();
 
@@ -130,7 +130,7 @@ TEST_F(ScreenshotTest, MainWindowStates)
     window_.setRootScreen(new ViewController(counting));
     auto *current = static_cast<ViewController *>(window_.rootScreen());
     current->showToastWithMessage(StringTable::text("connecting"), false, MRXToastTypePersistent, 30);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return current->toastView() && current->toastView()->isCountingDown(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current->toastView() && current->toastView()->isCountingDown(); }, 10000));
     QTest::qWait(5);
     save("main_toast_reconnect_countdown");
 

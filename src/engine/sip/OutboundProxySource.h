@@ -13,6 +13,9 @@ public:
     explicit OutboundProxySource(const QString &host = {}, int port = SipTransport::kOutboundProxyPort);
 
     bool sentBy(const QString &topmostVia) const;
+    // Has the SIP stack refuse every new call on that listening port that does not come from here, before
+    // a call exists for it: nothing rings or answers provisionally for another sender.
+    void takeNewCallsOnlyFromHere(int listeningPort) const;
 
 private:
     QString host_;

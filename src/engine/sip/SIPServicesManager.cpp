@@ -159,6 +159,7 @@ void SIPServicesManager::proceedForRegistration()
         reportStartFailure(*failure);
         return;
     }
+    OutboundProxySource(outboundProxy_).takeNewCallsOnlyFromHere(endpoint_->listeningPort());
     const SipAccount::Settings accountSettings{userName_, domain_, password_, outboundProxy_,
                                                SipTransport::name(transportType_)};
     QString error;

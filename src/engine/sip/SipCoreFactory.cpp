@@ -71,6 +71,9 @@ std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
     config->setString("storage", "zrtp_secrets_db_uri", "null");
     config->setInt("sound", "tone_indications", 0);
     config->setInt("sip", "auto_net_state_mon", 0);
+    // The call history is the contact store's; the library's own list would keep every call's
+    // record in memory for as long as the core runs.
+    config->setInt("misc", "history_max_size", 0);
     auto core = factory->createCoreWithConfig(config, nullptr);
     // With its own monitor off from the start, the library waits to be told the network is up.
     core->setNetworkReachable(true);

@@ -218,6 +218,15 @@ void SipEndpoint::updateStackBusy()
     wake();
 }
 
+int SipEndpoint::listeningPort() const
+{
+    if (!core_)
+        return 0;
+    // One transport is on at a time; the others report 0.
+    const auto used = core_->getTransportsUsed();
+    return std::max({used->getUdpPort(), used->getTcpPort(), used->getTlsPort()});
+}
+
 void SipEndpoint::stop()
 {
     if (!core_ || stopping_)

@@ -56,6 +56,8 @@ public:
     bool isRunning() const { return core_ && running_; }
     bool isStopping() const { return stopping_; }
     const std::shared_ptr<linphone::Core> &core() const { return core_; }
+    // The port the running core's transport listens on, 0 without one.
+    int listeningPort() const;
 
     // Iterates the core until the condition holds or the deadline passes; blocks the caller.
     bool iterateUntil(const std::function<bool()> &done, std::chrono::milliseconds deadline);

@@ -1,43 +1,46 @@
 #include "ui/calls/CallControls.h"
 
 #include "base/StringTable.h"
+#include "ui/calls/FilledCallButton.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace CallControls {
 
-QPushButton *button(const QString &titleKey, const QString &objectName, QWidget *parent, const QString &accessibleKey)
+namespace {
+
+QPushButton *named(QPushButton *button, const QString &objectName, const QString &accessibleName)
 {
-    auto *button = new QPushButton(StringTable::text(titleKey), parent);
     button->setObjectName(objectName);
-    button->setAccessibleName(StringTable::text(accessibleKey.isEmpty() ? titleKey : accessibleKey));
+    button->setAccessibleName(accessibleName);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoDefault(false);
     return button;
 }
 
-namespace {
-
-void styleFilled(QPushButton *button, const QColor &colour)
+QPushButton *filled(const QString &titleKey, const QString &objectName, QWidget *parent, const QColor &colour)
 {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, colour);
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    button->setPalette(palette);
-    button->setMinimumSize(120, 40);
+    const QString title = StringTable::text(titleKey);
+    return named(new FilledCallButton(title, colour, parent), objectName, title);
 }
 
 } // namespace
 
-void styleAsAnswer(QPushButton *button)
+QPushButton *button(const QString &titleKey, const QString &objectName, QWidget *parent, const QString &accessibleKey)
 {
-    styleFilled(button, QColor(0x4b, 0xaa, 0x39));
+    return named(new QPushButton(StringTable::text(titleKey), parent), objectName,
+                 StringTable::text(accessibleKey.isEmpty() ? titleKey : accessibleKey));
 }
 
-void styleAsHangUp(QPushButton *button)
+QPushButton *answerButton(const QString &titleKey, const QString &objectName, QWidget *parent)
 {
-    styleFilled(button, QColor(0xe0, 0x39, 0x3e));
+    return filled(titleKey, objectName, parent, QColor(0x4b, 0xaa, 0x39));
+}
+
+QPushButton *hangUpButton(const QString &titleKey, const QString &objectName, QWidget *parent)
+{
+    return filled(titleKey, objectName, parent, QColor(0xe0, 0x39, 0x3e));
 }
 
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize)

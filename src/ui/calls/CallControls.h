@@ -12,9 +12,9 @@ namespace CallControls {
 // The title is the text of the key; the accessible name is that of accessibleKey, or the title.
 QPushButton *button(const QString &titleKey, const QString &objectName, QWidget *parent,
                     const QString &accessibleKey = {});
-// The green of answering and calling, the red of ending a call.
-void styleAsAnswer(QPushButton *button);
-void styleAsHangUp(QPushButton *button);
+// The same, filled with the green of answering and calling or the red of ending a call.
+QPushButton *answerButton(const QString &titleKey, const QString &objectName, QWidget *parent);
+QPushButton *hangUpButton(const QString &titleKey, const QString &objectName, QWidget *parent);
 
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize = 13);
 

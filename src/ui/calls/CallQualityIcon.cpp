@@ -1,11 +1,14 @@
 #include "ui/calls/CallQualityIcon.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
 namespace CallQualityIcon {
 
-QIcon forImageName(const QString &imageName)
+namespace {
+
+QIcon draw(const QString &imageName)
 {
     QColor colour(0xe0, 0x39, 0x3e);
     int bars = 1;
@@ -29,6 +32,18 @@ QIcon forImageName(const QString &imageName)
     }
     painter.end();
     return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon forImageName(const QString &imageName)
+{
+    // Drawn once per name: a new icon every sample would also leave new entries in Qt's pixmap cache.
+    static QHash<QString, QIcon> icons;
+    auto icon = icons.find(imageName);
+    if (icon == icons.end())
+        icon = icons.insert(imageName, draw(imageName));
+    return *icon;
 }
 
 } // namespace CallQualityIcon

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,15 +27,12 @@ DTMFDialViewController::DTMFDialViewController(KeyTones keyTones, QWidget *paren
     , dialedNumberField_(
           CallControls::field(QStringLiteral("dialedNumberField"), QStringLiteral("accessible_dtmf_digits"), this, 20))
     , keypad_(new DialKeypad(QStringLiteral("dtmf"), this))
-    , endCallButton_(CallControls::button(QStringLiteral("end_call"), QStringLiteral("dtmfEndCallButton"), this))
+    , endCallButton_(CallControls::hangUpButton(QStringLiteral("end_call"), QStringLiteral("dtmfEndCallButton"), this))
     , hideButton_(CallControls::button(QStringLiteral("hide_keypad"), QStringLiteral("dtmfHideButton"), this))
 {
     setObjectName(QStringLiteral("DTMFDialViewController"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    CallControls::styleAsHangUp(endCallButton_);
+    // Painted white, not by a palette, for the same reason as the call screens.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(hideButton_);
@@ -53,6 +51,11 @@ DTMFDialViewController::~DTMFDialViewController()
 {
     if (audioReady_ && keyTones_.dropInstance)
         keyTones_.dropInstance();
+}
+
+void DTMFDialViewController::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::white);
 }
 
 void DTMFDialViewController::showEvent(QShowEvent *event)

@@ -30,6 +30,7 @@ public:
     QPushButton *hideButton() const { return hideButton_; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -34,7 +34,7 @@ DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, M
     , keyTones_(std::move(keyTones))
     , dialTextField_(new QLineEdit(this))
     , keypad_(new DialKeypad(QStringLiteral("dialpad"), this))
-    , callButton_(CallControls::button(QStringLiteral("call_number"), QStringLiteral("callButton"), this))
+    , callButton_(CallControls::answerButton(QStringLiteral("call_number"), QStringLiteral("callButton"), this))
     , clearButton_(CallControls::button(QStringLiteral("delete_digit_title"), QStringLiteral("clearButton"), this,
                                         QStringLiteral("delete_digit")))
     , clearAllButton_(CallControls::button(QStringLiteral("clear_number"), QStringLiteral("clearAllButton"), this))
@@ -58,7 +58,6 @@ DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, M
     QPalette grey = clearButton_->palette();
     grey.setColor(QPalette::ButtonText, Qt::gray);
     clearButton_->setPalette(grey);
-    CallControls::styleAsAnswer(callButton_);
 
     auto *field = new QHBoxLayout;
     field->addWidget(clearAllButton_);

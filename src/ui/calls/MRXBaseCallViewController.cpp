@@ -1,10 +1,14 @@
 #include "ui/calls/MRXBaseCallViewController.h"
 
+#include <QPainter>
+
 MRXBaseCallViewController::MRXBaseCallViewController(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MRXBaseCallViewController::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::white);
 }

@@ -21,14 +21,12 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
     , callerExtension_(
           CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
-    , acceptButton_(CallControls::button(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
-    , rejectButton_(CallControls::button(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))
+    , acceptButton_(CallControls::answerButton(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
+    , rejectButton_(CallControls::hangUpButton(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))
 {
     setObjectName(QStringLiteral("MRXIncomingCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("incoming_call")));
     incomingCallString_->setText(StringTable::text(QStringLiteral("incoming_call")));
-    CallControls::styleAsAnswer(acceptButton_);
-    CallControls::styleAsHangUp(rejectButton_);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(rejectButton_);

@@ -11,12 +11,16 @@
 #include "ui/calls/CallerDetails.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
-#include "ui/calls/TransferNumberPanel.h"
+#include "ui/tabs/MRXContactDetailViewController.h"
+#include "ui/tabs/MRXContactSelectViewController.h"
+
+#include <algorithm>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,7 +39,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     , midCallControlsBgView_(new QWidget(this))
     , midCallControlBgView_(new QWidget(midCallControlsBgView_))
     , controls_(new QWidget(midCallControlBgView_))
-    , endCallButton_(CallControls::button(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
+    , endCallButton_(CallControls::hangUpButton(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
     , holdButton_(CallControls::button(QStringLiteral("hold_call"), QStringLiteral("holdButton"), controls_))
     , muteButton_(CallControls::button(QStringLiteral("mute_call"), QStringLiteral("muteButton"), controls_))
     , dtmfButton_(CallControls::button(QStringLiteral("show_keypad"), QStringLiteral("dtmfButton"), controls_))
@@ -47,10 +51,8 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     setAccessibleName(StringTable::text(QStringLiteral("call_in_progress")));
     midCallControlsBgView_->setObjectName(QStringLiteral("midCallControlsBgView"));
     midCallControlBgView_->setObjectName(QStringLiteral("midCallControlBgView"));
-    midCallControlsBgView_->setMinimumHeight(300);
     holdButton_->setCheckable(true);
     muteButton_->setCheckable(true);
-    CallControls::styleAsHangUp(endCallButton_);
     callStatisticsIndicator_->setIconSize(QSize(CallQualityIcon::kSize, CallQualityIcon::kSize));
 
     auto *header = new QHBoxLayout;
@@ -75,6 +77,14 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     layout->addWidget(callTimer_);
     layout->addWidget(midCallControlsBgView_, 1);
 
+    // Both halves of the sliding panel are placed by hand: the panel is kept as tall as the taller needs,
+    // measured with the style's fonts and margins.
+    controls_->ensurePolished();
+    dtmfVC_->ensurePolished();
+    midCallControlsBgView_->setMinimumHeight(
+        std::max({300, controls_->minimumSizeHint().height(), dtmfVC_->minimumSizeHint().height()}));
+    // The panel also changes size without the screen, when the caller's picture gives way.
+    midCallControlsBgView_->installEventFilter(this);
     dtmfVC_->setDelegate(this);
     dtmfVC_->hide();
     hideDTMFButton_->hide();
@@ -100,7 +110,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
         Qt::QueuedConnection);
 
     NotificationCenter::defaultCenter().addObserver(
-        this, TransferNumberPanel::kContactDidSelectNotification,
+        this, MRXContactDetailViewController::kContactDidSelectNotification,
         [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
     updateCallDetails();
     refreshToggles();
@@ -121,7 +131,30 @@ void MRXMidCallViewController::showEvent(QShowEvent *event)
 void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
 {
     MRXBaseCallViewController::resizeEvent(event);
+    fitCallerPicture();
     layOutPanel();
+    if (contactSelectVC_)
+        contactSelectVC_->setGeometry(rect());
+}
+
+bool MRXMidCallViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == midCallControlsBgView_ && event->type() == QEvent::Resize)
+        layOutPanel();
+    return MRXBaseCallViewController::eventFilter(watched, event);
+}
+
+void MRXMidCallViewController::fitCallerPicture()
+{
+    const int pictureHeight = callerAvatarImageView_->height() + layout()->spacing();
+    const int neededWithPicture
+        = layout()->minimumSize().height() + (callerAvatarImageView_->isHidden() ? pictureHeight : 0);
+    callerAvatarImageView_->setVisible(height() >= neededWithPicture);
+}
+
+QWidget *MRXMidCallViewController::callerPicture() const
+{
+    return callerAvatarImageView_;
 }
 
 void MRXMidCallViewController::layOutPanel()
@@ -159,6 +192,9 @@ void MRXMidCallViewController::updateCallQualityIndicatorTo(const QString &image
         this,
         [this, imageName] {
             callStatisticsIndicator_->show();
+            // Most samples keep the quality as it was: nothing to redraw then.
+            if (callStatisticsIndicator_->property("imageName").toString() == imageName)
+                return;
             callStatisticsIndicator_->setIcon(CallQualityIcon::forImageName(imageName));
             callStatisticsIndicator_->setProperty("imageName", imageName);
         },
@@ -230,13 +266,20 @@ void MRXMidCallViewController::animateAndShowCallControls(bool show)
 void MRXMidCallViewController::callTransfer()
 {
     closeTransferPanel();
-    contactSelectVC_ = new TransferNumberPanel(this);
+    contactSelectVC_ = new MRXContactSelectViewController(services_.contacts, this);
+    contactSelectVC_->setContactSelectViewType(MRXContactSelectViewController::TransferView);
     contactSelectVC_->setGeometry(rect());
-    connect(contactSelectVC_, &TransferNumberPanel::cancelled, this,
+    // The picker goes away on its own back button; the screen takes the focus back.
+    connect(contactSelectVC_->backButton(), &QPushButton::clicked, this,
             &MRXMidCallViewController::removeCallTransferScreen);
     contactSelectVC_->show();
     contactSelectVC_->raise();
-    contactSelectVC_->setFocus();
+    contactSelectVC_->searchField()->setFocus();
+}
+
+MRXContactSelectViewController *MRXMidCallViewController::contactSelectVC() const
+{
+    return contactSelectVC_;
 }
 
 void MRXMidCallViewController::didSelectContact(const QString &number)
@@ -286,8 +329,9 @@ void MRXMidCallViewController::didMoveFromDTMF()
 
 void MRXMidCallViewController::keyPressEvent(QKeyEvent *event)
 {
+    // Keys that reach the screen from the open transfer picker are not meant for the far end.
     const QString text = event->text();
-    if (text.size() == 1) {
+    if (!contactSelectVC_ && text.size() == 1) {
         if (const int tag = DialKeypad::tagForCharacter(text.front())) {
             dtmfVC_->clickedDialPadButton(tag);
             return;

@@ -3,18 +3,19 @@
 #include "ui/calls/CallScreenServices.h"
 #include "ui/calls/DTMFDialViewConyrollerDelegate.h"
 #include "ui/calls/MRXBaseCallViewController.h"
-#include "ui/calls/TransferNumberPanel.h"
 
 #include <QPointer>
 
 class CallerAvatarView;
 class DTMFDialViewController;
+class MRXContactSelectViewController;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 
 // The screen of the connected call: who, the call time and quality, and end, hold, mute, the
-// in-call keypad (sliding in beside the controls), blind transfer and the statistics window.
+// in-call keypad (sliding in beside the controls), blind transfer through the contact picker and the
+// statistics window.
 // Digits typed on the keyboard go out as DTMF.
 class MRXMidCallViewController : public MRXBaseCallViewController, public DTMFDialViewConyrollerDelegate {
     Q_OBJECT
@@ -52,11 +53,13 @@ public:
     QPushButton *hideDTMFButton() const { return hideDTMFButton_; }
     QPushButton *transferButton() const { return transferButton_; }
     QPushButton *endCallButton() const { return endCallButton_; }
+    QWidget *callerPicture() const;
     DTMFDialViewController *dtmfVC() const { return dtmfVC_; }
-    TransferNumberPanel *contactSelectVC() const { return contactSelectVC_; }
+    MRXContactSelectViewController *contactSelectVC() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -64,6 +67,9 @@ private:
     void didSelectContact(const QString &number);
     void animateAndShowCallControls(bool show);
     void layOutPanel();
+    // On a screen too short for everything the caller's picture gives way, so the controls and the
+    // keypad stay whole and reachable.
+    void fitCallerPicture();
     void refreshToggles();
     void closeTransferPanel();
 
@@ -83,7 +89,7 @@ private:
     QPushButton *dtmfButton_;
     QPushButton *transferButton_;
     DTMFDialViewController *dtmfVC_;
-    QPointer<TransferNumberPanel> contactSelectVC_;
+    QPointer<MRXContactSelectViewController> contactSelectVC_;
     QPropertyAnimation *slide_;
     bool showingDTMF_ = false;
     bool appeared_ = false;

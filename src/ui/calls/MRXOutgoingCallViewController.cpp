@@ -17,12 +17,11 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     , callerExtension_(
           CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
-    , dropButton_(CallControls::button(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
+    , dropButton_(CallControls::hangUpButton(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
 {
     setObjectName(QStringLiteral("MRXOutgoingCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("outgoing_call")));
     ringState_->setText(QStringLiteral("Dialing..."));
-    CallControls::styleAsHangUp(dropButton_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ringState_);

@@ -5,6 +5,7 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/PhoneLabels.h"
+#include "ui/controls/SearchField.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowDelegate.h"
 #include "ui/tabs/MRXCustomContactTableViewCell.h"
@@ -70,7 +71,7 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
     searchField_->setPlaceholderText(StringTable::text(QStringLiteral("type_contact_name_or_email")));
     searchField_->setAccessibleName(searchField_->placeholderText());
     searchField_->setFrame(false);
-    searchField_->setClearButtonEnabled(true);
+    SearchField::enableClearButton(searchField_);
     connect(searchField_, &QLineEdit::textEdited, this, [this](const QString &text) {
         collapseExpandedRow();
         resetRows();

@@ -4,6 +4,7 @@
 #include "base/StringTable.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
+#include "ui/controls/SearchField.h"
 #include "ui/tabs/HistoryListModel.h"
 #include "ui/tabs/HistoryRowDelegate.h"
 
@@ -33,7 +34,7 @@ HistoryViewController::HistoryViewController(const TabEnvironment &environment, 
     searchField_->setPlaceholderText(StringTable::text(QStringLiteral("type_name_calltime_and_calltype")));
     searchField_->setAccessibleName(searchField_->placeholderText());
     searchField_->setFrame(false);
-    searchField_->setClearButtonEnabled(true);
+    SearchField::enableClearButton(searchField_);
     connect(searchField_, &QLineEdit::textChanged, this, &HistoryViewController::refreshHistoryList);
     clearButton_->setAccessibleName(clearButton_->text());
     connect(clearButton_, &QPushButton::clicked, this, &HistoryViewController::clearHistory);

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
+#include "ui/controls/SearchField.h"
 #include "ui/tabs/ContactPickerModel.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 
@@ -31,7 +32,7 @@ MRXContactSelectViewController::MRXContactSelectViewController(MRXContactsManage
 
     searchField_->setPlaceholderText(StringTable::text(QStringLiteral("type_contact_name_or_phone_number")));
     searchField_->setAccessibleName(searchField_->placeholderText());
-    searchField_->setClearButtonEnabled(true);
+    SearchField::enableClearButton(searchField_);
     connect(searchField_, &QLineEdit::textChanged, this, &MRXContactSelectViewController::processSearchedText);
 
     listView_->setAccessibleName(StringTable::text(QStringLiteral("accessible_contacts_list")));

@@ -17,41 +17,6 @@ namespace {
 constexpr double kOurTone = 1000;
 constexpr double kFarTone = 440;
 
-// Each end has a sine source for a microphone and a null sink for a speaker of its own.
-QStringList devices()
-{
-    return {
-        "load-module module-null-sink sink_name=ours sink_properties=device.description=Our_Speaker",
-        "load-module module-null-sink sink_name=far sink_properties=device.description=Far_Speaker",
-        "load-module module-sine-source source_name=ourtone frequency=1000",
-        "load-module module-sine-source source_name=fartone frequency=440",
-        "set-default-sink ours",
-        "set-default-source ourtone",
-    };
-}
-
-// Sound from the PulseAudio devices of those names instead of files.
-bool useSoundCard(linphone::Core &core, const std::string &microphone, const std::string &speaker)
-{
-    using Capability = linphone::AudioDevice::Capabilities;
-    core.setUseFiles(false);
-    // Echo cancellers hold back a tone that comes straight back for seconds.
-    core.enableEchoCancellation(false);
-    bool input = false;
-    bool output = false;
-    for (const auto &device : core.getExtendedAudioDevices()) {
-        if (device->getDeviceName() == microphone && device->hasCapability(Capability::CapabilityRecord)) {
-            core.setDefaultInputAudioDevice(device);
-            input = true;
-        }
-        if (device->getDeviceName() == speaker && device->hasCapability(Capability::CapabilityPlay)) {
-            core.setDefaultOutputAudioDevice(device);
-            output = true;
-        }
-    }
-    return input && output;
-}
-
 class CallStackAudioTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,8 +24,8 @@ protected:
         ASSERT_TRUE(server_.start());
         ours_.emplace(QStringLiteral("alice"), 5071, 5072);
         far_.emplace(QStringLiteral("bob"), 5072, 5071);
-        ASSERT_TRUE(useSoundCard(*ours_->core(), "Sine source at 1000 Hz", "Our_Speaker"));
-        ASSERT_TRUE(useSoundCard(*far_->core(), "Sine source at 440 Hz", "Far_Speaker"));
+        ASSERT_TRUE(ours_->useSoundCard("Sine source at 1000 Hz", "Our_Speaker"));
+        ASSERT_TRUE(far_->useSoundCard("Sine source at 440 Hz", "Far_Speaker"));
         peer_->answerIncoming = true;
         far_->core()->addListener(peer_);
         stack_.emplace(ours_->core(), far_->domain());
@@ -83,7 +48,7 @@ protected:
     }
 
     TempDataFolder data_;
-    PrivatePulseServer server_{devices()};
+    PrivatePulseServer server_{PrivatePulseServer::twoEndDevices()};
     std::optional<LoopbackSipCore> ours_;
     std::optional<LoopbackSipCore> far_;
     std::shared_ptr<PeerCallRecorder> peer_ = std::make_shared<PeerCallRecorder>();

@@ -133,8 +133,9 @@ TEST_F(CallStackTest, CallingDuringACallSendsNoSecondInvite)
     call->hangUp();
     // Anything sent before the BYE has reached the far end once the BYE has.
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->hasState(S::Released); }, 10000));
+    // The far end takes a second call while in one, so a second INVITE would have rung there.
+    ASSERT_GT(far_.core()->getMaxCalls(), 1);
     EXPECT_EQ(peer_->states.count(S::IncomingReceived), 1);
-    EXPECT_EQ(far_.core()->getCallLogs().size(), 1u);
 }
 
 TEST_F(CallStackTest, DtmfDigitsReachTheFarEnd)

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,7 +76,14 @@ TEST_F(RegistrarAnswersTest, SecondRegistrationSendsOneMoreRegisterOnTheSameConn
 
     bench.registerWith(SipTestBench::credentials());
 
-    ASSERT_TRUE(registered.wait(10000));
+    // The report may come within the call; sipp writes its log after it answers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return registered.count() >= 2 && registrar->messagesStartingWith(QStringLiteral("REGISTER")).size() >= 2;
+        },
+        10000))
+        << registered.count() << " reports, " << failed.count() << " failures, REGISTERs:\n"
+        << registrar->messagesStartingWith(QStringLiteral("REGISTER")).join(QStringLiteral("\n----\n")).toStdString();
     const QStringList registers = registrar->messagesStartingWith(QStringLiteral("REGISTER"));
     ASSERT_EQ(registers.size(), 2);
     EXPECT_EQ(header(registers[0], QStringLiteral("Contact")), header(registers[1], QStringLiteral("Contact")));

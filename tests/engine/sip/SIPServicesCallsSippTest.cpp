@@ -106,7 +106,8 @@ TEST_F(CallsToSipp, HoldAndResumeSendReInvitesWithSendonlyThenSendrecv)
 
 TEST_F(CallsToSipp, CallerCancellingWhileItRingsIsReportedWith487)
 {
-    ASSERT_TRUE(sipp_.start(QStringLiteral("uac_cancel.xml"), kSippPort, {QStringLiteral("127.0.0.1:5071")}));
+    ASSERT_TRUE(sipp_.start(QStringLiteral("uac_cancel.xml"), kSippPort,
+                            {QStringLiteral("-s"), QStringLiteral("alice"), QStringLiteral("127.0.0.1:5071")}));
     ASSERT_TRUE(events_.waitForCount(QStringLiteral("incoming"), 1));
     const auto &incoming = events_.lastOf(QStringLiteral("incoming"))->info;
     EXPECT_TRUE(incoming.value(QStringLiteral("RemoteURI"))

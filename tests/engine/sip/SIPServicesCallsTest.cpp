@@ -92,6 +92,7 @@ TEST_F(CallsBetweenTwoCores, OutgoingCallReportsEachStateOnceInOrderOnTheGuiThre
     EXPECT_EQ(ended.value(QStringLiteral("LastReason")).toString(), QLatin1String("Normal call clearing"));
     for (const auto &event : events_.events)
         EXPECT_TRUE(event.onGuiThread) << event.name.toStdString();
+    EXPECT_TRUE(ours_.core()->getCallLogs().empty()) << "the library keeps no record of ended calls in memory";
 }
 
 TEST_F(CallsBetweenTwoCores, IncomingCallIsReportedAfterItsRingingAndEndsWhenTheFarEndHangsUp)

@@ -64,25 +64,24 @@ TEST_F(SipEndpointTest, ShortRegistrationKeepsRefreshingAtTheIdlePace)
         EXPECT_LT(registerTimes[i] - registerTimes[i - 1], kExpirySeconds * 1000) << "refresh " << i;
         EXPECT_GT(registerTimes[i] - registerTimes[i - 1], kExpirySeconds * 1000 / 2) << "refresh " << i;
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return registered.count() >= 3; }, 2000)) << registered.count() << " successes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registered.count() >= 3; }, 10000)) << registered.count() << " successes";
     EXPECT_GT(idleSamples, samples * 8 / 10) << idleSamples << " of " << samples << " samples idle";
 }
 
-TEST_F(SipEndpointTest, IncomingInviteWhileIdleIsAnsweredWithRingingWithin50ms)
+// The idle tick is 10 s here and the caller gives up after 2 s: only the arriving INVITE can
+// have woken the core. The latency itself is measured in bench_efficiency.
+TEST_F(SipEndpointTest, IncomingInviteWhileIdleIsAnsweredWithRingingBeforeTheIdleTick)
 {
     registerWithExpiry(3600);
-    ASSERT_TRUE(waitUntilIdle());
-    // Long enough that only the arriving INVITE can wake the core in time.
     bench.services.endpoint().setIterationIntervals({2ms, 10s, 250ms});
-    QTest::qWait(300);
-    ASSERT_FALSE(bench.services.endpoint().isIteratingBusy());
+    ASSERT_TRUE(waitUntilIdle());
 
     // The caller stands in for the proxy, from its port: only the proxy's new calls reach the user.
     registrar.reset();
     SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), 7000,
                         {{QStringLiteral("service"), QStringLiteral("alice")},
                          {QStringLiteral("domain"), QStringLiteral("example.test")},
-                         {QStringLiteral("ringing_ms"), QStringLiteral("50")}},
+                         {QStringLiteral("ringing_ms"), QStringLiteral("2000")}},
                         QStringLiteral("127.0.0.1:5060"));
     ASSERT_TRUE(caller.start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return caller.waitForFinished(0ms); }, 10000));

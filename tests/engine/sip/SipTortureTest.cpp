@@ -46,6 +46,18 @@ QJsonObject runTorture(const QStringList &arguments)
         + QStringList{"--check", kDirect, "--check-transport", "tcp", "--check-every", "25", "--check-timeout", "5"});
 }
 
+// Refused before anything rang: no answer but the transaction's own 100 before the final one, a failure.
+::testing::AssertionResult refusedBeforeRinging(const QList<int> &codes)
+{
+    QStringList texts;
+    for (int code : codes)
+        texts << QString::number(code);
+    const bool refused = !codes.isEmpty() && codes.last() >= 400
+        && std::all_of(codes.begin(), codes.end() - 1, [](int code) { return code == 100; });
+    return (refused ? ::testing::AssertionSuccess() : ::testing::AssertionFailure())
+        << "answers: " << texts.join(' ').toStdString();
+}
+
 bool isCall(const QJsonObject &event, int state)
 {
     return event.value("event") == "call" && event.value("info").toObject().value("CallState").toInt() == state;
@@ -62,6 +74,7 @@ protected:
     // Incoming calls the torture rang through the proxy are declined, so the line is free again.
     void declineRingingCalls()
     {
+        program_.driver().catchUp();
         QSet<int> ringing;
         for (const QJsonObject &event : program_.driver().events()) {
             const int callId = event.value("info").toObject().value("CallId").toInt();
@@ -84,14 +97,14 @@ protected:
     {
         ASSERT_TRUE(program_.isRunning()) << program_.driver().standardError().toStdString();
         EXPECT_TRUE(program_.isRegistered());
-        declineRingingCalls();
         auto recorder = std::make_shared<PeerCallRecorder>();
         recorder->answerIncoming = true;
         const auto peer = program_.registeredPeer(recorder);
         ASSERT_TRUE(peer);
-        // The line is free a moment after the last torture call ended: a refused attempt leaves no trace.
+        // A call the proxy forwarded late may still ring; a refused attempt leaves no trace.
         bool placed = false;
         for (int attempt = 0; attempt < 10 && !placed; ++attempt) {
+            declineRingingCalls();
             program_.driver().send("call " + SignedInDriver::kPeerNumber);
             placed = program_.driver().waitFor(DriverProcess::callState(1), 1000).has_value();
         }
@@ -115,13 +128,11 @@ struct Route {
     const char *name;
     const char *transport;
     bool throughProxy;
-    // Whether a call to the second agent is placed and confirmed afterwards (see the routes below).
-    bool callsAfterwards;
 };
 
 class SipTortureRouteTest : public SipTortureTest, public ::testing::WithParamInterface<Route> { };
 
-TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
+TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsStaysRegisteredAndStillCalls)
 {
     const Route route = GetParam();
     QStringList common{"--transport", route.transport, "--target", route.throughProxy ? kProxy : kDirect};
@@ -136,20 +147,13 @@ TEST_P(SipTortureRouteTest, SurvivesRfc4475AndMutationsAndStaysRegistered)
         ASSERT_TRUE(program_.isRunning())
             << set.join(' ').toStdString() << program_.driver().standardError().toStdString();
     }
-    ASSERT_TRUE(program_.isRunning()) << program_.driver().standardError().toStdString();
-    EXPECT_TRUE(program_.isRegistered());
-    if (route.callsAfterwards)
-        expectAliveRegisteredAndCalling();
+    expectAliveRegisteredAndCalling();
 }
 
 // The program's SIP transport is TCP: straight over UDP nothing listens, through the proxy it arrives over TCP.
-// Through the proxy, RFC 4475's "esc01" INVITE rings as a call that declining does not end, so the line
-// stays busy and no call follows there.
 INSTANTIATE_TEST_SUITE_P(Routes, SipTortureRouteTest,
-                         ::testing::Values(Route{"DirectUdp", "udp", false, true},
-                                           Route{"DirectTcp", "tcp", false, true},
-                                           Route{"ProxyUdp", "udp", true, false},
-                                           Route{"ProxyTcp", "tcp", true, false}),
+                         ::testing::Values(Route{"DirectUdp", "udp", false}, Route{"DirectTcp", "tcp", false},
+                                           Route{"ProxyUdp", "udp", true}, Route{"ProxyTcp", "tcp", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Out-of-dialog requests of another sender, and the same requests through the proxy.
@@ -196,26 +200,36 @@ protected:
             {QStringLiteral("Refer-To: <sip:%1@%2>").arg(SignedInDriver::kPeerNumber, SignedInDriver::kRealm)});
     }
 
-    // Straight to the program's SIP port (TCP, its transport); the final answer's status code, 0 for none.
-    static int sendDirect(const QByteArray &message)
+    // Straight to the program's SIP port (TCP, its transport); the status codes of its answers up to the final
+    // one, which is missing when none came.
+    static QList<int> answersToDirect(const QByteArray &message)
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, SignedInDriver::kSipPort);
         if (!socket.waitForConnected(5000))
-            return -1;
+            return {};
         socket.write(message);
         QByteArray answers;
-        static const QRegularExpression finalStatus(QStringLiteral("SIP/2\\.0 ([2-6]\\d\\d) "));
-        QRegularExpressionMatch match;
-        const bool answered = QTest::qWaitFor(
+        QList<int> codes;
+        static const QRegularExpression statusLine(QStringLiteral("SIP/2\\.0 ([1-6]\\d\\d) "));
+        QTest::qWaitFor(
             [&] {
                 socket.waitForReadyRead(50);
                 answers += socket.readAll();
-                match = finalStatus.match(QString::fromUtf8(answers));
-                return match.hasMatch();
+                codes.clear();
+                for (const QRegularExpressionMatch &match : statusLine.globalMatch(QString::fromUtf8(answers)))
+                    codes << match.captured(1).toInt();
+                return !codes.isEmpty() && codes.last() >= 200;
             },
             5000);
-        return answered ? match.captured(1).toInt() : 0;
+        return codes;
+    }
+
+    // The final answer's status code, 0 for none.
+    static int sendDirect(const QByteArray &message)
+    {
+        const QList<int> codes = answersToDirect(message);
+        return !codes.isEmpty() && codes.last() >= 200 ? codes.last() : 0;
     }
 
     // To Kamailio over UDP, which forwards it to the program.
@@ -239,7 +253,11 @@ TEST_F(ProxyOnlyTest, DirectInviteNotifyAndReferChangeNothingTheUserSees)
     const auto peer = program_.registeredPeer(recorder);
     ASSERT_TRUE(peer);
 
-    EXPECT_EQ(sendDirect(invite("TCP")), 403);
+    for (const QByteArray &message : {invite("TCP"), request(QStringLiteral("INVITE"), "TCP", {})}) {
+        const QList<int> codes = answersToDirect(message);
+        EXPECT_TRUE(refusedBeforeRinging(codes));
+        EXPECT_EQ(codes.value(codes.size() - 1), 403);
+    }
     sendDirect(notify("TCP"));
     sendDirect(refer("TCP"));
     // A plain request the program answers: everything sent before it has been handled.
@@ -262,8 +280,57 @@ TEST_F(ProxyOnlyTest, TheSameInviteAndNotifyThroughTheProxyReachTheUser)
 
     sendThroughProxy(invite("UDP"));
     EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(2))) << program_.describeEvents().toStdString();
+    // A direct INVITE meanwhile is refused before it rings and leaves the ringing call alone.
+    EXPECT_TRUE(refusedBeforeRinging(answersToDirect(invite("TCP"))));
     program_.driver().send("decline");
     EXPECT_TRUE(program_.driver().waitFor(DriverProcess::callState(6)));
+}
+
+// A direct INVITE that names the ringing call in its Replaces header (its Call-ID and the caller's tag, which
+// anyone who saw the INVITE knows) neither rings nor takes the call over.
+TEST_F(ProxyOnlyTest, ADirectInviteReplacingTheRingingCallIsRefused)
+{
+    const QByteArray ringing = invite("UDP");
+    sendThroughProxy(ringing);
+    const auto rung = program_.driver().waitFor(DriverProcess::callState(2));
+    ASSERT_TRUE(rung) << program_.describeEvents().toStdString();
+
+    static const QRegularExpression callIdLine(QStringLiteral("Call-ID: ((po\\d+)@\\S+)"));
+    const QRegularExpressionMatch ids = callIdLine.match(QString::fromUtf8(ringing));
+    ASSERT_TRUE(ids.hasMatch());
+    const QString sipCallId = ids.captured(1);
+    const QString callerTag = ids.captured(2);
+    QByteArray replacing = ringing;
+    replacing.replace("SIP/2.0/UDP", "SIP/2.0/TCP")
+        .replace("transport=udp", "transport=tcp")
+        .replace("branch=z9hG4bK", "branch=z9hG4bKtakeover")
+        .replace("Call-ID: ", "Call-ID: takeover-")
+        .replace("Content-Type:", QStringLiteral("Replaces: %1;to-tag=0;from-tag=%2\r\nContent-Type:")
+                                      .arg(sipCallId, callerTag)
+                                      .toUtf8());
+    const QList<int> codes = answersToDirect(replacing);
+    EXPECT_TRUE(refusedBeforeRinging(codes));
+    EXPECT_EQ(codes.value(codes.size() - 1), 403);
+
+    // The call still rings here and ends when declined.
+    const int callId = rung->value("info").toObject().value("CallId").toInt();
+    program_.driver().send("decline");
+    EXPECT_TRUE(program_.driver().waitFor([callId](const QJsonObject &event) {
+        return isCall(event, 6) && event.value("info").toObject().value("CallId").toInt() == callId;
+    }));
+}
+
+// The proxy forwards every request over one connection: a message it passes on with a NUL byte among the
+// header lines is refused, and the next one on that connection still arrives.
+TEST_F(ProxyOnlyTest, ANulByteInHeaderLinesThroughTheProxyLeavesItsConnectionWorking)
+{
+    QByteArray spiked = request(QStringLiteral("OPTIONS"), "UDP", {QStringLiteral("Subject: hello")});
+    spiked.insert(spiked.indexOf("hello") + 2, '\0');
+    sendThroughProxy(spiked);
+    sendThroughProxy(notify("UDP"));
+    const auto voicemail = program_.driver().waitFor(DriverProcess::event("voicemail"));
+    ASSERT_TRUE(voicemail) << program_.describeEvents().toStdString();
+    EXPECT_EQ(voicemail->value("count").toString(), "9");
 }
 
 } // namespace

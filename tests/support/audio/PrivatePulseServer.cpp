@@ -25,6 +25,18 @@ QStringList PrivatePulseServer::standardDevices()
     };
 }
 
+QStringList PrivatePulseServer::twoEndDevices()
+{
+    return {
+        "load-module module-null-sink sink_name=ours sink_properties=device.description=Our_Speaker",
+        "load-module module-null-sink sink_name=far sink_properties=device.description=Far_Speaker",
+        "load-module module-sine-source source_name=ourtone frequency=1000",
+        "load-module module-sine-source source_name=fartone frequency=440",
+        "set-default-sink ours",
+        "set-default-source ourtone",
+    };
+}
+
 PrivatePulseServer::PrivatePulseServer(const QStringList &deviceLines)
     : deviceLines_(deviceLines)
     , dir_(QDir::tempPath() + "/pulse-test-XXXXXX") // no blanks: the path goes into module arguments

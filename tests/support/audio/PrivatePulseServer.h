@@ -12,6 +12,10 @@ class PrivatePulseServer {
 public:
     // Two null sinks (the second at 48 kHz) and one null source; spk1 and mic1 are the defaults.
     static QStringList standardDevices();
+    // Two ends of a call, each with a sine source for a microphone and a null sink for a speaker:
+    // "ourtone" (1000 Hz) and "ours" (Our_Speaker) are the defaults, "fartone" (440 Hz) and "far"
+    // (Far_Speaker) the other end's.
+    static QStringList twoEndDevices();
 
     explicit PrivatePulseServer(const QStringList &deviceLines = standardDevices());
     ~PrivatePulseServer();

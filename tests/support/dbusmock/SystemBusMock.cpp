@@ -85,8 +85,21 @@ void SystemBusMock::resumeServices()
 namespace {
 
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
+const QString kNetworkManager = QStringLiteral("org.freedesktop.NetworkManager");
 
 } // namespace
+
+bool SystemBusMock::addNetworkManager()
+{
+    return addTemplate(QStringLiteral("networkmanager"), kNetworkManager);
+}
+
+bool SystemBusMock::setNetworkState(uint state)
+{
+    return call(kNetworkManager, QStringLiteral("/org/freedesktop/NetworkManager"),
+                QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetGlobalConnectionState"), {state})
+        .isValid();
+}
 
 bool SystemBusMock::addLogind()
 {

@@ -31,6 +31,12 @@ public:
     bool emitSignal(const QString &service, const QString &path, const QString &interface, const QString &name,
                     const QString &signature, const QVariantList &arguments);
 
+    // NetworkManager's template, and its global connection state (20 disconnected, 70 connected).
+    static constexpr uint kNetworkDisconnected = 20;
+    static constexpr uint kNetworkConnectedGlobal = 70;
+    bool addNetworkManager();
+    bool setNetworkState(uint state);
+
     // systemd-logind's template, and its PrepareForSleep signal (true before sleep, false on wake).
     bool addLogind();
     bool emitPrepareForSleep(bool sleeping);

@@ -103,6 +103,13 @@ DriverProcess::Match DriverProcess::callState(int state)
     };
 }
 
+void DriverProcess::catchUp()
+{
+    do
+        readEvents();
+    while (process_.waitForReadyRead(0));
+}
+
 void DriverProcess::readEvents()
 {
     stderr_ += process_.readAllStandardError();

@@ -31,6 +31,8 @@ public:
     int quit(int timeoutMs = 20000);
 
     QList<QJsonObject> events() const { return events_; }
+    // Takes in every event the driver has written so far, without waiting for more.
+    void catchUp();
     QByteArray standardError() const { return stderr_; }
     qint64 processId() const { return process_.processId(); }
 

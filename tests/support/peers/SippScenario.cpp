@@ -3,6 +3,7 @@
 #include "support/peers/ListeningPort.h"
 #include "support/peers/PeerProcess.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -44,7 +45,7 @@ bool SippScenario::start()
                           QStringLiteral("-t"),
                           transport_,
                           QStringLiteral("-i"),
-                          QStringLiteral("127.0.0.1"),
+                          localAddress_,
                           QStringLiteral("-p"),
                           QString::number(localPort_),
                           QStringLiteral("-m"),
@@ -76,19 +77,37 @@ bool SippScenario::waitForFinished(std::chrono::milliseconds timeout)
     return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, int(timeout.count()));
 }
 
-QStringList SippScenario::messages() const
+QList<SippScenario::LoggedMessage> SippScenario::loggedMessages() const
 {
     QFile file(dir_.filePath(QStringLiteral("messages.log")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    // Each entry starts with a line of dashes and a "... message sent/received" line.
-    static const QRegularExpression separator(QStringLiteral("-{20,}[^\\n]*\\n[^\\n]*(?:sent|received)[^\\n]*\\n"));
-    QStringList found;
-    for (QString part : QString::fromUtf8(file.readAll()).split(separator, Qt::SkipEmptyParts)) {
-        part = part.trimmed();
-        if (!part.isEmpty())
-            found << part;
+    // Each entry starts with a line of dashes ending in "date time.microseconds" and a
+    // "... message sent/received" line.
+    static const QRegularExpression separator(
+        QStringLiteral("-{20,} ?([0-9-]+ [0-9:]+)\\.([0-9]{6})[^\\n]*\\n[^\\n]*(?:sent|received)[^\\n]*\\n"));
+    const QString log = QString::fromUtf8(file.readAll());
+    QList<QRegularExpressionMatch> entries;
+    for (auto match = separator.globalMatch(log); match.hasNext();)
+        entries << match.next();
+    QList<LoggedMessage> found;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const qsizetype start = entries[i].capturedEnd();
+        const qsizetype end = i + 1 < entries.size() ? entries[i + 1].capturedStart() : log.size();
+        const QString text = log.mid(start, end - start).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QDateTime second = QDateTime::fromString(entries[i].captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        found.append({second.toMSecsSinceEpoch() * 1000 + entries[i].captured(2).toLongLong(), text});
     }
+    return found;
+}
+
+QStringList SippScenario::messages() const
+{
+    QStringList found;
+    for (const LoggedMessage &message : loggedMessages())
+        found << message.text;
     return found;
 }
 

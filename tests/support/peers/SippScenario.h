@@ -16,11 +16,20 @@ public:
                  const QString &remote = {}, const QString &transport = QStringLiteral("t1"));
     ~SippScenario();
 
+    // The loopback address sipp binds, 127.0.0.1 unless told: another one (127.0.0.2) is a host that
+    // is not the proxy's own, so the proxy routes in-dialog requests to it.
+    void setLocalAddress(const QString &address) { localAddress_ = address; }
     bool start();
     void stop();
     bool waitForFinished(std::chrono::milliseconds timeout);
     int exitCode() const { return process_.exitCode(); }
 
+    struct LoggedMessage {
+        qint64 atMicroseconds; // sipp's time stamp of the entry, since the epoch
+        QString text;
+    };
+    // The recorded messages with sipp's time stamps, in the order sipp logged them.
+    QList<LoggedMessage> loggedMessages() const;
     // The recorded messages, split where sipp separates them; requests and answers alike.
     QStringList messages() const;
     // The messages that start with this request line or status line start ("REGISTER", "SIP/2.0 200").
@@ -36,6 +45,7 @@ private:
     QMap<QString, QString> keys_;
     QString remote_;
     QString transport_;
+    QString localAddress_ = QStringLiteral("127.0.0.1");
     QTemporaryDir dir_;
     QProcess process_;
 };

@@ -35,6 +35,11 @@ bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir
     dataDir_ = dataDir;
     process_.setProgram(binary());
     process_.setArguments(argumentsFor(server, dataDir) + extra);
+    if (accessible_) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        process_.setProcessEnvironment(environment);
+    }
     process_.start();
     return process_.waitForStarted(10000);
 }
@@ -76,6 +81,19 @@ bool ProgramProcess::type(const QString &text)
 bool ProgramProcess::keys(const QStringList &names)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names);
+}
+
+bool ProgramProcess::click(const QPoint &point)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool ProgramProcess::typeSignIn(const QString &email, const QString &password, const QString &accountText)
+{
+    // The link to the form, then the form's fields in their tab order.
+    return keys({QStringLiteral("Tab"), QStringLiteral("space")}) && type(email) && keys({QStringLiteral("Tab")})
+        && type(password) && keys({QStringLiteral("Tab")}) && type(accountText) && keys({QStringLiteral("Return")});
 }
 
 QString ProgramProcess::logFileText() const

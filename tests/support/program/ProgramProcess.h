@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,12 +24,20 @@ public:
     // The arguments a start against this server uses: data folder, test CA, accounts service.
     static QStringList argumentsFor(const FakeKazooServer &server, const QString &dataDir);
 
+    // The program then also shows its accessible tree on the accessibility bus (AccessibleTree).
+    void showAccessibleTree() { accessible_ = true; }
     bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
     // Waits until the window is mapped and takes the keyboard focus for it.
     bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Types text, or presses keys in xdotool's names ("Tab", "Return", "ctrl+q").
     bool type(const QString &text);
     bool keys(const QStringList &names);
+    // A left click at that point of the screen.
+    bool click(const QPoint &point);
+    // From the login window's options screen to the signed-in request, by keyboard only.
+    bool typeSignIn(const QString &email, const QString &password, const QString &accountText);
+    // The X window id of the program's window, once waitForWindow found it.
+    quint64 windowId() const { return window_.toULongLong(); }
 
     bool waitForLogLine(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Everything the program wrote to standard error so far, its log lines among it.
@@ -50,4 +59,5 @@ private:
     QString dataDir_;
     QString window_;
     QString standardError_;
+    bool accessible_ = false;
 };

@@ -7,15 +7,28 @@
 #include <QTest>
 #include <QWidget>
 
+namespace {
+
+bool save(const QPixmap &shot, const QString &name)
+{
+    QDir folder(QStringLiteral(SCREENSHOT_DIR));
+    return folder.mkpath(QStringLiteral(".")) && !shot.isNull()
+        && shot.save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
 bool saveScreenshot(QWidget *window, const QString &name)
 {
     if (!window || !QTest::qWaitForWindowExposed(window))
         return false;
-    QDir folder(QStringLiteral(SCREENSHOT_DIR));
-    if (!folder.mkpath(QStringLiteral(".")))
-        return false;
     // From the screen, so the web view's GPU-less compositing is in the picture too.
     const QRect frame = window->frameGeometry();
-    const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    return !shot.isNull() && shot.save(folder.filePath(name + QStringLiteral(".png")));
+    return save(window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()), name);
+}
+
+bool saveWindowScreenshot(quint64 windowId, const QString &name)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && save(screen->grabWindow(WId(windowId)), name);
 }

@@ -30,9 +30,11 @@ bool writeTone(const QString &path)
     return out.status() == QDataStream::Ok;
 }
 
+} // namespace
+
 // The tone lives in a folder of this process: a shared file could be missing or half-written
 // while a test beside this one creates it, and a core without it sends no audio at all.
-QString toneFile()
+QString LoopbackSipCore::toneFile()
 {
     static QTemporaryDir folder;
     static const QString path = writeTone(folder.filePath(QStringLiteral("tone.wav")))
@@ -43,18 +45,59 @@ QString toneFile()
     return path;
 }
 
-} // namespace
-
 LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, int iterateIntervalMs)
-    : core_(SipCoreFactory::createCore())
-    , port_(port)
+    : port_(port)
 {
+    startIteratedEvery(iterateIntervalMs);
+    addAccount(user, proxyPort);
+}
+
+LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, Pacing pacing)
+    : port_(port)
+{
+    if (pacing == Pacing::AsTheProgram)
+        startPacedAsTheProgram();
+    else
+        startIteratedEvery(2);
+    addAccount(user, proxyPort);
+}
+
+LoopbackSipCore::~LoopbackSipCore()
+{
+    iterate_.stop();
+    // The endpoint stops its own core as it goes.
+    if (!endpoint_.hasCore())
+        core_->stop();
+}
+
+void LoopbackSipCore::startIteratedEvery(int intervalMs)
+{
+    core_ = SipCoreFactory::createCore();
     auto transports = linphone::Factory::get()->createTransports();
-    transports->setUdpPort(port);
+    transports->setUdpPort(port_);
     transports->setTcpPort(0);
     transports->setTlsPort(0);
     transports->setDtlsPort(0);
     core_->setTransports(transports);
+    configureMedia();
+    core_->start();
+    QObject::connect(&iterate_, &QTimer::timeout, [this] { core_->iterate(); });
+    iterate_.start(intervalMs);
+}
+
+void LoopbackSipCore::startPacedAsTheProgram()
+{
+    SipEndpoint::Settings settings;
+    settings.transportType = 1; // UDP
+    settings.port = port_;
+    if (const auto failure = endpoint_.start(settings))
+        qFatal("The test core did not start: %s", qPrintable(*failure));
+    core_ = endpoint_.core();
+    configureMedia();
+}
+
+void LoopbackSipCore::configureMedia()
+{
     core_->setAudioPort(-1);
     core_->setUseFiles(true);
     core_->setPlayFile(toneFile().toStdString());
@@ -63,9 +106,11 @@ LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, i
     payloads.sort(
         [](const auto &a, const auto &b) { return a->getMimeType() == "PCMU" && b->getMimeType() != "PCMU"; });
     core_->setAudioPayloadTypes(payloads);
-    core_->start();
-    core_->setNetworkReachable(true);
+}
 
+void LoopbackSipCore::addAccount(const QString &user, int proxyPort)
+{
+    core_->setNetworkReachable(true);
     auto params = core_->createAccountParams();
     params->setIdentityAddress(
         linphone::Factory::get()->createAddress(QStringLiteral("sip:%1@%2").arg(user, domain()).toStdString()));
@@ -75,15 +120,6 @@ LoopbackSipCore::LoopbackSipCore(const QString &user, int port, int proxyPort, i
     const auto account = core_->createAccount(params);
     core_->addAccount(account);
     core_->setDefaultAccount(account);
-
-    QObject::connect(&iterate_, &QTimer::timeout, [this] { core_->iterate(); });
-    iterate_.start(iterateIntervalMs);
-}
-
-LoopbackSipCore::~LoopbackSipCore()
-{
-    iterate_.stop();
-    core_->stop();
 }
 
 QString LoopbackSipCore::domain() const
@@ -107,4 +143,25 @@ bool LoopbackSipCore::isRegistered() const
 {
     const auto account = core_->getDefaultAccount();
     return account && account->getState() == linphone::RegistrationState::Ok;
+}
+
+bool LoopbackSipCore::useSoundCard(const std::string &microphone, const std::string &speaker)
+{
+    using Capability = linphone::AudioDevice::Capabilities;
+    core_->setUseFiles(false);
+    // Echo cancellers hold back a tone that comes straight back for seconds.
+    core_->enableEchoCancellation(false);
+    bool input = false;
+    bool output = false;
+    for (const auto &device : core_->getExtendedAudioDevices()) {
+        if (device->getDeviceName() == microphone && device->hasCapability(Capability::CapabilityRecord)) {
+            core_->setDefaultInputAudioDevice(device);
+            input = true;
+        }
+        if (device->getDeviceName() == speaker && device->hasCapability(Capability::CapabilityPlay)) {
+            core_->setDefaultOutputAudioDevice(device);
+            output = true;
+        }
+    }
+    return input && output;
 }

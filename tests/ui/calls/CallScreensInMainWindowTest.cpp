@@ -7,9 +7,12 @@
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/MRXIncomingCallViewController.h"
+#include "ui/CustomWindow.h"
+#include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/main/ViewController.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -54,6 +57,42 @@ TEST_F(CallScreensInMainWindowTest, ACallGoesFromTheOverlayIntoTheDialPadAndBack
     EXPECT_EQ(main.selectedTab(), chosenTab);
     EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::KeypadItem);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialPadTab->activeCall()->callView() == nullptr; }));
+}
+
+// Shrunk to its smallest, the window still shows the whole in-call keypad under its header and tabs.
+TEST_F(CallScreensInMainWindowTest, TheSmallestWindowShowsTheWholeInCallKeypad)
+{
+    CustomWindow window;
+    auto *main = new ViewController(environment());
+    window.setRootScreen(main);
+    window.show();
+    CallWindowParts parts(core, app_, [] { return true; });
+    parts.attachToMainScreen(*main, main);
+    core.callStateManager().callStateChangedForCall(callInState(5));
+    auto *midCall = qobject_cast<MRXMidCallViewController *>(
+        main->findChild<MRXDialPadBaseViewController *>()->activeCall()->callView());
+    ASSERT_NE(midCall, nullptr);
+    window.resize(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() < 700; }));
+
+    QTest::mouseClick(midCall->dtmfButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return midCall->dtmfVC()->isVisible() && !midCall->endCallButton()->isVisible(); }));
+    int shownKeys = 0;
+    for (QPushButton *button : midCall->dtmfVC()->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        ++shownKeys;
+        const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(shown)
+                    && midCall->rect().contains(QRect(button->mapTo(midCall, QPoint(0, 0)), button->size())))
+            << button->text().toStdString() << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+            << shown.height() << " of " << window.width() << "x" << window.height() << ", screen at "
+            << midCall->mapTo(&window, QPoint(0, 0)).x() << "," << midCall->mapTo(&window, QPoint(0, 0)).y() << " "
+            << midCall->width() << "x" << midCall->height();
+    }
+    EXPECT_GE(shownKeys, 12);
+    core.callStateManager().callStateChangedForCall(callInState(6));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXMidCallViewController.h"
+#include "ui/tabs/MRXContactDetailViewController.h"
+#include "ui/tabs/MRXContactSelectViewController.h"
 
 #include <QDir>
 
@@ -61,8 +63,11 @@ TEST_F(CallScreensScreenshotTest, MidCallStates)
 
     QTest::mouseClick(midCall()->hideDTMFButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !midCall()->hideDTMFButton()->isVisible(); }));
+    loadDirectory();
     QTest::mouseClick(midCall()->transferButton(), Qt::LeftButton);
     save(QStringLiteral("midcall-transfer"));
+    midCall()->contactSelectVC()->openDetailForRow(0);
+    save(QStringLiteral("midcall-transfer-detail"));
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXMidCallViewController.h"
-#include "ui/calls/TransferNumberPanel.h"
+#include "ui/tabs/MRXContactDetailViewController.h"
+#include "ui/tabs/MRXContactSelectViewController.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QListView>
 
 namespace {
 
@@ -64,6 +67,27 @@ TEST_F(MidCallTest, HoldAndMuteToggleWithTheCall)
     EXPECT_FALSE(screen->muteButton()->isChecked());
 }
 
+TEST_F(MidCallTest, OnAShortScreenThePictureGivesWayAndTheControlsStayWhole)
+{
+    const auto wholeInside = [&](QWidget *control) {
+        return screen->rect().contains(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
+    };
+    screen->resize(380, 420);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->callerPicture()->isVisible());
+    EXPECT_TRUE(wholeInside(screen->endCallButton()));
+    QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return screen->dtmfVC()->isVisible() && !screen->endCallButton()->isVisible(); }));
+    EXPECT_TRUE(wholeInside(screen->dtmfVC()->keypad()->keyForTag(1011)));
+    for (QPushButton *button : screen->dtmfVC()->findChildren<QPushButton *>())
+        EXPECT_TRUE(wholeInside(button)) << button->text().toStdString();
+
+    screen->resize(380, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(screen->callerPicture()->isVisible()) << "room enough again";
+}
+
 TEST_F(MidCallTest, AHoldTheSipSideRefusesLeavesTheButtonAsItWas)
 {
     sip.succeeds = false;
@@ -116,22 +140,85 @@ TEST_F(MidCallTest, QualityIndicatorIsHiddenUntilTheFirstSample)
     EXPECT_EQ(statisticsWindows.shown, 2);
 }
 
-TEST_F(MidCallTest, TransferSendsTheChosenNumberAndClosesThePicker)
+TEST_F(MidCallTest, OpeningThePickerTwiceReplacesTheFirst)
 {
     QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
-    QPointer<TransferNumberPanel> first = screen->contactSelectVC();
+    QPointer<MRXContactSelectViewController> first = screen->contactSelectVC();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->titleLabel()->text(), StringTable::text("transfer"));
     QTest::mouseClick(screen->transferButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     ASSERT_NE(screen->contactSelectVC(), nullptr) << "a second picker replaces the first";
+}
 
-    QTest::keyClicks(screen->contactSelectVC()->numberField(), QStringLiteral("030 555"));
-    QTest::keyClick(screen->contactSelectVC()->numberField(), Qt::Key_Return);
-    EXPECT_EQ(sip.requests, QStringList{"transfer 030 555 7"}) << "the SIP layer cleans the target";
-    EXPECT_EQ(screen->contactSelectVC(), nullptr);
+// The whole transfer by keyboard: search, Tab to the rows, Return on the row, Tab to the number, Space.
+class PickerTransferTest : public MidCallTest {
+protected:
+    PickerTransferTest()
+    {
+        loadDirectory();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Presses Tab on whatever has the focus until the target has it; false when it never comes.
+    static bool tabTo(const QWidget *target)
+    {
+        for (int presses = 0; presses < 20 && QApplication::focusWidget() != target; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+
+    // The number is the detail screen's only one; empty when a step could not be taken.
+    QString transferBySearching(const QString &text)
+    {
+        QTest::keyClick(screen->transferButton(), Qt::Key_Space);
+        MRXContactSelectViewController *picker = screen->contactSelectVC();
+        if (!picker || QApplication::focusWidget() != picker->searchField())
+            return {};
+        QTest::keyClicks(picker->searchField(), text);
+        if (!tabTo(picker->listView()))
+            return {};
+        QTest::keyClick(picker->listView(), Qt::Key_Return);
+        MRXContactDetailViewController *detail = picker->detail();
+        if (!detail || detail->numberButtons().size() != 1 || !tabTo(detail->numberButtons().front()))
+            return {};
+        const QString number = detail->numberButtons().front()->text();
+        QTest::keyClick(detail->numberButtons().front(), Qt::Key_Space);
+        return number;
+    }
+};
+
+TEST_F(PickerTransferTest, AContactsNumberIsReferredToAndTheResultToasted)
+{
+    EXPECT_EQ(transferBySearching(QStringLiteral("cleo")), "1004");
+    EXPECT_EQ(sip.requests, QStringList{"transfer 1004 7"});
+    EXPECT_EQ(screen->contactSelectVC(), nullptr) << "a chosen number removes the whole picker";
+    EXPECT_EQ(QApplication::focusWidget(), screen->transferButton());
 
     callManager.didSucceedToTransferCall();
     EXPECT_TRUE(QTest::qWaitFor([&] { return root.toasts == QStringList{StringTable::text("transfer_successful")}; }));
-    EXPECT_EQ(root.toasts, QStringList{StringTable::text("transfer_successful")});
+}
+
+TEST_F(PickerTransferTest, ATypedNumberGoesOutCleanedAndTypingSendsNoDtmf)
+{
+    EXPECT_EQ(transferBySearching(QStringLiteral("030 555")), "030 555") << "the row for a typed number";
+    EXPECT_EQ(sip.requests, QStringList{"transfer 030 555 7"}) << "the SIP layer cleans the target";
+    EXPECT_EQ(screen->contactSelectVC(), nullptr);
+}
+
+TEST_F(PickerTransferTest, BackClosesThePickerWithoutATransfer)
+{
+    QTest::keyClick(screen->transferButton(), Qt::Key_Space);
+    QPointer<MRXContactSelectViewController> picker = screen->contactSelectVC();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClicks(picker->listView(), QStringLiteral("12"));
+    ASSERT_TRUE(tabTo(picker->backButton()));
+    QTest::keyClick(picker->backButton(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }));
+    EXPECT_EQ(screen->contactSelectVC(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), screen->transferButton());
+    EXPECT_TRUE(sip.requests.isEmpty()) << "neither a transfer nor keys typed in the picker as DTMF";
 }
 
 TEST_F(MidCallTest, ReturningToTheTabClosesAnOpenPicker)

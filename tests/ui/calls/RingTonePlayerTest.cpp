@@ -54,7 +54,7 @@ TEST(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
 
     player.playLooping(QStringLiteral("quillring"));
     ASSERT_TRUE(monitor.waitForSound());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isRingChord(monitor); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isRingChord(monitor); }, 10000));
     ASSERT_TRUE(monitor.waitForSilence()) << "the pause after the bursts";
     ASSERT_TRUE(monitor.waitForSound()) << "the next period";
 

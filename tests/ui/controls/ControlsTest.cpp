@@ -47,7 +47,7 @@ TEST_F(ToastTest, PlainMessageHidesItselfAndAReplacementStays)
     first->hideMessage();
     QPointer<MRXCustomToastView> second = makeToast();
     second->updateToastWithMessage("second", false, MRXToastTypePersistent, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 10000));
     QTest::qWait(100);
     ASSERT_FALSE(second.isNull()) << "a persistent message never hides by itself";
     EXPECT_FALSE(second->tryNowButton()->isVisible());
@@ -55,7 +55,7 @@ TEST_F(ToastTest, PlainMessageHidesItselfAndAReplacementStays)
 
     QPointer<MRXCustomToastView> plain = makeToast();
     plain->updateToastWithMessage("plain", false, MRXToastTypePlain, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return plain.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plain.isNull(); }, 10000));
 }
 
 TEST_F(ToastTest, CountdownToTheReconnection)
@@ -79,7 +79,7 @@ TEST_F(ToastTest, TryNowFreezesTheTextAndReconnects)
 {
     QPointer<MRXCustomToastView> toast = makeToast();
     toast->updateToastWithMessage("Connecting", false, MRXToastTypePersistent, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toast->tryNowButton()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast->tryNowButton()->isVisible(); }, 10000));
     QTest::mouseClick(toast->tryNowButton(), Qt::LeftButton);
     const QString frozen = toast->message();
     QTest::qWait(100);

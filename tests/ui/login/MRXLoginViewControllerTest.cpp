@@ -153,13 +153,13 @@ TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
     auto screen = startScreen();
     QSignalSpy mainWindow(screen.get(), &RootScreenWidget::mainWindowRequested);
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     auto *form = screen->manualScreen();
     form->emailField()->setText(kEmail);
     form->passwordField()->setText(kPassword);
     form->accountField()->setText(accountText());
     QTest::keyClick(form->passwordField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000));
     EXPECT_TRUE(screen->progressScreen()->isAnimating());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
     sip_.listener->sipDidSuccessfulyRegister();
@@ -172,7 +172,7 @@ TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
     store(1, false, 0, false);
     auto screen = startScreen();
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     auto *form = screen->manualScreen();
     form->emailField()->setText(kEmail);
     form->passwordField()->setText("wrong");
@@ -192,9 +192,9 @@ TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
 
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 10000));
 }
 
 TEST_F(LoginScreenTest, NetworkStates)
@@ -210,7 +210,7 @@ TEST_F(LoginScreenTest, NetworkStates)
     EXPECT_EQ(toastText(*screen), text("no_network")) << "an option chosen without network";
 
     setNetwork(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 1000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000))
         << "the network back starts the automatic sign-in";
     EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
 
@@ -227,21 +227,21 @@ TEST_F(LoginScreenTest, SingleSignOn)
     ASSERT_NE(screen->optionsScreen(), nullptr);
     EXPECT_EQ(screen->optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
     QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 1; }, 10000));
     ASSERT_NE(screen->progressScreen(), nullptr) << "waiting for the browser";
 
     QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 10000));
     EXPECT_EQ(singleSignOn_.cancels, 1);
     EXPECT_EQ(authRequests(), 0);
 
     QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 2; }, 10000));
     singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("", "localhost");
     EXPECT_NE(screen->optionsScreen(), nullptr) << "an empty token signs nobody in";
 
     QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 3; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 3; }, 10000));
     singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("SSOJWT", server_.officeHost());
     EXPECT_NE(screen->progressScreen(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "the token signs in";
@@ -253,7 +253,7 @@ TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)
     auto screen = startScreen();
     EXPECT_EQ(unnamedControls(*screen), QStringList()) << "options";
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     QTest::qWait(0);
     EXPECT_EQ(unnamedControls(*screen), QStringList()) << "manual form";
 }

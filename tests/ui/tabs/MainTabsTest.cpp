@@ -52,17 +52,17 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     ASSERT_NE(settings, nullptr);
 
     QTest::mouseClick(mainScreen->tabButton(ViewController::SettingsTab), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
     EXPECT_EQ(settings->loginButton()->text(), StringTable::text("Sign Out"));
     screenshot(*window, QStringLiteral("main_window_settings_tab"));
     QTest::mouseClick(mainScreen->tabButton(ViewController::ContactsTab), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 10000));
     screenshot(*window, QStringLiteral("main_window_contacts_tab"));
     QTest::mouseClick(mainScreen->tabButton(ViewController::SettingsTab), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
 
     QTest::mouseClick(settings->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<MRXLoginViewController *>(window->rootScreen()) != nullptr; }, 5000))

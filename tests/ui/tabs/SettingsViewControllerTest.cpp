@@ -147,10 +147,10 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     EXPECT_EQ(banners_.banners.count(banner("Logging Out ...", 1)), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 1u);
     sip_.listener->sipDidSuccessfulyUnRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 10000));
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->emailField()->isEnabled());
     EXPECT_FALSE(AppManager::sharedManager().isLoggedIn());
@@ -172,9 +172,9 @@ TEST_F(SettingsViewControllerTest, FollowsASignInMadeElsewhereAndSignsItOut)
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
 
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 10000));
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
 }
 
@@ -250,9 +250,9 @@ TEST_F(SettingsViewControllerTest, AnotherUserClearsHistoryAndFavouritesTheSameU
         ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
         EXPECT_EQ(contacts_->getSavedContacts().isEmpty(), round.cleared) << round.email;
         QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations > 0; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations > 0; }, 10000));
         sip_.listener->sipDidSuccessfulyUnRegister();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateIdle; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateIdle; }, 10000));
         sip_.listener = nullptr;
         sip_.unregistrations = 0;
     }

@@ -1,0 +1,210 @@
+#include "support/program/AccessibleTree.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QtTest/QTest>
+
+namespace {
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+// Bits of AT-SPI's state set.
+constexpr quint64 kActive = 1ull << 1;
+constexpr quint64 kChecked = 1ull << 4;
+constexpr quint64 kShowing = 1ull << 24;
+// AT-SPI's roles of buttons: checkable ones (the tab buttons) show as check boxes.
+constexpr int kCheckBox = 7;
+constexpr int kPushButton = 43;
+constexpr int kToggleButton = 62;
+constexpr int kDeepest = 40;
+constexpr int kCallTimeoutMs = 3000;
+
+QString accessibilityBusAddress()
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, kCallTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+}
+
+} // namespace
+
+bool AccessibleTree::Node::isChecked() const
+{
+    return states & kChecked;
+}
+
+bool AccessibleTree::Node::isActive() const
+{
+    return states & kActive;
+}
+
+bool AccessibleTree::Node::isButton() const
+{
+    return role == kPushButton || role == kToggleButton || role == kCheckBox;
+}
+
+AccessibleTree::AccessibleTree(qint64 processId)
+    : processId_(processId)
+    , connectionName_(QStringLiteral("accessibility-%1").arg(processId))
+{
+}
+
+AccessibleTree::~AccessibleTree()
+{
+    QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+QDBusMessage AccessibleTree::call(const QString &service, const QString &path, const QString &interface,
+                                  const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return bus_.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+bool AccessibleTree::attach(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [this] {
+            if (!bus_.isConnected()) {
+                const QString address = accessibilityBusAddress();
+                if (address.isEmpty())
+                    return false;
+                bus_ = QDBusConnection::connectToBus(address, connectionName_);
+            }
+            for (const auto &[service, path] : children(QStringLiteral("org.a11y.atspi.Registry"), kRootPath)) {
+                const QDBusMessage pid = call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/"),
+                                              QStringLiteral("org.freedesktop.DBus"),
+                                              QStringLiteral("GetConnectionUnixProcessID"), {service});
+                if (pid.arguments().value(0).toLongLong() == processId_) {
+                    service_ = service;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+QList<std::pair<QString, QString>> AccessibleTree::children(const QString &service, const QString &path)
+{
+    QList<std::pair<QString, QString>> found;
+    const QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetChildren"));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return found;
+    const auto list = reply.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString childService;
+        QDBusObjectPath childPath;
+        list.beginStructure();
+        list >> childService >> childPath;
+        list.endStructure();
+        found.append({childService, childPath.path()});
+    }
+    list.endArray();
+    return found;
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::describe(const QString &service, const QString &path)
+{
+    Node node{service, path, {}, 0, 0, {}};
+    const QDBusMessage name = call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    const QDBusMessage states = call(service, path, kAccessible, QStringLiteral("GetState"));
+    const QDBusMessage role = call(service, path, kAccessible, QStringLiteral("GetRole"));
+    if (name.type() != QDBusMessage::ReplyMessage || states.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    node.name = name.arguments().value(0).value<QDBusVariant>().variant().toString();
+    node.role = role.arguments().value(0).toInt();
+    QList<uint> words;
+    states.arguments().value(0).value<QDBusArgument>() >> words;
+    if (words.size() == 2)
+        node.states = words.at(0) | (quint64(words.at(1)) << 32);
+
+    const QDBusMessage extents
+        = call(service, path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u});
+    if (extents.type() == QDBusMessage::ReplyMessage) {
+        int x = 0, y = 0, width = 0, height = 0;
+        const auto box = extents.arguments().value(0).value<QDBusArgument>();
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        node.extents = QRect(x, y, width, height);
+    }
+    return node;
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::search(const QString &service, const QString &path,
+                                                           const Match &match, int depth)
+{
+    if (depth > kDeepest)
+        return std::nullopt;
+    for (const auto &[childService, childPath] : children(service, path)) {
+        const auto node = describe(childService, childPath);
+        // Pages a stack does not show keep the showing state, but no size.
+        if (!node || !(node->states & kShowing) || node->extents.isEmpty())
+            continue;
+        if (match(*node))
+            return node;
+        if (const auto found = search(childService, childPath, match, depth + 1))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::findMatching(const Match &match, const QString &within)
+{
+    if (service_.isEmpty())
+        return std::nullopt;
+    if (within.isEmpty())
+        return search(service_, kRootPath, match, 0);
+    const auto scope = search(
+        service_, kRootPath, [&within](const Node &node) { return node.name == within; }, 0);
+    return scope ? search(scope->service, scope->path, match, 0) : std::nullopt;
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::find(const QString &name, const QString &within)
+{
+    return findMatching([&name](const Node &node) { return node.name == name; }, within);
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::waitFor(const QString &name, const QString &within, int timeoutMs)
+{
+    std::optional<Node> found;
+    return QTest::qWaitFor([&] { return (found = find(name, within)).has_value(); }, timeoutMs) ? found : std::nullopt;
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::waitForButton(const QString &name, const QString &within,
+                                                                  int timeoutMs)
+{
+    std::optional<Node> found;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            found = findMatching([&name](const Node &node) { return node.isButton() && node.name == name; }, within);
+            return found.has_value();
+        },
+        timeoutMs);
+    return shown ? found : std::nullopt;
+}
+
+bool AccessibleTree::waitForGone(const QString &name, const QString &within, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !find(name, within); }, timeoutMs);
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::window()
+{
+    return findMatching([](const Node &) { return true; });
+}
+
+QString AccessibleTree::textOf(const Node &node)
+{
+    const QDBusMessage reply
+        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+    return reply.arguments().value(0).toString();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The accessible tree a program shows on the accessibility bus (AT-SPI), read from outside as a
+// screen reader would: controls found by their accessible names, with where they are on the
+// screen and their states. Only controls on screen are looked at. The program must be started
+// with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on this session bus.
+class AccessibleTree {
+public:
+    struct Node {
+        QString service;
+        QString path;
+        QString name;
+        int role = 0;
+        quint64 states = 0;
+        QRect extents;
+
+        QPoint centre() const { return extents.center(); }
+        bool isChecked() const;
+        bool isActive() const;
+        bool isButton() const;
+    };
+    using Match = std::function<bool(const Node &)>;
+
+    explicit AccessibleTree(qint64 processId);
+    ~AccessibleTree();
+
+    // Waits until the program has joined the accessibility bus.
+    bool attach(int timeoutMs = 20000);
+
+    // The first control on screen with exactly this name, looked for under the first control
+    // named `within` when one is given.
+    std::optional<Node> find(const QString &name, const QString &within = {});
+    std::optional<Node> findMatching(const Match &match, const QString &within = {});
+    // A button of that name (push, toggle or checkable), waited for.
+    std::optional<Node> waitForButton(const QString &name, const QString &within = {}, int timeoutMs = 10000);
+    std::optional<Node> waitFor(const QString &name, const QString &within = {}, int timeoutMs = 10000);
+    bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
+    // The text a control holds (a field's contents), through its Text interface.
+    QString textOf(const Node &node);
+    // The program's window (the first top-level one on screen).
+    std::optional<Node> window();
+
+private:
+    QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method,
+                      const QVariantList &arguments = {});
+    QList<std::pair<QString, QString>> children(const QString &service, const QString &path);
+    std::optional<Node> describe(const QString &service, const QString &path);
+    std::optional<Node> search(const QString &service, const QString &path, const Match &match, int depth);
+
+    qint64 processId_;
+    QString connectionName_;
+    QDBusConnection bus_{QString()};
+    QString service_;
+};
