@@ -9,6 +9,7 @@
 #include "services/AppManager.h"
 #include "services/ContactFactory.h"
 #include "services/CrashReporter.h"
+#include "services/InitialsAvatar.h"
 #include "services/MRXLoginUser.h"
 
 #include <QtConcurrent/QtConcurrent>
@@ -182,7 +183,11 @@ void MRXContactsManager::fetchAddressBookContacts()
                      [this, watcher] { swapInAddressBook(watcher->result()); });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder] {
         CrashReporter::protectCurrentThread();
-        return AddressBookReader::read(folder);
+        QList<UserPtr> contacts = AddressBookReader::read(folder);
+        // Without an address book nothing was painted here: the directory's avatars, painted on
+        // the GUI thread while the sign-in waits, would load the font.
+        InitialsAvatar::prepareFont();
+        return contacts;
     }));
 }
 

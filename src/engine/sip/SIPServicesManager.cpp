@@ -8,6 +8,7 @@
 #include "engine/sip/SipEndpoint.h"
 #include "engine/sip/SipTransport.h"
 #include "engine/sip/SipAccount.h"
+#include "engine/sip/SipCoreFactory.h"
 #include "engine/sip/SipLogWriter.h"
 
 #include <linphone++/linphone.hh>
@@ -24,6 +25,8 @@ SIPServicesManager::SIPServicesManager(ConfigurationManager &configuration, QObj
     , calls_(std::make_unique<SIPServicesCalls>())
 {
     SipLogWriter::sharedWriter();
+    // Ready long before credentials arrive; its lines go through the writer made just above.
+    SipCoreFactory::prepareLibraryInBackground();
     configuration_.setCore(this);
     calls_->setDelegate(this);
     endpoint_->addObserver(calls_.get());

@@ -5,6 +5,14 @@
 #include <linphone++/linphone.hh>
 
 #include <QStringList>
+#include <QThreadPool>
+
+#include <mutex>
+
+// The media library's SRTP set-up, exported but missing from its installed headers. Each core
+// takes a reference as it is made and gives it back as it goes; the first reference starts the
+// SRTP library (its crypto back-end and self-tests): two thirds of a first core's creation here.
+extern "C" int ms_srtp_init(void);
 
 namespace {
 
@@ -29,8 +37,22 @@ std::shared_ptr<linphone::NatPolicy> withoutNatTraversal(const std::shared_ptr<l
 
 } // namespace
 
+void SipCoreFactory::prepareLibrary()
+{
+    // One reference held for the life of the process: later cores find SRTP ready. A caller
+    // arriving while another thread runs it waits for it to end.
+    [[maybe_unused]] static const int srtpReference = ms_srtp_init();
+}
+
+void SipCoreFactory::prepareLibraryInBackground()
+{
+    static std::once_flag started;
+    std::call_once(started, [] { QThreadPool::globalInstance()->start(&SipCoreFactory::prepareLibrary); });
+}
+
 std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
 {
+    prepareLibrary();
     // The library appends its file names to these folders as they stand.
     const std::string folder = (AppPaths::dataFolder() + QLatin1Char('/')).toStdString();
     auto factory = linphone::Factory::get();

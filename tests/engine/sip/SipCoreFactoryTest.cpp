@@ -63,3 +63,21 @@ TEST(SipCoreFactory, KeepsNothingOnDiskAndLeavesTheNetworkToUs)
     EXPECT_TRUE(QDir(data.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
         << QDir(data.path()).entryList().join(",").toStdString();
 }
+
+TEST(SipCoreFactory, CoresMadeWhileTheLibraryIsPreparedOnAWorkerStartAndStop)
+{
+    TempDataFolder data;
+    SipCoreFactory::prepareLibraryInBackground();
+    // Each waits for the worker where they meet; the second finds everything set up.
+    for (int round = 0; round < 2; ++round) {
+        const auto core = SipCoreFactory::createCore();
+        ASSERT_TRUE(core);
+        auto transports = linphone::Factory::get()->createTransports();
+        transports->setTcpPort(-1);
+        transports->setUdpPort(0);
+        core->setTransports(transports);
+        ASSERT_EQ(core->start(), 0) << round;
+        EXPECT_TRUE(enabledCodecs(core).contains("PCMU")) << round;
+        runUntilOff(core);
+    }
+}
