@@ -137,6 +137,14 @@ void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
         contactSelectVC_->setGeometry(rect());
 }
 
+bool MRXMidCallViewController::event(QEvent *event)
+{
+    // What the screen needs also changes without a resize: the header's buttons come and go.
+    if (event->type() == QEvent::LayoutRequest)
+        fitCallerPicture();
+    return MRXBaseCallViewController::event(event);
+}
+
 bool MRXMidCallViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == midCallControlsBgView_ && event->type() == QEvent::Resize)

@@ -12,6 +12,7 @@
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/main/ViewController.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -59,10 +60,12 @@ TEST_F(CallScreensInMainWindowTest, ACallGoesFromTheOverlayIntoTheDialPadAndBack
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialPadTab->activeCall()->callView() == nullptr; }));
 }
 
-// Shrunk to its smallest, the window still shows the whole in-call keypad under its header and tabs.
-TEST_F(CallScreensInMainWindowTest, TheSmallestWindowShowsTheWholeInCallKeypad)
+// At the size it opens with and shrunk to its smallest, the window shows the whole in-call keypad
+// under its header and tabs.
+TEST_F(CallScreensInMainWindowTest, TheWindowShowsTheWholeInCallKeypadAtItsFirstAndSmallestSize)
 {
     CustomWindow window;
+    window.menuBar()->addMenu(QStringLiteral("File")); // the program's menu bar takes its share
     auto *main = new ViewController(environment());
     window.setRootScreen(main);
     window.show();
@@ -72,26 +75,27 @@ TEST_F(CallScreensInMainWindowTest, TheSmallestWindowShowsTheWholeInCallKeypad)
     auto *midCall = qobject_cast<MRXMidCallViewController *>(
         main->findChild<MRXDialPadBaseViewController *>()->activeCall()->callView());
     ASSERT_NE(midCall, nullptr);
-    window.resize(1, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() < 700; }));
-
     QTest::mouseClick(midCall->dtmfButton(), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return midCall->dtmfVC()->isVisible() && !midCall->endCallButton()->isVisible(); }));
-    int shownKeys = 0;
-    for (QPushButton *button : midCall->dtmfVC()->findChildren<QPushButton *>()) {
-        if (!button->isVisibleTo(&window))
-            continue;
-        ++shownKeys;
-        const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
-        EXPECT_TRUE(window.rect().contains(shown)
-                    && midCall->rect().contains(QRect(button->mapTo(midCall, QPoint(0, 0)), button->size())))
-            << button->text().toStdString() << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-            << shown.height() << " of " << window.width() << "x" << window.height() << ", screen at "
-            << midCall->mapTo(&window, QPoint(0, 0)).x() << "," << midCall->mapTo(&window, QPoint(0, 0)).y() << " "
-            << midCall->width() << "x" << midCall->height();
+
+    const QSize first = window.size();
+    for (const QSize &size : {first, QSize(1, 1)}) {
+        window.resize(size);
+        QTest::qWait(0);
+        int shownKeys = 0;
+        for (QPushButton *button : midCall->dtmfVC()->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(&window))
+                continue;
+            ++shownKeys;
+            const QRect inScreen(button->mapTo(midCall, QPoint(0, 0)), button->size());
+            const QRect screenInWindow(midCall->mapTo(&window, QPoint(0, 0)), midCall->size());
+            EXPECT_TRUE(midCall->rect().contains(inScreen) && window.rect().contains(screenInWindow))
+                << button->text().toStdString() << " at " << inScreen.y() << "-" << inScreen.bottom() << " of a screen "
+                << midCall->height() << " high, window " << window.width() << "x" << window.height();
+        }
+        EXPECT_GE(shownKeys, 12);
     }
-    EXPECT_GE(shownKeys, 12);
     core.callStateManager().callStateChangedForCall(callInState(6));
 }
 
