@@ -1,7 +1,6 @@
 #include "services/InitialsAvatar.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
@@ -26,13 +25,6 @@ QImage InitialsAvatar::render(const QString &text, int size, Type type, const QC
     const QImage image = paint(text, size, type, background);
     painted.insert(key, image);
     return image;
-}
-
-void InitialsAvatar::prepareFont()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    paint(QStringLiteral("A"), kListSize, Type::List, Qt::black);
 }
 
 QImage InitialsAvatar::paint(const QString &text, int size, Type type, const QColor &background)

@@ -16,9 +16,6 @@ public:
     static constexpr int kCallSize = 84;
 
     static QImage render(const QString &text, int size, Type type, const QColor &background);
-    // Loads the font set-up the first painting needs, painting nothing that is kept; for a
-    // worker thread, so that the GUI thread's first avatar is quick. Needs a GUI application.
-    static void prepareFont();
 
 private:
     static QImage paint(const QString &text, int size, Type type, const QColor &background);

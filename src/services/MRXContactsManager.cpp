@@ -9,7 +9,6 @@
 #include "services/AppManager.h"
 #include "services/ContactFactory.h"
 #include "services/CrashReporter.h"
-#include "services/InitialsAvatar.h"
 #include "services/MRXLoginUser.h"
 
 #include <QtConcurrent/QtConcurrent>
@@ -183,11 +182,7 @@ void MRXContactsManager::fetchAddressBookContacts()
                      [this, watcher] { swapInAddressBook(watcher->result()); });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder] {
         CrashReporter::protectCurrentThread();
-        QList<UserPtr> contacts = AddressBookReader::read(folder);
-        // Without an address book nothing was painted here: the directory's avatars, painted on
-        // the GUI thread while the sign-in waits, would load the font.
-        InitialsAvatar::prepareFont();
-        return contacts;
+        return AddressBookReader::read(folder);
     }));
 }
 
