@@ -148,7 +148,10 @@ TEST_F(SingleSignOnProgramTest, TheBrowsersRedirectSignsInAndARejectionForgetsTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/auth/tokeninfo").size() == 2; }, 15000))
         << program_.standardError().right(3000).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return !TOSSOUserInfo::restore(); }, 10000));
-    EXPECT_TRUE(PQKeychain::passwordForService(TOSSOUserInfo::kKeychainService, "access.token").isNull());
+    // The file goes first; the keyring's answer to the deletion of the tokens may come after.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return PQKeychain::passwordForService(TOSSOUserInfo::kKeychainService, "access.token").isNull(); },
+        10000));
     EXPECT_EQ(openedPages().size(), 1) << "the browser was only needed once";
     expectNoSecretsLeft();
 }
