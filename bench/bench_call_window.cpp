@@ -69,6 +69,20 @@ void runEventLoopFor(int ms)
     loop.exec();
 }
 
+struct HeldMemory {
+    double residentMb;
+    double heapKb;
+};
+
+// Once the finished calls' transactions are gone and freed heap is handed back, what the program
+// still holds.
+HeldMemory heldMemoryOnceSettled()
+{
+    runEventLoopFor(kTransactionLingerMs);
+    malloc_trim(0);
+    return {residentMegabytes(QCoreApplication::applicationPid()), double(mallinfo2().uordblks) / 1024.0};
+}
+
 double elapsedMs(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
@@ -300,26 +314,18 @@ void BM_MemoryOverFiftyCalls(benchmark::State &state)
                 state.SkipWithError("warm-up call failed");
                 return;
             }
-        // Freed heap is handed back first, so the figures are what the program still holds.
-        runEventLoopFor(kTransactionLingerMs);
-        malloc_trim(0);
-        const double before = residentMegabytes(QCoreApplication::applicationPid());
-        const auto heapBefore = mallinfo2();
+        const HeldMemory before = heldMemoryOnceSettled();
         for (int i = 0; i < kMemoryCalls; ++i)
             if (!oneCall()) {
                 state.SkipWithError("call failed");
                 return;
             }
-        runEventLoopFor(kTransactionLingerMs);
-        malloc_trim(0);
-        const double after = residentMegabytes(QCoreApplication::applicationPid());
-        const auto heapAfter = mallinfo2();
+        const HeldMemory after = heldMemoryOnceSettled();
         // What the main heap still holds, apart from how the pages fell.
-        state.counters["heap_kb_per_call"]
-            = (double(heapAfter.uordblks) - double(heapBefore.uordblks)) / 1024.0 / kMemoryCalls;
-        state.counters["rss_before_mb"] = before;
-        state.counters["rss_after_mb"] = after;
-        state.counters["growth_kb_per_call"] = (after - before) * 1024.0 / kMemoryCalls;
+        state.counters["heap_kb_per_call"] = (after.heapKb - before.heapKb) / kMemoryCalls;
+        state.counters["rss_before_mb"] = before.residentMb;
+        state.counters["rss_after_mb"] = after.residentMb;
+        state.counters["growth_kb_per_call"] = (after.residentMb - before.residentMb) * 1024.0 / kMemoryCalls;
         sipp.waitForExit();
     }
 }

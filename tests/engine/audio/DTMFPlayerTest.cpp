@@ -2,13 +2,12 @@
 #include "engine/audio/DTMFPlayerWrapper.h"
 
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/PrivatePulseServer.h"
+#include "support/audio/ProcessPulseServer.h"
 #include "support/audio/ToneDetector.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -23,22 +22,7 @@ std::string keysIn(const std::vector<ToneDetector::Segment> &segments)
     return keys;
 }
 
-// Qt Multimedia connects to PulseAudio once per process and stays with that server, so
-// the whole program shares one daemon, started before the first test.
-class KeyToneServer : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        server_ = std::make_unique<PrivatePulseServer>();
-        ASSERT_TRUE(server_->start());
-    }
-    void TearDown() override { server_.reset(); }
-
-private:
-    std::unique_ptr<PrivatePulseServer> server_;
-};
-
-const auto *const keyToneServer = testing::AddGlobalTestEnvironment(new KeyToneServer);
+const auto *const keyToneServer = testing::AddGlobalTestEnvironment(new ProcessPulseServer);
 
 class DTMFPlayerTest : public testing::Test {
 protected:

@@ -455,7 +455,7 @@ INVALID = {
         "Contact: sip:user@example.com?Route=%3Csip:sip.example.com%3E",
         "l: 0",
     ]),
-    # white space inside an addr-spec.
+    # spaces inside the angle brackets around a SIP address.
     "badaspec": message([
         "OPTIONS sip:user@example.org SIP/2.0",
         "Via: SIP/2.0/UDP host4.example.com:5060;branch=z9hG4bKkdju43234",

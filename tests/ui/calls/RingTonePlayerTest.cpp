@@ -3,30 +3,14 @@
 
 #include "support/TempDataFolder.h"
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/PrivatePulseServer.h"
+#include "support/audio/ProcessPulseServer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-// Qt Multimedia stays with the first PulseAudio server it meets, so the program shares one.
-class RingToneServer : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        server_ = std::make_unique<PrivatePulseServer>();
-        ASSERT_TRUE(server_->start());
-    }
-    void TearDown() override { server_.reset(); }
-
-private:
-    std::unique_ptr<PrivatePulseServer> server_;
-};
-
-const auto *const ringToneServer = testing::AddGlobalTestEnvironment(new RingToneServer);
+const auto *const ringToneServer = testing::AddGlobalTestEnvironment(new ProcessPulseServer);
 
 bool isRingChord(MonitorRecorder &monitor)
 {
