@@ -78,6 +78,8 @@ void FreedesktopNotifier::post(const QString &tag, const QString &title, const Q
             if (postsInFlight_ == 0)
                 earlyActions_.clear();
             APP_LOG_WARN(QStringLiteral("Desktop notification not shown : %1").arg(reply.error().message()));
+            if (generations_.value(tag) == generation)
+                emit notShown(tag);
             return;
         }
         posted(tag, generation, reply.value(), reply.reply().service());

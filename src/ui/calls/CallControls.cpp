@@ -47,7 +47,9 @@ QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *
 {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setAccessibleName(StringTable::text(accessibleKey));
+    // The text is the name a screen reader reads, so it changes with what is shown; the
+    // description says what the text is.
+    label->setAccessibleDescription(StringTable::text(accessibleKey));
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
     font.setPointSize(pointSize);

@@ -46,6 +46,7 @@ public:
     QLabel *callerName() const { return callerName_; }
     QLabel *callerExtension() const { return callerExtension_; }
     QLabel *callTimer() const { return callTimer_; }
+    QLabel *callState() const { return callState_; }
     QPushButton *callStatisticsIndicator() const { return callStatisticsIndicator_; }
     QPushButton *holdButton() const { return holdButton_; }
     QPushButton *muteButton() const { return muteButton_; }
@@ -58,6 +59,7 @@ public:
     MRXContactSelectViewController *contactSelectVC() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +80,7 @@ private:
     QLabel *callerName_;
     QLabel *callerExtension_;
     QLabel *callTimer_;
+    QLabel *callState_;
     CallerAvatarView *callerAvatarImageView_;
     QPushButton *callStatisticsIndicator_;
     QPushButton *hideDTMFButton_;
@@ -91,6 +94,8 @@ private:
     QPushButton *transferButton_;
     DTMFDialViewController *dtmfVC_;
     QPointer<MRXContactSelectViewController> contactSelectVC_;
+    // What the open picker covers is hidden meanwhile, so screen readers and Tab skip it.
+    QList<QPointer<QWidget>> covered_;
     QPropertyAnimation *slide_;
     bool showingDTMF_ = false;
     bool appeared_ = false;

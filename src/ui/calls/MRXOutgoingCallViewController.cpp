@@ -4,6 +4,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallerAvatarView.h"
+#include "ui/controls/EscapeKey.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,7 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     layout->addWidget(dropButton_, 0, Qt::AlignHCenter);
 
     connect(dropButton_, &QPushButton::clicked, this, [this] { services_.actions->dropCall(); });
+    EscapeKey::onEscape(this, [this] { dropButton_->click(); });
     callerAvatarImageView_->setAvatar(QImage());
     callerAvatarImageView_->animateAvatar(services_.avatarPulse);
     setFocusProxy(dropButton_);

@@ -13,6 +13,7 @@
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
+#include "ui/controls/TabStrip.h"
 #include "ui/main/ProfileHeader.h"
 
 #include <QHBoxLayout>
@@ -68,7 +69,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     center.addObserver(this, kVoicemailBadgeCountDidChange,
                        [this](const Notification &) { didUpdateVMBadgeWithCount(); });
 
-    auto *strip = new QWidget(this);
+    auto *strip = new TabStrip(this);
     strip->setObjectName(QStringLiteral("tabBarbuttonsBackgroundView"));
     strip->setFixedHeight(kTabStripHeight);
     paintBackground(strip, app.appTabBarColor());
@@ -148,6 +149,12 @@ void ViewController::setTabContent(int index, QWidget *content)
     tabViewCtrl_->removeWidget(old);
     old->deleteLater();
     tabViewCtrl_->setCurrentIndex(lastSelectedTabIndex_);
+}
+
+void ViewController::focusSelectedTab()
+{
+    if (QWidget *page = tabViewCtrl_->currentWidget())
+        page->setFocus();
 }
 
 int ViewController::selectedTab() const
@@ -237,6 +244,15 @@ void ViewController::showLogoutState()
     updateProfilePostSuccessfulLogin();
 }
 
+bool ViewController::showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                                          int reconnectDuration)
+{
+    // The countdown to the next attempt is the one sign of a connection being retried.
+    if (toastType == MRXRootScreen::ToastPersistent && reconnectDuration > 0)
+        header_->showConnection(ProfileHeader::Connection::Reconnecting);
+    return RootScreenWidget::showToastWithMessage(message, actionButton, toastType, reconnectDuration);
+}
+
 bool ViewController::showVoicemailButton(bool show)
 {
     QMetaObject::invokeMethod(
@@ -308,6 +324,10 @@ void ViewController::reachabilityChanged()
     }
     becomeLoginDelegate();
     loginManager().handleNetworkReachabilityState(reachable);
+    if (!reachable)
+        header_->showConnection(ProfileHeader::Connection::Offline);
+    else if (loginManager().signInState() == SignInStateSigningIn)
+        header_->showConnection(ProfileHeader::Connection::Connecting);
 }
 
 void ViewController::performLogoutForType(unsigned type)
@@ -356,6 +376,7 @@ bool ViewController::userDidSuccessfullyRegister()
 
 bool ViewController::didFailToRegisterWithError(const Error &, const QString &, const QString &description)
 {
+    header_->showConnection(ProfileHeader::Connection::Offline);
     showToastWithMessage(description, false, MRXToastTypePlain, 0);
     return true;
 }

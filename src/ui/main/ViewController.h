@@ -27,6 +27,7 @@ public:
 
     // Root-screen side.
     bool showVoicemailButton(bool show) override;
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType, int reconnectDuration) override;
     void performLogoutForType(unsigned type) override;
 
     // Sign-in results.
@@ -52,6 +53,8 @@ public:
     void updateVoicemailBadgeWithCount(const std::optional<QString> &count);
     void voicemailButtonPressed();
 
+    // Gives the keyboard focus to the shown tab's first useful control (the contacts list).
+    void focusSelectedTab();
     int selectedTab() const;
     MRXCustomTabViewButton *tabButton(int index) const { return tabButtons_.at(index); }
     MRXCustomTabViewButton *voicemailTabButton() const { return voicemailTabButton_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/PressableListView.h"
 #include "ui/tabs/TabEnvironment.h"
 
 #include <QPersistentModelIndex>
@@ -63,7 +64,7 @@ private:
     std::map<int, QPushButton *> filterButtons_;
     QLineEdit *searchField_;
     QWidget *searchFieldBottomHorizontalLine_;
-    QListView *listView_;
+    PressableListView *listView_;
     ContactListModel *rows_;
     ContactRowDelegate *rowDelegate_;
     QLabel *noContactsSubTitleLabel_;

@@ -35,11 +35,11 @@ bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir
     dataDir_ = dataDir;
     process_.setProgram(binary());
     process_.setArguments(argumentsFor(server, dataDir) + extra);
-    if (accessible_) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(environment_);
+    if (accessible_)
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        process_.setProcessEnvironment(environment);
-    }
+    process_.setProcessEnvironment(environment);
     process_.start();
     return process_.waitForStarted(10000);
 }
@@ -81,6 +81,12 @@ bool ProgramProcess::type(const QString &text)
 bool ProgramProcess::keys(const QStringList &names)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names);
+}
+
+bool ProgramProcess::resizeWindow(const QSize &size)
+{
+    return xdotool({QStringLiteral("windowsize"), window_, QString::number(size.width()),
+                    QString::number(size.height())});
 }
 
 bool ProgramProcess::click(const QPoint &point)

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,12 +27,16 @@ public:
 
     // The program then also shows its accessible tree on the accessibility bus (AccessibleTree).
     void showAccessibleTree() { accessible_ = true; }
+    // An environment variable the program starts with (QT_SCALE_FACTOR, ...).
+    void setEnvironment(const QString &name, const QString &value) { environment_.insert(name, value); }
     bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
     // Waits until the window is mapped and takes the keyboard focus for it.
     bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Types text, or presses keys in xdotool's names ("Tab", "Return", "ctrl+q").
     bool type(const QString &text);
     bool keys(const QStringList &names);
+    // Sizes the window from outside, as a window manager would.
+    bool resizeWindow(const QSize &size);
     // A left click at that point of the screen.
     bool click(const QPoint &point);
     // From the login window's options screen to the signed-in request, by keyboard only.
@@ -60,4 +65,6 @@ private:
     QString window_;
     QString standardError_;
     bool accessible_ = false;
+    // Added to the test's own environment as it is when the program starts.
+    QProcessEnvironment environment_;
 };
