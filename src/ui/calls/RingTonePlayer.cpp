@@ -21,24 +21,27 @@ RingTonePlayer::RingTonePlayer(QObject *parent)
 
 RingTonePlayer::~RingTonePlayer() = default;
 
-bool RingTonePlayer::prepareSound()
+bool RingTonePlayer::prepareSound(const QString &name)
 {
-    if (effect_)
+    if (effect_ && name == preparedName_)
         return true;
     const QString path = AppPaths::dataFile(kFileName);
-    if (!AtomicFile::write(path, RingToneSynthesiser::wav())) {
+    if (!AtomicFile::write(path, RingToneSynthesiser::wav(name))) {
         APP_LOG_ERROR(QStringLiteral("Could not write the ring tone to %1").arg(path));
         return false;
     }
+    // A new effect: one that has loaded a file does not load it again when it is rewritten.
+    delete effect_;
     effect_ = new QSoundEffect(this);
     effect_->setLoopCount(QSoundEffect::Infinite);
     effect_->setSource(QUrl::fromLocalFile(path));
+    preparedName_ = name;
     return true;
 }
 
 void RingTonePlayer::playLooping(const QString &name)
 {
-    if (!prepareSound())
+    if (!prepareSound(name))
         return;
     APP_LOG_INFO(QStringLiteral("Playing ring tone %1").arg(name));
     effect_->stop();

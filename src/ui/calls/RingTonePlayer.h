@@ -6,8 +6,8 @@
 
 class QSoundEffect;
 
-// Plays the program's own ring on the default output, looping until stopped. The sound is
-// synthesised and written once into the data folder; every ring-tone name plays it.
+// Plays the program's own ring on the default output, looping until stopped. The sound of the
+// ring tone named is synthesised and written into the data folder when that name is first played.
 class RingTonePlayer : public QObject, public RingTone {
     Q_OBJECT
 public:
@@ -19,8 +19,9 @@ public:
     bool isPlaying() const override { return playing_; }
 
 private:
-    bool prepareSound();
+    bool prepareSound(const QString &name);
 
     QSoundEffect *effect_ = nullptr;
+    QString preparedName_;
     bool playing_ = false;
 };
