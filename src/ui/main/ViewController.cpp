@@ -106,9 +106,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     layout->addWidget(tabArea_, 1);
     layout->addWidget(strip);
 
-    for (int index = 0; index + 1 < kTabCount; ++index)
-        setTabOrder(tabButtons_[index], tabButtons_[index + 1]);
-    setTabOrder(tabButtons_[kTabCount - 1], voicemailTabButton_);
+    orderTabStripAfterPages();
 
     updateProfilePostSuccessfulLogin();
     becomeCurrentRootScreen();
@@ -149,6 +147,16 @@ void ViewController::setTabContent(int index, QWidget *content)
     tabViewCtrl_->removeWidget(old);
     old->deleteLater();
     tabViewCtrl_->setCurrentIndex(lastSelectedTabIndex_);
+    orderTabStripAfterPages();
+}
+
+void ViewController::orderTabStripAfterPages()
+{
+    // Tab goes down the window: the shown page, then the strip at its foot from left to right.
+    setTabOrder(tabViewCtrl_, tabButtons_[0]);
+    for (int index = 0; index + 1 < kTabCount; ++index)
+        setTabOrder(tabButtons_[index], tabButtons_[index + 1]);
+    setTabOrder(tabButtons_[kTabCount - 1], voicemailTabButton_);
 }
 
 void ViewController::focusSelectedTab()

@@ -74,6 +74,7 @@ private:
     void setTabViewButtonEnableStateTo(bool enabled);
     void didUpdateVMBadgeWithCount();
     void reachabilityChanged();
+    void orderTabStripAfterPages();
     void showLoginWindow();
     void placeBadge();
 

@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,8 +86,6 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
     listView_->setObjectName(QStringLiteral("contactsTableView"));
     listView_->setAccessibleName(StringTable::text(QStringLiteral("accessible_contacts_list")));
     listView_->setModel(rows_);
-    // What the tab is for: the list has the focus when the tab is given it.
-    setFocusProxy(listView_);
     listView_->setItemDelegate(rowDelegate_);
     listView_->setFrameShape(QFrame::NoFrame);
     listView_->setSpacing(0);
@@ -231,6 +230,15 @@ void ContactsViewController::showEvent(QShowEvent *event)
     collapseExpandedRow();
     resetRows();
     filterContactsForType(contactTypeSelected_);
+}
+
+void ContactsViewController::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (listView_->isVisible())
+        listView_->setFocus(event->reason());
+    else if (filterButtons_.count(contactTypeSelected_))
+        filterButtons_.at(contactTypeSelected_)->setFocus(event->reason());
 }
 
 void ContactsViewController::rowClicked(const QModelIndex &index)

@@ -42,6 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Given the focus, the tab hands it to the list, or to the chosen filter when the list is empty.
+    void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

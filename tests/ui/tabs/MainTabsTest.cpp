@@ -2,9 +2,12 @@
 #include "TabsFixture.h"
 
 #include "base/StringTable.h"
+#include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
+#include "ui/controls/AccessibleControls.h"
+#include "ui/controls/EnterPressesButtons.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
@@ -12,6 +15,7 @@
 #include "ui/tabs/HistoryViewController.h"
 #include "ui/tabs/SettingsViewController.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -23,6 +27,9 @@ protected:
     void SetUp() override
     {
         ShellTestBench::SetUp();
+        // As the program does before it makes any window.
+        AccessibleControls::install();
+        EnterPressesButtons::install();
         logs_ = std::make_unique<MRXLogManager>();
         AppDelegate::Services services;
         services.connectionManager = connection_.get();
@@ -67,6 +74,51 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<MRXLoginViewController *>(window->rootScreen()) != nullptr; }, 5000))
         << "a user sign-out from the tab brings the login window back";
+}
+
+TEST_F(MainTabsTest, AfterSignInTheListHasTheFocusAndTabFollowsTheWindowDownToTheTabStrip)
+{
+    CustomWindow *window = delegate_->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // No window manager runs on the test's display: the window takes the keyboard itself.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
+    ASSERT_NE(loginScreen, nullptr);
+    login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
+    auto *mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    auto *contacts = mainScreen->findChild<ContactsViewController *>();
+    ASSERT_NE(contacts, nullptr);
+    // The list, or the chosen filter while the list is empty.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QWidget *first = contacts->listView()->isVisible()
+            ? static_cast<QWidget *>(contacts->listView())
+            : contacts->filterButton(MRXContactsManager::AllContacts);
+        return QApplication::focusWidget() == first;
+    })) << "the tab's first useful control, not "
+         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    // Tab from the list reaches the tab strip in its order, left to right.
+    QList<QWidget *> strip;
+    for (int tab = 0; tab < ViewController::kTabCount; ++tab)
+        strip << mainScreen->tabButton(tab);
+    strip << mainScreen->voicemailTabButton();
+    QList<QWidget *> walk;
+    for (int press = 0; press < 12 && walk.size() < strip.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (strip.contains(QApplication::focusWidget()))
+            walk << QApplication::focusWidget();
+    }
+    EXPECT_EQ(walk, strip);
+
+    // Enter on a focused tab chooses it, as Space and a click do.
+    mainScreen->tabButton(ViewController::RecentsTab)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(mainScreen->selectedTab(), ViewController::RecentsTab);
 }
 
 } // namespace
