@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -65,6 +66,9 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     setObjectName(QStringLiteral("MRXStatisticsViewController"));
     setWindowTitle(StringTable::text(QStringLiteral("stats_window_title")));
     setAccessibleName(windowTitle());
+    // Escape closes the window, as it closes a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);

@@ -271,7 +271,17 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
 
     // The statistics window opens from its button.
     press(text("call_statistics"), midCall);
-    EXPECT_TRUE(tree_->waitFor(text("stats_window_title"), {}, 20000));
+    std::optional<AccessibleTree::Node> statistics;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            statistics = tree_->findMatching([](const AccessibleTree::Node &node) {
+                return node.name == text("stats_window_title") && node.roleName == QLatin1String("frame");
+            });
+            return statistics.has_value();
+        },
+        20000))
+        << "a window of its own, named";
+    audit("statistics window");
 
     press(text("end_call"), midCall);
     EXPECT_TRUE(peerCallEnded());

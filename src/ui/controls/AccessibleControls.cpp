@@ -2,6 +2,7 @@
 
 #include "ui/controls/AccessibleButton.h"
 #include "ui/controls/AccessibleLink.h"
+#include "ui/controls/AccessiblePlainWidget.h"
 #include "ui/controls/MRXCustomColorView.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TabStrip.h"
@@ -33,6 +34,11 @@ QAccessibleInterface *create(const QString &, QObject *object)
         return new QAccessibleWidget(toast, QAccessible::AlertMessage);
     if (auto *strip = qobject_cast<TabStrip *>(object))
         return new QAccessibleWidget(strip, QAccessible::PageTabList);
+    // Plain widgets of ours, not Qt's own (whose classes start with Q and have their own views).
+    auto *widget = qobject_cast<QWidget *>(object);
+    const QMetaObject *type = object->metaObject();
+    if (widget && type->superClass() == &QWidget::staticMetaObject && type->className()[0] != 'Q')
+        return new AccessiblePlainWidget(widget);
     return nullptr;
 }
 

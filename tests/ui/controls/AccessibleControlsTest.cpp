@@ -1,5 +1,6 @@
 #include "support/CaseName.h"
 #include "ui/controls/AccessibleControls.h"
+#include "ui/controls/MRXCustomLine.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TabStrip.h"
@@ -7,6 +8,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,6 +123,20 @@ TEST_P(AccessibleActionTest, TheActionDoesWhatAClickDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, AccessibleActionTest, ::testing::ValuesIn(kCases), CaseName());
+
+TEST(AccessibleRolesTest, APlainWidgetOfOursIsAFrameWhileItIsAWindowAsTheStatisticsWindowIs)
+{
+    AccessibleControls::install();
+    auto *plain = new MRXCustomLine(Qt::Horizontal);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(plain);
+    EXPECT_EQ(shown->role(), QAccessible::Window);
+    QWidget host;
+    plain->setParent(&host);
+    EXPECT_EQ(shown->role(), QAccessible::Client) << "put in place, it is part of its window";
+    QLineEdit field;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&field)->role(), QAccessible::EditableText)
+        << "Qt's own widgets keep their own view";
+}
 
 TEST(AccessibleRolesTest, TheTabStripIsATabListAndTheToastAnAlertNamedByItsMessage)
 {
