@@ -1,5 +1,6 @@
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
+#include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
@@ -92,7 +93,7 @@ protected:
     CallStateManager callState_;
     MRXContactsManager contacts_;
     MRXCallActionManager actions_{calls_, callState_, contacts_};
-    ChartPageModule module_;
+    ChartPageModule module_{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory_{calls_, module_, kQuick};
     std::optional<QSignalSpy> samples_;
 };
@@ -239,9 +240,12 @@ TEST_F(StatisticsWindowTest, AsRootWithTheEnginesSandboxOnTheWindowShowsNoChartI
     callWithSamples(4, 5);
     MRXStatisticsViewController *window = openWindowAndWaitForASample();
     ASSERT_TRUE(window);
-    EXPECT_FALSE(window->chartBridge());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->hasPageFailed(); }, 5000));
     EXPECT_EQ(window->rxPacketLossTF()->text(), QLatin1String("4.00"));
-    EXPECT_TRUE(log.contains("The chart page module made no page"));
+    EXPECT_TRUE(log.contains("The web engine cannot run here"));
+    const QLabel *notice = window->graphContainerView()->findChild<QLabel *>();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
 }
 
 TEST(StatisticsWindowWithoutModule, ShowsTheFiguresAndSaysTheChartCannotBeShown)
