@@ -18,12 +18,13 @@ qint64 parentOf(const QString &pid)
     return fields.size() > 1 ? fields[1].toLongLong() : 0;
 }
 
+// The engine's helpers rewrite their command line as one text with blanks, so split at both.
 QList<QByteArray> argumentsOf(qint64 pid)
 {
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!cmdline.open(QIODevice::ReadOnly))
         return {};
-    return cmdline.readAll().split('\0');
+    return cmdline.readAll().replace('\0', ' ').split(' ');
 }
 
 } // namespace

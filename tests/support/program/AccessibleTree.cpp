@@ -208,3 +208,27 @@ QString AccessibleTree::textOf(const Node &node)
         = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
     return reply.arguments().value(0).toString();
 }
+
+bool AccessibleTree::doAction(const Node &node, const QString &action)
+{
+    const QString interface = QStringLiteral("org.a11y.atspi.Action");
+    const QDBusMessage actions = call(node.service, node.path, interface, QStringLiteral("GetActions"));
+    if (actions.type() != QDBusMessage::ReplyMessage)
+        return false;
+    const auto list = actions.arguments().value(0).value<QDBusArgument>();
+    int index = -1;
+    list.beginArray();
+    for (int position = 0; !list.atEnd(); ++position) {
+        QString name, description, keyBinding;
+        list.beginStructure();
+        list >> name >> description >> keyBinding;
+        list.endStructure();
+        if (name == action && index < 0)
+            index = position;
+    }
+    list.endArray();
+    if (index < 0)
+        return false;
+    const QDBusMessage done = call(node.service, node.path, interface, QStringLiteral("DoAction"), {index});
+    return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
+}

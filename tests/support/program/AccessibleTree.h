@@ -44,6 +44,10 @@ public:
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     // The text a control holds (a field's contents), through its Text interface.
     QString textOf(const Node &node);
+    // Runs the control's own action of that name ("Press", "Toggle", "SetFocus", ...); false when
+    // the control has no such action or it failed.
+    bool doAction(const Node &node, const QString &action);
+    bool press(const Node &node) { return doAction(node, QStringLiteral("Press")); }
     // The program's window (the first top-level one on screen).
     std::optional<Node> window();
 
