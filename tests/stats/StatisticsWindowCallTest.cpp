@@ -186,19 +186,22 @@ protected:
         return call;
     }
 
-    // The line chart on the window's page with that many points and drawn on the canvas.
-    static bool chartDrawnWith(MRXStatisticsViewController *window, int points)
+    // Opens the window as the mid-call screen's button does; null unless its first sample comes and
+    // is drawn on the chart.
+    MRXStatisticsViewController *openAndWaitForTheFirstPoint()
     {
+        actions_.startGatheringStatisticsAndShowWindow(true);
+        MRXStatisticsViewController *window = shownStatisticsWindow();
+        if (!window)
+            return nullptr;
+        QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
         ChartScriptBridge &bridge = *window->chartBridge();
-        return ChartPageProbe::waitForPoints(bridge, MRXStatisticsViewManager::kLineChartName, points)
-            && QTest::qWaitFor(
-                   [&] {
-                       return ChartPageProbe::chartState(bridge, MRXStatisticsViewManager::kLineChartName)
-                                  .value("drawnPixels")
-                                  .toInt()
-                           > 0;
-                   },
-                   10000);
+        const QString chart = MRXStatisticsViewManager::kLineChartName;
+        const bool drawn
+            = samples.wait(5000) && ChartPageProbe::waitForPoints(bridge, chart, 1)
+            && ChartPageProbe::waitUntil(
+                  [&] { return ChartPageProbe::chartState(bridge, chart).value("drawnPixels").toInt() > 0; }, 10000);
+        return drawn ? window : nullptr;
     }
 
     TempDataFolder data_;
@@ -277,12 +280,8 @@ TEST_F(StatisticsWindowCallTest, ClosingEndsTheEnginesRenderersAndTheWindowReope
     ASSERT_TRUE(call) << kamailio_.logText().toStdString();
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
-        actions_.startGatheringStatisticsAndShowWindow(true);
-        MRXStatisticsViewController *window = shownStatisticsWindow();
+        MRXStatisticsViewController *window = openAndWaitForTheFirstPoint();
         ASSERT_TRUE(window);
-        QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
-        ASSERT_TRUE(samples.wait(5000));
-        ASSERT_TRUE(chartDrawnWith(window, 1));
         EXPECT_FALSE(EngineHelperProcesses::renderersBelow().isEmpty()) << "the page has a renderer";
         ASSERT_TRUE(saveScreenshot(window, QStringLiteral("statistics-window-opening-%1").arg(opening)));
 
@@ -334,12 +333,7 @@ TEST_F(StatisticsWindowCallTest, OpeningKeepsTheAudioFlowingWithoutAGap)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rtp.longestGapsMs().size() >= 2; }, 5000)) << "audio both ways";
 
     EventLoopWatch guiThread;
-    actions_.startGatheringStatisticsAndShowWindow(true);
-    MRXStatisticsViewController *window = shownStatisticsWindow();
-    ASSERT_TRUE(window);
-    QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
-    ASSERT_TRUE(samples.wait(5000));
-    ASSERT_TRUE(chartDrawnWith(window, 1));
+    ASSERT_TRUE(openAndWaitForTheFirstPoint());
     rtp.stop();
 
     RecordProperty("longest_gui_thread_stall_ms", static_cast<int>(guiThread.longestStallMs()));
