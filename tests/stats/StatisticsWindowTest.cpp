@@ -207,6 +207,23 @@ TEST_F(StatisticsWindowTest, ClosingStopsTheSamplingAndReopeningStartsOneFreshCh
         << "a fresh chart with one point a sample";
 }
 
+TEST_F(StatisticsWindowTest, AWindowClosedBeforeItsPageCameOpensAgainWithOnePageAndChart)
+{
+    const MRXVoIPCallPtr call = callWithSamples(1, 2);
+    MRXStatisticsViewController *window = openWindow();
+    ASSERT_TRUE(window);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return module_.isLoaded(); }, 10000)) << "the first opening's steps go on";
+
+    ASSERT_EQ(openWindowAndWaitForASample(), window);
+    call->statsDatasets.clear();
+    ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", 1));
+    int webViews = 0;
+    for (const QWidget *child : window->graphContainerView()->findChildren<QWidget *>())
+        webViews += child->inherits("QWebEngineView");
+    EXPECT_EQ(webViews, 1);
+}
+
 TEST_F(StatisticsWindowTest, TheEndOfTheCallClosesTheWindow)
 {
     callWithSamples(1, 2);
