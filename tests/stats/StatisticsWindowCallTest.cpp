@@ -345,4 +345,20 @@ TEST_F(StatisticsWindowCallTest, OpeningKeepsTheAudioFlowingWithoutAGap)
     }
 }
 
+// The far end puts the call on hold while the window opens for the first time: our side answers
+// its re-INVITE as ever.
+TEST_F(StatisticsWindowCallTest, OpeningAnswersAReInviteFromTheFarEnd)
+{
+    const MRXVoIPCallPtr call = confirmedCall();
+    ASSERT_TRUE(call) << kamailio_.logText().toStdString();
+    actions_.startGatheringStatisticsAndShowWindow(true);
+    QElapsedTimer sincePause;
+    sincePause.start();
+    peer_->lastCall->pause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->lastCall->getState() == linphone::Call::State::Paused; }, 5000))
+        << kamailio_.logText().toStdString();
+    std::cout << "The far end's re-INVITE was answered after " << sincePause.elapsed() << " ms\n";
+    EXPECT_TRUE(shownStatisticsWindow());
+}
+
 } // namespace
