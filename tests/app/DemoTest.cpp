@@ -85,17 +85,6 @@ QList<qint64> processesWithEnvironment(const QByteArray &name, const QByteArray 
     return found;
 }
 
-bool xdotool(const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
-        return false;
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
-}
-
 // A chart is drawn when the view is no longer one colour: axes, grid and lines on the background.
 bool showsADrawing(const QRect &box)
 {
@@ -167,9 +156,9 @@ protected:
     static QString windowOf(qint64 pid)
     {
         QString ids;
-        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(pid)},
-                       &ids)
+        return ProgramProcess::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)},
+                                       &ids)
             ? ids.split(QLatin1Char('\n')).last()
             : QString();
     }
@@ -190,8 +179,8 @@ protected:
         ASSERT_TRUE(control) << "no control " << name.toStdString();
         ASSERT_TRUE(tree_->doAction(*control, QStringLiteral("SetFocus"))) << name.toStdString();
         // No window manager runs: the window gets the keyboard focus directly.
-        ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), window_}));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+        ASSERT_TRUE(ProgramProcess::xdotool({QStringLiteral("windowfocus"), window_}));
+        ASSERT_TRUE(ProgramProcess::xdotool({QStringLiteral("key"), QStringLiteral("space")}));
     }
 
     void type(const QString &field, const QString &value)
@@ -231,9 +220,8 @@ protected:
     std::optional<AccessibleTree::Node> waitForMenuItem(const QString &name)
     {
         std::optional<AccessibleTree::Node> item;
-        const auto isItem = [&name](const AccessibleTree::Node &node) {
-            return node.role == kMenuItem && node.name == name;
-        };
+        const auto isItem
+            = [&name](const AccessibleTree::Node &node) { return node.role == kMenuItem && node.name == name; };
         return QTest::qWaitFor([&] { return (item = tree_->findMatching(isItem)).has_value(); }) ? item : std::nullopt;
     }
 
@@ -264,8 +252,8 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     ASSERT_NO_FATAL_FAILURE(signIn());
     const auto name = tree_->waitFor(kUserName, {}, 30000);
     ASSERT_TRUE(name) << "the main window names the user";
-    const QString voicemail = QStringLiteral("%1, %2 %3").arg(text("tab_voicemail"), kUnreadVoicemails,
-                                                               text("accessible_unread_messages"));
+    const QString voicemail
+        = QStringLiteral("%1, %2 %3").arg(text("tab_voicemail"), kUnreadVoicemails, text("accessible_unread_messages"));
     EXPECT_TRUE(tree_->waitForButton(voicemail, {}, 20000)) << "the voicemail button counts the new messages";
     screenshot(QStringLiteral("signed_in"));
 
@@ -281,9 +269,8 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     ASSERT_TRUE(tree_->waitFor(text("stats_window_title")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return receivedPackets() > 0; }, 20000)) << "RTP comes back from the echo";
     // The field, not its label in the form.
-    const auto loss = tree_->findMatching([](const AccessibleTree::Node &node) {
-        return node.name == text("stats_rx_loss") && node.role != kLabel;
-    });
+    const auto loss = tree_->findMatching(
+        [](const AccessibleTree::Node &node) { return node.name == text("stats_rx_loss") && node.role != kLabel; });
     ASSERT_TRUE(loss);
     EXPECT_EQ(tree_->textOf(*loss), QStringLiteral("0.00"));
     const auto chart = tree_->waitFor(text("stats_chart"));
@@ -291,9 +278,10 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     EXPECT_TRUE(QTest::qWaitFor([&] { return showsADrawing(chart->extents); }, 20000)) << "the chart is drawn";
     EXPECT_FALSE(tree_->find(text("stats_chart_unavailable")));
     QString statisticsWindow;
-    ASSERT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QStringLiteral("^%1$").arg(text("stats_window_title"))},
-                        &statisticsWindow));
+    ASSERT_TRUE(
+        ProgramProcess::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^%1$").arg(text("stats_window_title"))},
+                                &statisticsWindow));
     EXPECT_TRUE(saveWindowScreenshot(statisticsWindow.split('\n').last().toULongLong(), "demo_statistics"));
 
     press(text("end_call"), midCall);

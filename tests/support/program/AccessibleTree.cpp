@@ -74,10 +74,9 @@ bool AccessibleTree::attach(int timeoutMs)
         [this] {
             if (!bus_.isConnected()) {
                 const QString address = accessibilityBusAddress(
-                    sessionBusAddress_.isEmpty()
-                        ? QDBusConnection::sessionBus()
-                        : QDBusConnection::connectToBus(sessionBusAddress_,
-                                                        connectionName_ + QStringLiteral("-session")));
+                    sessionBusAddress_.isEmpty() ? QDBusConnection::sessionBus()
+                                                 : QDBusConnection::connectToBus(
+                                                     sessionBusAddress_, connectionName_ + QStringLiteral("-session")));
                 if (address.isEmpty())
                     return false;
                 bus_ = QDBusConnection::connectToBus(address, connectionName_);
