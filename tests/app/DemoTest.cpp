@@ -4,7 +4,6 @@
 #include "support/screenshots/Screenshot.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -18,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -32,6 +32,8 @@ const QString kAccountText = QStringLiteral("acme:localhost");
 const QString kUserName = QStringLiteral("Alice Doe");
 const QString kUnreadVoicemails = QStringLiteral("2");
 const QString kEchoNumber = QStringLiteral("1002");
+// Handed through the demo to the program, after the demo's own.
+const QStringList kProgramArguments{QStringLiteral("--sip-port"), QStringLiteral("5062")};
 // AT-SPI's roles of a label and of a menu's entries, those of the menu bar among them.
 constexpr int kLabel = 29;
 constexpr int kMenuItem = 35;
@@ -117,7 +119,7 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary_.path());
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         demo_.setProcessEnvironment(environment);
-        demo_.start(QStringLiteral(SCRIPTS_DIR "/demo"), {ProgramProcess::binary()});
+        demo_.start(QStringLiteral(SCRIPTS_DIR "/demo"), QStringList{ProgramProcess::binary()} + kProgramArguments);
         ASSERT_TRUE(demo_.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return (program_ = findProgram()).has_value(); }, 60000))
             << standardError().toStdString();
@@ -249,6 +251,10 @@ protected:
 
 TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
 {
+    const QList<QByteArray> arguments = readProcFile(*program_, "cmdline").split('\0');
+    EXPECT_TRUE(arguments.contains(QByteArrayLiteral("--data-dir")));
+    EXPECT_EQ(QString::fromUtf8(arguments.mid(arguments.size() - 3, 2).join(' ')), kProgramArguments.join(' '))
+        << "the program's own arguments pass through";
     ASSERT_NO_FATAL_FAILURE(signIn());
     const auto name = tree_->waitFor(kUserName, {}, 30000);
     ASSERT_TRUE(name) << "the main window names the user";
