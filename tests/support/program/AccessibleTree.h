@@ -50,7 +50,7 @@ public:
     // Runs the control's own action of that name ("Press", "Toggle", "SetFocus", ...); false when
     // the control has no such action or it failed.
     bool doAction(const Node &node, const QString &action);
-    // What a click does: "Press", or "Toggle" on a checkable button.
+    // The control's press: its "Press" action, or "Toggle" on a checkable button.
     bool press(const Node &node);
     // The names of a control's children in their order (a table's cells row by row, after its header).
     QStringList childNames(const Node &node);
