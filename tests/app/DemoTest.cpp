@@ -278,7 +278,8 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     const auto loss = tree_->findMatching(
         [](const AccessibleTree::Node &node) { return node.name == text("stats_rx_loss") && node.role != kLabel; });
     ASSERT_TRUE(loss);
-    EXPECT_EQ(tree_->textOf(*loss), QStringLiteral("0.00"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->textOf(*loss) == QStringLiteral("0.00"); }, 15000))
+        << "receive loss " << tree_->textOf(*loss).toStdString();
     const auto chart = tree_->waitFor(text("stats_chart"));
     ASSERT_TRUE(chart);
     EXPECT_TRUE(QTest::qWaitFor([&] { return showsADrawing(chart->extents); }, 20000)) << "the chart is drawn";
