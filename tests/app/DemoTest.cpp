@@ -201,11 +201,11 @@ protected:
         if (!tree_->press(*link)) {
             ASSERT_NO_FATAL_FAILURE(pressByKeyboard(text("explicit_configuration")));
         }
-        type(text("email_label"), kEmail);
-        type(text("password_label"), kPassword);
-        type(text("account_label"), kAccountText);
+        ASSERT_NO_FATAL_FAILURE(type(text("email_label"), kEmail));
+        ASSERT_NO_FATAL_FAILURE(type(text("password_label"), kPassword));
+        ASSERT_NO_FATAL_FAILURE(type(text("account_label"), kAccountText));
         screenshot(QStringLiteral("sign_in_form"));
-        press(text("login"));
+        ASSERT_NO_FATAL_FAILURE(press(text("login")));
     }
 
     // The received packets of the statistics table, whose cells follow its header row by row.
@@ -265,13 +265,13 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
 
     // A tab button's own action toggles it without selecting the tab: chosen as a keyboard user does.
     ASSERT_NO_FATAL_FAILURE(pressByKeyboard(text("tab_dial")));
-    type(text("number_to_dial"), kEchoNumber);
-    press(text("call_number"));
+    ASSERT_NO_FATAL_FAILURE(type(text("number_to_dial"), kEchoNumber));
+    ASSERT_NO_FATAL_FAILURE(press(text("call_number")));
     const QString midCall = text("call_in_progress");
     ASSERT_TRUE(tree_->waitFor(midCall, {}, 20000)) << "the echo answers";
     screenshot(QStringLiteral("mid_call"));
 
-    press(text("call_statistics"), midCall);
+    ASSERT_NO_FATAL_FAILURE(press(text("call_statistics"), midCall));
     ASSERT_TRUE(tree_->waitFor(text("stats_window_title")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return receivedPackets() > 0; }, 20000)) << "RTP comes back from the echo";
     // The field, not its label in the form.
@@ -291,7 +291,7 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
                                 &statisticsWindow));
     EXPECT_TRUE(saveWindowScreenshot(statisticsWindow.split('\n').last().toULongLong(), "demo_statistics"));
 
-    press(text("end_call"), midCall);
+    ASSERT_NO_FATAL_FAILURE(press(text("end_call"), midCall));
     EXPECT_TRUE(tree_->waitForGone(midCall));
     ASSERT_NO_FATAL_FAILURE(quit());
 
