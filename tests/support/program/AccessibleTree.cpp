@@ -254,9 +254,8 @@ QStringList AccessibleTree::childNames(const Node &node)
 {
     QStringList names;
     for (const auto &[service, path] : children(node.service, node.path)) {
-        const QDBusMessage name = call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                       QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
-        names.append(name.arguments().value(0).value<QDBusVariant>().variant().toString());
+        const auto child = describe(service, path);
+        names.append(child ? child->name : QString());
     }
     return names;
 }
