@@ -142,9 +142,9 @@ TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
         << program.standardError().right(3000).toStdString();
     EXPECT_TRUE(program.standardError().contains(
         QStringLiteral("Chart page module loaded from %1").arg(prefix.filePath(LIBRARY_DIR_FROM_PREFIX))));
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", text("stats_window_title")});
-    ASSERT_TRUE(search.waitForFinished(10000));
-    const quint64 statisticsWindow = search.readAllStandardOutput().trimmed().split('\n').last().toULongLong();
-    EXPECT_TRUE(saveWindowScreenshot(statisticsWindow, QStringLiteral("installed-program-statistics-window")));
+    QString statisticsWindow;
+    ASSERT_TRUE(
+        ProgramProcess::xdotool({"search", "--onlyvisible", "--name", text("stats_window_title")}, &statisticsWindow));
+    EXPECT_TRUE(saveWindowScreenshot(statisticsWindow.split('\n').last().toULongLong(),
+                                     QStringLiteral("installed-program-statistics-window")));
 }
