@@ -202,6 +202,37 @@ std::optional<AccessibleTree::Node> AccessibleTree::window()
     return findMatching([](const Node &) { return true; });
 }
 
+QString AccessibleTree::descriptionOf(const Node &node)
+{
+    return call(node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {kAccessible, QStringLiteral("Description")})
+        .arguments()
+        .value(0)
+        .value<QDBusVariant>()
+        .variant()
+        .toString();
+}
+
+bool AccessibleTree::doAction(const Node &node, const QString &actionName)
+{
+    const QString interface = QStringLiteral("org.a11y.atspi.Action");
+    const int count = call(node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                           QStringLiteral("Get"), {interface, QStringLiteral("NActions")})
+                          .arguments()
+                          .value(0)
+                          .value<QDBusVariant>()
+                          .variant()
+                          .toInt();
+    for (int index = 0; index < count; ++index) {
+        const QString name
+            = call(node.service, node.path, interface, QStringLiteral("GetName"), {index}).arguments().value(0).toString();
+        if (name.compare(actionName, Qt::CaseInsensitive) != 0)
+            continue;
+        return call(node.service, node.path, interface, QStringLiteral("DoAction"), {index}).arguments().value(0).toBool();
+    }
+    return false;
+}
+
 QString AccessibleTree::textOf(const Node &node)
 {
     const QDBusMessage reply

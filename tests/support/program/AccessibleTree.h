@@ -44,6 +44,11 @@ public:
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     // The text a control holds (a field's contents), through its Text interface.
     QString textOf(const Node &node);
+    // What the control describes itself with besides its name.
+    QString descriptionOf(const Node &node);
+    // Does the control's own accessibility action of that name ("Press" for a button), as a
+    // screen reader does; false when the control has no such action or it failed.
+    bool doAction(const Node &node, const QString &actionName = QStringLiteral("Press"));
     // The program's window (the first top-level one on screen).
     std::optional<Node> window();
 
