@@ -214,7 +214,9 @@ protected:
             EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(farEnd); }, 10000)) << "CANCEL at the far end";
         select(text("tab_recent"));
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return tree_->findMatching(historyRow(name, "outgoing"), text("accessible_history_list")).has_value(); },
+            [&] {
+                return tree_->findMatching(historyRow(name, "outgoing"), text("accessible_history_list")).has_value();
+            },
             10000))
             << "Recents names the call " << name.toStdString();
     }
@@ -290,12 +292,13 @@ TEST_F(CallStartSequencesTest, NetworkLossEndsAConnectedCallHereAndReturnsToTheU
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(call); }, 10000)) << "the far end saw the call end";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return tree_->findMatching(
-                           [](const AccessibleTree::Node &node) {
-                               return node.name.contains(kPeer)
-                                   && node.name.contains(QStringLiteral(", %1,").arg(text("incoming")));
-                           },
-                           text("accessible_history_list"))
+            return tree_
+                ->findMatching(
+                    [](const AccessibleTree::Node &node) {
+                        return node.name.contains(kPeer)
+                            && node.name.contains(QStringLiteral(", %1,").arg(text("incoming")));
+                    },
+                    text("accessible_history_list"))
                 .has_value();
         },
         10000))

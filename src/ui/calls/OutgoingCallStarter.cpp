@@ -21,8 +21,7 @@ void OutgoingCallStarter::didInitiateCallToNumber(const QString &number, const U
     // Refused before any call screen shows, so none is left behind without a call.
     if (const CallStartRefusal refusal = calls_.refusalForNewCall(); refusal != CallStartRefusal::None) {
         if (refusal == CallStartRefusal::CallPresent)
-            APP_LOG_WARN(
-                QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
+            APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
         coordinator_.refuseCallStart(refusal);
         return;
     }

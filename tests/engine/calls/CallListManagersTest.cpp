@@ -192,14 +192,14 @@ TEST_F(CallListTest, MakeCallRefusals)
         const char *errorLine;
         CallStartRefusal refusal;
     };
-    const Case cases[] = {
-        {"no number", QString(), CallStartRefusal::None, "Invalid or No extension to call ",
-         CallStartRefusal::InvalidNumber},
-        {"empty number", "", CallStartRefusal::None, "Invalid or No extension to call ",
-         CallStartRefusal::InvalidNumber},
-        {"reconnecting", "1001", CallStartRefusal::Reconnecting, nullptr, CallStartRefusal::Reconnecting},
-        {"waiting to retry", "1001", CallStartRefusal::WaitingToRetry, nullptr, CallStartRefusal::WaitingToRetry},
-        {"signed out", "1001", CallStartRefusal::NotSignedIn, nullptr, CallStartRefusal::NotSignedIn}};
+    const Case cases[]
+        = {{"no number", QString(), CallStartRefusal::None, "Invalid or No extension to call ",
+            CallStartRefusal::InvalidNumber},
+           {"empty number", "", CallStartRefusal::None, "Invalid or No extension to call ",
+            CallStartRefusal::InvalidNumber},
+           {"reconnecting", "1001", CallStartRefusal::Reconnecting, nullptr, CallStartRefusal::Reconnecting},
+           {"waiting to retry", "1001", CallStartRefusal::WaitingToRetry, nullptr, CallStartRefusal::WaitingToRetry},
+           {"signed out", "1001", CallStartRefusal::NotSignedIn, nullptr, CallStartRefusal::NotSignedIn}};
     for (const Case &c : cases) {
         LogCapture log;
         signInRefusal = c.signIn;

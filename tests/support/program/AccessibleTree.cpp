@@ -224,11 +224,16 @@ bool AccessibleTree::doAction(const Node &node, const QString &actionName)
                           .variant()
                           .toInt();
     for (int index = 0; index < count; ++index) {
-        const QString name
-            = call(node.service, node.path, interface, QStringLiteral("GetName"), {index}).arguments().value(0).toString();
+        const QString name = call(node.service, node.path, interface, QStringLiteral("GetName"), {index})
+                                 .arguments()
+                                 .value(0)
+                                 .toString();
         if (name.compare(actionName, Qt::CaseInsensitive) != 0)
             continue;
-        return call(node.service, node.path, interface, QStringLiteral("DoAction"), {index}).arguments().value(0).toBool();
+        return call(node.service, node.path, interface, QStringLiteral("DoAction"), {index})
+            .arguments()
+            .value(0)
+            .toBool();
     }
     return false;
 }

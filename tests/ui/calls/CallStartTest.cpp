@@ -68,11 +68,11 @@ TEST_P(RefusedStartTest, ShowsWhyAndNoScreenAndTheNextIncomingCallShowsItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedStartTest,
-    ::testing::Values(
-        RefusalCase{"Reconnecting", CallStartRefusal::Reconnecting, false, "call_refused_reconnecting"},
-        RefusalCase{"WaitingToRetry", CallStartRefusal::WaitingToRetry, false, "call_refused_waiting_to_retry"},
-        RefusalCase{"NotSignedIn", CallStartRefusal::NotSignedIn, false, "please_login_to_manage_calls"},
-        RefusalCase{"CallAlreadyPresent", CallStartRefusal::None, true, "already_in_call"}),
+    ::testing::Values(RefusalCase{"Reconnecting", CallStartRefusal::Reconnecting, false, "call_refused_reconnecting"},
+                      RefusalCase{"WaitingToRetry", CallStartRefusal::WaitingToRetry, false,
+                                  "call_refused_waiting_to_retry"},
+                      RefusalCase{"NotSignedIn", CallStartRefusal::NotSignedIn, false, "please_login_to_manage_calls"},
+                      RefusalCase{"CallAlreadyPresent", CallStartRefusal::None, true, "already_in_call"}),
     CaseName());
 
 TEST_F(CallStartTest, AStartRefusedBelowTheCallListShowsNoScreen)
