@@ -129,14 +129,14 @@ protected:
     {
         const auto button = tree_->waitForButton(name, within);
         ASSERT_TRUE(button) << "no button " << name.toStdString();
-        ASSERT_TRUE(tree_->doAction(*button)) << "no press action on " << name.toStdString();
+        ASSERT_TRUE(tree_->press(*button)) << "no press action on " << name.toStdString();
     }
 
     void pressMatching(const AccessibleTree::Match &match)
     {
         std::optional<AccessibleTree::Node> button;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (button = tree_->findMatching(match)).has_value(); }, 10000));
-        ASSERT_TRUE(tree_->doAction(*button)) << "no press action on " << button->name.toStdString();
+        ASSERT_TRUE(tree_->press(*button)) << "no press action on " << button->name.toStdString();
     }
 
     // Tabs and contact filters are checkable buttons, whose accessibility action is "Toggle": it
