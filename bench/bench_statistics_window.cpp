@@ -99,7 +99,7 @@ struct Program {
 
     QTemporaryDir data;
     std::shared_ptr<linphone::Core> core;
-    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return 2u; }};
+    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     CallStateManager callState;
     MRXContactsManager contacts;
     MRXCallActionManager actions{calls, callState, contacts};

@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr unsigned kSignedIn = 2;
 constexpr float kFarEndLossPercent = 10;
 
 // Stands in for the SIP facade between the call manager and the call-state manager, and keeps
@@ -212,7 +211,7 @@ protected:
     std::optional<CallStack> stack_;
 
     MRXVoIPCallManager calls_{[this](const QString &number) { return stack_->calls.makeCall(number); },
-                              [] { return kSignedIn; }};
+                              [] { return CallStartRefusal::None; }};
     CallStateManager callState_;
     MRXCallStateManager stateManager_{calls_, callState_};
     CallEventRecorder events_;

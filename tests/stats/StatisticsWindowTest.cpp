@@ -89,7 +89,7 @@ protected:
     }
 
     TempDataFolder data_;
-    MRXVoIPCallManager calls_{[](const QString &) { return nullptr; }, [] { return 2u; }};
+    MRXVoIPCallManager calls_{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     CallStateManager callState_;
     MRXContactsManager contacts_;
     MRXCallActionManager actions_{calls_, callState_, contacts_};
@@ -269,7 +269,7 @@ TEST(StatisticsWindowWithoutModule, ShowsTheFiguresAndSaysTheChartCannotBeShown)
 {
     LogCapture log;
     TempDataFolder data;
-    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return 2u; }};
+    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     auto sipCall = std::make_shared<MRXCall>();
     const MRXVoIPCallPtr call = calls.createCall(sipCall);
     call->statsDatasets = {{7.5f}, {3}};
