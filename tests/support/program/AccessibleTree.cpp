@@ -26,9 +26,9 @@ constexpr int kToggleButton = 62;
 constexpr int kDeepest = 40;
 constexpr int kCallTimeoutMs = 3000;
 
-QString accessibilityBusAddress()
+QString accessibilityBusAddress(const QDBusConnection &sessionBus)
 {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+    const QDBusMessage reply = sessionBus.call(
         QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
         QDBus::Block, kCallTimeoutMs);
@@ -68,8 +68,9 @@ bool AccessibleTree::Node::isButton() const
         || role == kPageTab;
 }
 
-AccessibleTree::AccessibleTree(qint64 processId)
+AccessibleTree::AccessibleTree(qint64 processId, const QString &sessionBusAddress)
     : processId_(processId)
+    , sessionBusAddress_(sessionBusAddress)
     , connectionName_(QStringLiteral("accessibility-%1").arg(processId))
 {
 }
@@ -77,6 +78,7 @@ AccessibleTree::AccessibleTree(qint64 processId)
 AccessibleTree::~AccessibleTree()
 {
     QDBusConnection::disconnectFromBus(connectionName_);
+    QDBusConnection::disconnectFromBus(connectionName_ + QStringLiteral("-session"));
 }
 
 QDBusMessage AccessibleTree::call(const QString &service, const QString &path, const QString &interface,
@@ -92,7 +94,10 @@ bool AccessibleTree::attach(int timeoutMs)
     return QTest::qWaitFor(
         [this] {
             if (!bus_.isConnected()) {
-                const QString address = accessibilityBusAddress();
+                const QString address = accessibilityBusAddress(
+                    sessionBusAddress_.isEmpty() ? QDBusConnection::sessionBus()
+                                                 : QDBusConnection::connectToBus(
+                                                     sessionBusAddress_, connectionName_ + QStringLiteral("-session")));
                 if (address.isEmpty())
                     return false;
                 bus_ = QDBusConnection::connectToBus(address, connectionName_);
@@ -228,6 +233,17 @@ std::optional<AccessibleTree::Node> AccessibleTree::window()
     return findMatching([](const Node &) { return true; });
 }
 
+QString AccessibleTree::descriptionOf(const Node &node)
+{
+    return call(node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {kAccessible, QStringLiteral("Description")})
+        .arguments()
+        .value(0)
+        .value<QDBusVariant>()
+        .variant()
+        .toString();
+}
+
 QString AccessibleTree::textOf(const Node &node)
 {
     const QDBusMessage reply
@@ -276,16 +292,6 @@ QStringList AccessibleTree::actionsOf(const Node &node)
     return names;
 }
 
-bool AccessibleTree::doAction(const Node &node, const QString &action)
-{
-    const int index = actionsOf(node).indexOf(action);
-    if (index < 0)
-        return false;
-    const QDBusMessage reply
-        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index});
-    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-}
-
 QString AccessibleTree::clickAction(const Node &node)
 {
     const QStringList actions = actionsOf(node);
@@ -313,4 +319,29 @@ bool AccessibleTree::setText(const Node &node, const QString &text)
     const QDBusMessage reply = call(node.service, node.path, QStringLiteral("org.a11y.atspi.EditableText"),
                                     QStringLiteral("SetTextContents"), {text});
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+bool AccessibleTree::doAction(const Node &node, const QString &action)
+{
+    const int index = actionsOf(node).indexOf(action);
+    if (index < 0)
+        return false;
+    const QDBusMessage done
+        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index});
+    return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
+}
+
+bool AccessibleTree::press(const Node &node)
+{
+    return doAction(node, QStringLiteral("Press")) || doAction(node, QStringLiteral("Toggle"));
+}
+
+QStringList AccessibleTree::childNames(const Node &node)
+{
+    QStringList names;
+    for (const auto &[service, path] : children(node.service, node.path)) {
+        const auto child = describe(service, path);
+        names.append(child ? child->name : QString());
+    }
+    return names;
 }

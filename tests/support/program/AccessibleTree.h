@@ -35,7 +35,8 @@ public:
     };
     using Match = std::function<bool(const Node &)>;
 
-    explicit AccessibleTree(qint64 processId);
+    // The program's session bus is the test's own unless its address is given.
+    explicit AccessibleTree(qint64 processId, const QString &sessionBusAddress = {});
     ~AccessibleTree();
 
     // Waits until the program has joined the accessibility bus.
@@ -51,18 +52,26 @@ public:
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     // The text a control holds (a field's contents), through its Text interface.
     QString textOf(const Node &node);
+    // What the control describes itself with besides its name.
+    QString descriptionOf(const Node &node);
+    // Replaces a field's contents through its EditableText interface, as a screen reader types.
+    bool setText(const Node &node, const QString &text);
+    // Runs the control's own action of that name ("Press", "Toggle", "SetFocus", ...); false when
+    // the control has no such action or it failed.
+    bool doAction(const Node &node, const QString &action);
+    // The control's press: its "Press" action, or "Toggle" on a checkable button.
+    bool press(const Node &node);
+    // The names of a control's children in their order (a table's cells row by row, after its header).
+    QStringList childNames(const Node &node);
     // The program's window (the first top-level one on screen).
     std::optional<Node> window();
     // Every control on screen, depth first.
     QList<Node> showing();
 
-    // The control's own actions ("Press", "Toggle", "SetFocus", ...), and doing one of them.
+    // The control's own actions ("Press", "Toggle", "SetFocus", ...).
     QStringList actionsOf(const Node &node);
-    bool doAction(const Node &node, const QString &action);
-    // Does the first of the control's actions that is not SetFocus (its click), waiting for it.
+    // Waits for a control of that name with an action that clicks, and does that action.
     bool press(const QString &name, const QString &within = {}, int timeoutMs = 10000);
-    // Replaces a field's text through its EditableText interface.
-    bool setText(const Node &node, const QString &text);
     // The first action that stands for a click: Press, Toggle, ShowMenu; empty when none.
     QString clickAction(const Node &node);
 
@@ -75,6 +84,7 @@ private:
     void collect(const QString &service, const QString &path, int depth, QList<Node> &into);
 
     qint64 processId_;
+    QString sessionBusAddress_;
     QString connectionName_;
     QDBusConnection bus_{QString()};
     QString service_;

@@ -33,8 +33,8 @@ QStringList ProgramProcess::argumentsFor(const FakeKazooServer &server, const QS
 bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra)
 {
     dataDir_ = dataDir;
-    process_.setProgram(binary());
-    process_.setArguments(argumentsFor(server, dataDir) + extra);
+    process_.setProgram(command_.constFirst());
+    process_.setArguments(command_.mid(1) + argumentsFor(server, dataDir) + extra);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(environment_);
     if (accessible_)
