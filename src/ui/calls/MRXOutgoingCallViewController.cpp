@@ -45,9 +45,8 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
 
 void MRXOutgoingCallViewController::updateCallerName(const QString &name)
 {
+    // The text is the label's accessible name, so a screen reader reads whom.
     callerName_->setText(name);
-    // The field is named for what it is ("Caller"); a screen reader reads whom from here.
-    callerName_->setAccessibleDescription(name);
 }
 
 void MRXOutgoingCallViewController::updateCallerExtension(const QString &extension)

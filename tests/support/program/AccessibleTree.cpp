@@ -21,7 +21,7 @@ constexpr quint64 kShowing = 1ull << 24;
 constexpr int kCheckBox = 7;
 constexpr int kPageTab = 37;
 constexpr int kPushButton = 43;
-constexpr int kRadioButton = 45;
+constexpr int kRadioButton = 44;
 constexpr int kToggleButton = 62;
 constexpr int kDeepest = 40;
 constexpr int kCallTimeoutMs = 3000;
@@ -141,8 +141,6 @@ std::optional<AccessibleTree::Node> AccessibleTree::describe(const QString &serv
     Node node{service, path, {}, 0, 0, {}, {}, {}};
     const QDBusMessage name = call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
-    const QDBusMessage description = call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                          QStringLiteral("Get"), {kAccessible, QStringLiteral("Description")});
     const QDBusMessage roleName = call(service, path, kAccessible, QStringLiteral("GetRoleName"));
     const QDBusMessage states = call(service, path, kAccessible, QStringLiteral("GetState"));
     const QDBusMessage role = call(service, path, kAccessible, QStringLiteral("GetRole"));
@@ -150,7 +148,7 @@ std::optional<AccessibleTree::Node> AccessibleTree::describe(const QString &serv
         return std::nullopt;
     node.name = name.arguments().value(0).value<QDBusVariant>().variant().toString();
     node.role = role.arguments().value(0).toInt();
-    node.description = description.arguments().value(0).value<QDBusVariant>().variant().toString();
+    node.description = descriptionOf(node);
     node.roleName = roleName.arguments().value(0).toString();
     QList<uint> words;
     states.arguments().value(0).value<QDBusArgument>() >> words;

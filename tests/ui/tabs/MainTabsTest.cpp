@@ -39,6 +39,21 @@ protected:
         delegate_->applicationDidFinishLaunching();
     }
 
+    // Signs in from the login window the program starts with; the main window that replaces it.
+    ViewController *signInFromTheLoginWindow()
+    {
+        CustomWindow *window = delegate_->window();
+        auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
+        if (!loginScreen)
+            return nullptr;
+        login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
+        if (!QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000))
+            return nullptr;
+        sip_.listener->sipDidSuccessfulyRegister();
+        QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000);
+        return qobject_cast<ViewController *>(window->rootScreen());
+    }
+
     std::unique_ptr<MRXLogManager> logs_;
     std::unique_ptr<AppDelegate> delegate_;
 };
@@ -46,13 +61,8 @@ protected:
 TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
 {
     CustomWindow *window = delegate_->window();
-    auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
-    ASSERT_NE(loginScreen, nullptr);
-    login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
-    auto *mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    ViewController *mainScreen = signInFromTheLoginWindow();
+    ASSERT_NE(mainScreen, nullptr);
     EXPECT_NE(mainScreen->findChild<ContactsViewController *>(), nullptr);
     EXPECT_NE(mainScreen->findChild<HistoryViewController *>(), nullptr);
     auto *settings = mainScreen->findChild<SettingsViewController *>();
@@ -84,13 +94,8 @@ TEST_F(MainTabsTest, AfterSignInTheListHasTheFocusAndTabFollowsTheWindowDownToTh
     // No window manager runs on the test's display: the window takes the keyboard itself.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
-    ASSERT_NE(loginScreen, nullptr);
-    login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
-    auto *mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    ViewController *mainScreen = signInFromTheLoginWindow();
+    ASSERT_NE(mainScreen, nullptr);
     auto *contacts = mainScreen->findChild<ContactsViewController *>();
     ASSERT_NE(contacts, nullptr);
     // The list, or the chosen filter while the list is empty.
