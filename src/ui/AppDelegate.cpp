@@ -181,8 +181,9 @@ void AppDelegate::reportProblem()
         const QString archive = MRXLogManager::getZipFileDirectory();
         const QString title = StringTable::text(QStringLiteral("report_problem"));
         if (QFileInfo::exists(archive))
-            showMessage(title, StringTable::text(QStringLiteral("problem_report_not_mailed"))
-                                   .arg(QDir::toNativeSeparators(archive), services_.supportEmailAddress));
+            showMessage(title,
+                        StringTable::text(QStringLiteral("problem_report_not_mailed"))
+                            .arg(QDir::toNativeSeparators(archive), services_.supportEmailAddress));
         else
             showMessage(title, StringTable::text(QStringLiteral("problem_report_failed")));
     });
@@ -317,8 +318,9 @@ void AppDelegate::localizeTheMenuOptions()
     if (services_.updateChecker) {
         addAction(application, "check_for_updates", {},
                   [checker = services_.updateChecker] { checker->checkForUpdatesAndTell(); });
-        connect(services_.updateChecker, &UpdateChecker::userCheckFinished, this,
-                [this](const QString &outcome) { showMessage(StringTable::text(QStringLiteral("check_for_updates")), outcome); });
+        connect(services_.updateChecker, &UpdateChecker::userCheckFinished, this, [this](const QString &outcome) {
+            showMessage(StringTable::text(QStringLiteral("check_for_updates")), outcome);
+        });
     }
     if (services_.makePreferences)
         addAction(application, "preferences...", QKeySequence(QStringLiteral("Ctrl+,")), [this] { showPreferences(); });

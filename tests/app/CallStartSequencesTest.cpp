@@ -208,7 +208,8 @@ protected:
                 [](const AccessibleTree::Node &node) { return node.description == text("accessible_caller_name"); },
                 screen);
             return caller && caller->name.trimmed() == name;
-        })) << "the outgoing screen names the chosen entry" << (caller ? caller->name.toStdString() : std::string());
+        })) << "the outgoing screen names the chosen entry"
+            << (caller ? caller->name.toStdString() : std::string());
         const auto farEnd = peerCalledFor(number);
         EXPECT_TRUE(farEnd) << "the INVITE reached the far end for " << number.toStdString();
         saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_") + name.simplified().replace(' ', '_'));

@@ -106,11 +106,12 @@ protected:
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         QTest::qWait(100); // the state's last repaint
         EXPECT_TRUE(saveWindowScreenshot(program_.windowId(), file.toLower()));
-        static const QStringList named{"push button", "toggle button", "check box", "radio button", "page tab",
-                                       "link", "menu item", "text", "entry", "password text", "combo box",
-                                       "slider", "spin button", "list", "table", "alert", "notification"};
-        static const QStringList pressed{"push button", "toggle button", "check box", "radio button", "page tab",
-                                         "link", "menu item"};
+        static const QStringList named{"push button", "toggle button", "check box",   "radio button", "page tab",
+                                       "link",        "menu item",     "text",        "entry",        "password text",
+                                       "combo box",   "slider",        "spin button", "list",         "table",
+                                       "alert",       "notification"};
+        static const QStringList pressed{"push button", "toggle button", "check box", "radio button",
+                                         "page tab",    "link",          "menu item"};
         for (const AccessibleTree::Node &node : tree_->showing()) {
             if (named.contains(node.roleName) && node.name.trimmed().isEmpty())
                 ADD_FAILURE() << state << ": a " << node.roleName.toStdString() << " without a name";
@@ -238,8 +239,9 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     EXPECT_TRUE(labelled("accessible_caller_number", midCall).contains(kPeer));
     const QRegularExpression time(QStringLiteral("^\\d+:\\d\\d$"));
     QString firstTime;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return time.match(firstTime = labelled("accessible_call_time", midCall)).hasMatch(); }))
-        << firstTime.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return time.match(firstTime = labelled("accessible_call_time", midCall)).hasMatch();
+    })) << firstTime.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return labelled("accessible_call_time", midCall) != firstTime; }))
         << "the call time counts";
 
@@ -295,11 +297,12 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     audit("incoming call");
     EXPECT_TRUE(QTest::qWaitFor([&] { return labelled("accessible_caller_number", ringing).contains(kPeer); }));
     press(text("answer_call"), ringing);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return incoming->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return incoming->getState() == linphone::Call::State::StreamsRunning; }, 10000));
     press(text("end_call"), midCall);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return incoming->getState() == linphone::Call::State::Released
-                                             || incoming->getState() == linphone::Call::State::End; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return incoming->getState() == linphone::Call::State::Released
+            || incoming->getState() == linphone::Call::State::End;
+    }));
 
     // A call transferred through the contact picker: the typed number's row, then its number.
     SippScenario transferred(QStringLiteral("uas_transfer.xml"), kSippPort);
@@ -337,16 +340,18 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     ASSERT_TRUE(tree_->doAction(*number, tree_->clickAction(*number)));
     ASSERT_TRUE(transferred.waitForMessages(QStringLiteral("REFER"), 1, std::chrono::seconds(10)))
         << transferred.messages().join('\n').toStdString();
-    EXPECT_TRUE(transferred.messagesStartingWith(QStringLiteral("REFER")).constFirst().contains(
-        QStringLiteral("sip:%1@").arg(kTransferTarget)));
+    EXPECT_TRUE(transferred.messagesStartingWith(QStringLiteral("REFER"))
+                    .constFirst()
+                    .contains(QStringLiteral("sip:%1@").arg(kTransferTarget)));
     EXPECT_TRUE(tree_->waitFor(text("transfer_successful"))) << "the result is read out as an alert";
     EXPECT_TRUE(transferred.waitForFinished(std::chrono::seconds(10)));
 
     // The day's calls in Recents.
     press(text("tab_recent"));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return tree_->findMatching([](const AccessibleTree::Node &node) { return node.name.contains(kPeer); },
-                                   text("accessible_history_list"))
+        return tree_
+            ->findMatching([](const AccessibleTree::Node &node) { return node.name.contains(kPeer); },
+                           text("accessible_history_list"))
             .has_value();
     }));
 

@@ -58,10 +58,9 @@ protected:
 
 TEST_F(AppDelegateTest, MenuTitlesComeFromTheStringTable)
 {
-    for (const char *name :
-         {"about_telvo_office", "preferences...", "hide_telvo_office", "hide_others", "show_all", "sign_out",
-          "quit_telvo_office", "close", "copy", "paste", "minimize", "telvo_office_help", "report_problem",
-          "telvo_office_eula"}) {
+    for (const char *name : {"about_telvo_office", "preferences...", "hide_telvo_office", "hide_others", "show_all",
+                             "sign_out", "quit_telvo_office", "close", "copy", "paste", "minimize", "telvo_office_help",
+                             "report_problem", "telvo_office_eula"}) {
         QAction *item = action(name);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_EQ(QString(item->text()).remove(QLatin1Char('&')), StringTable::text(QLatin1String(name))) << name;

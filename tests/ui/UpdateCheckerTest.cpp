@@ -79,7 +79,9 @@ TEST_F(UpdateCheckerTest, AskedFromTheMenuEveryOutcomeIsToldInWords)
         int status;
         QString told;
     } cases[] = {
-        {"newer", {{"version", "1.2.0"}, {"displayVersion", "1.2"}}, 200,
+        {"newer",
+         {{"version", "1.2.0"}, {"displayVersion", "1.2"}},
+         200,
          StringTable::text("update_available").arg("1.2")},
         {"same", {{"version", "1.0"}}, 200, StringTable::text("no_update_available")},
         {"failed", {}, 404, StringTable::text("update_check_failed")},

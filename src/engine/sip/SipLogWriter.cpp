@@ -33,7 +33,9 @@ public:
     }
 };
 
-void discardLine(const char *, BctbxLogLevel, const char *, va_list) { }
+void discardLine(const char *, BctbxLogLevel, const char *, va_list)
+{
+}
 
 } // namespace
 

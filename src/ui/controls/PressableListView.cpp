@@ -20,7 +20,8 @@ void PressableListView::setModel(QAbstractItemModel *model)
             return;
         const int row = selected.indexes().constFirst().row();
         // Forgotten at once, so the same row can be pressed again.
-        QMetaObject::invokeMethod(this, [this] { selectionModel()->clearSelection(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { selectionModel()->clearSelection(); }, Qt::QueuedConnection);
         emit rowPressedByAction(row);
     });
 }

@@ -92,8 +92,7 @@ void ProfileHeader::showConnection(Connection connection)
     };
     connection_ = connection;
     const Look &look = kLooks.at(connection);
-    connectionStatusImageView_->setPixmap(
-        ShellIcons::icon(QLatin1String(look.image)).pixmap(kStatusSize, kStatusSize));
+    connectionStatusImageView_->setPixmap(ShellIcons::icon(QLatin1String(look.image)).pixmap(kStatusSize, kStatusSize));
     const QString name = StringTable::text(QLatin1String(look.nameKey));
     connectionStatusImageView_->setAccessibleName(name);
     connectionStatusImageView_->setToolTip(name);

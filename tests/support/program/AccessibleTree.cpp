@@ -304,8 +304,8 @@ bool AccessibleTree::press(const QString &name, const QString &within, int timeo
     std::optional<Node> found;
     const bool shown = QTest::qWaitFor(
         [&] {
-            found = findMatching(
-                [&](const Node &node) { return node.name == name && !clickAction(node).isEmpty(); }, within);
+            found = findMatching([&](const Node &node) { return node.name == name && !clickAction(node).isEmpty(); },
+                                 within);
             return found.has_value();
         },
         timeoutMs);

@@ -85,8 +85,8 @@ bool ProgramProcess::keys(const QStringList &names)
 
 bool ProgramProcess::resizeWindow(const QSize &size)
 {
-    return xdotool({QStringLiteral("windowsize"), window_, QString::number(size.width()),
-                    QString::number(size.height())});
+    return xdotool(
+        {QStringLiteral("windowsize"), window_, QString::number(size.width()), QString::number(size.height())});
 }
 
 bool ProgramProcess::click(const QPoint &point)

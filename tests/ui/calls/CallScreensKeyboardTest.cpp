@@ -85,10 +85,11 @@ TEST_F(CallScreensKeyboardTest, ConnectedCallFocusesEndCallAndTabFollowsTheScree
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->callStatisticsIndicator()->isVisible(); }));
 
     const QStringList walk = tabWalk(10);
-    const QStringList order{"callStatisticsIndicator", "muteButton", "dtmfButton", "holdButton", "transferButton",
-                            "endCallButton"};
+    const QStringList order{"callStatisticsIndicator", "muteButton",   "dtmfButton", "holdButton",
+                            "transferButton",          "endCallButton"};
     for (const QString &control : order)
-        EXPECT_TRUE(walk.contains(control)) << "Tab reaches " << control.toStdString() << " in " << walk.join(", ").toStdString();
+        EXPECT_TRUE(walk.contains(control))
+            << "Tab reaches " << control.toStdString() << " in " << walk.join(", ").toStdString();
     const int first = walk.indexOf(order.front());
     ASSERT_GE(first, 0);
     for (int index = 1; index < order.size(); ++index)

@@ -11,8 +11,8 @@ TEST(DialPadKeyTest, KeysCarryTheirLettersForEyesAndScreenReaders)
         int tag;
         const char *digit;
         const char *letters;
-    } cases[] = {{1001, "1", ""},     {1002, "2", "ABC"}, {1007, "7", "PQRS"}, {1009, "9", "WXYZ"},
-                 {1000, "0", "+"},    {1010, "*", ""},    {1011, "#", ""}};
+    } cases[] = {{1001, "1", ""},  {1002, "2", "ABC"}, {1007, "7", "PQRS"}, {1009, "9", "WXYZ"},
+                 {1000, "0", "+"}, {1010, "*", ""},    {1011, "#", ""}};
     DialKeypad keypad(QStringLiteral("test"));
     for (const auto &c : cases) {
         auto *key = qobject_cast<DialPadKey *>(keypad.keyForTag(c.tag));

@@ -56,7 +56,8 @@ TEST(RingToneSynthesiserTest, TheThreeChoicesSoundDifferent)
     EXPECT_GT(power(soft, 440), 10 * power(soft, 880)) << "soft rings low";
     EXPECT_GT(softSounding, classicSounding) << "soft swells longer";
     EXPECT_LT(digitalSounding, classicSounding) << "digital beeps short";
-    EXPECT_EQ(RingToneSynthesiser::wav(QStringLiteral("quillring")), RingToneSynthesiser::wav(QStringLiteral("ringtone_classic")))
+    EXPECT_EQ(RingToneSynthesiser::wav(QStringLiteral("quillring")),
+              RingToneSynthesiser::wav(QStringLiteral("ringtone_classic")))
         << "the stored default plays the classic ring";
 }
 

@@ -106,8 +106,9 @@ TEST_P(AccessibleActionTest, TheActionDoesWhatAClickDoes)
     QAccessibleActionInterface *actions = control->actionInterface();
     ASSERT_NE(actions, nullptr);
     const QString action = actions->actionNames().constFirst();
-    EXPECT_EQ(action, GetParam().checkable ? QAccessibleActionInterface::toggleAction()
-                                           : QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(action,
+              GetParam().checkable ? QAccessibleActionInterface::toggleAction()
+                                   : QAccessibleActionInterface::pressAction());
 
     actions->doAction(action);
     EXPECT_EQ(made_.clicks->count(), 1);

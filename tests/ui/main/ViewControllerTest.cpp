@@ -173,9 +173,8 @@ TEST_F(MainScreenTest, EveryControlHasANameForScreenReaders)
 TEST_F(MainScreenTest, HeaderConnectionFollowsRetriesRefusalsAndSuccess)
 {
     auto screen = openMainScreen();
-    const auto statusName = [&] {
-        return screen->header()->findChild<QLabel *>("connectionStatusImageView")->accessibleName();
-    };
+    const auto statusName
+        = [&] { return screen->header()->findChild<QLabel *>("connectionStatusImageView")->accessibleName(); };
     EXPECT_EQ(statusName(), text("accessible_connected"));
 
     screen->didFailToRegisterWithError(Error{}, QString(), QStringLiteral("Forbidden"));

@@ -132,8 +132,8 @@ TEST(MRXAudioDevicesVCWithoutServer, EmptyListsSayWhyUnderTheirTitles)
     routing.startAudioManagingEngine();
     MRXAudioDevicesTabVC tabs{routing};
     tabs.show();
-    for (MRXAudioDevicesVC *screen : {static_cast<MRXAudioDevicesVC *>(tabs.playback()),
-                                      static_cast<MRXAudioDevicesVC *>(tabs.capture())}) {
+    for (MRXAudioDevicesVC *screen :
+         {static_cast<MRXAudioDevicesVC *>(tabs.playback()), static_cast<MRXAudioDevicesVC *>(tabs.capture())}) {
         tabs.setCurrentWidget(screen);
         EXPECT_EQ(screen->devicesTableView()->rowCount(), 0);
         EXPECT_TRUE(screen->noDevicesLabel()->isVisible());

@@ -100,12 +100,11 @@ TEST_F(MainTabsTest, AfterSignInTheListHasTheFocusAndTabFollowsTheWindowDownToTh
     ASSERT_NE(contacts, nullptr);
     // The list, or the chosen filter while the list is empty.
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        QWidget *first = contacts->listView()->isVisible()
-            ? static_cast<QWidget *>(contacts->listView())
-            : contacts->filterButton(MRXContactsManager::AllContacts);
+        QWidget *first = contacts->listView()->isVisible() ? static_cast<QWidget *>(contacts->listView())
+                                                           : contacts->filterButton(MRXContactsManager::AllContacts);
         return QApplication::focusWidget() == first;
     })) << "the tab's first useful control, not "
-         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 
     // Tab from the list reaches the tab strip in its order, left to right.
     QList<QWidget *> strip;
