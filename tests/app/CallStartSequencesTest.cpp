@@ -4,6 +4,7 @@
 #include "support/dbusmock/SystemBusMock.h"
 #include "support/peers/KamailioServer.h"
 #include "support/program/AccessibleTree.h"
+#include "support/program/ProgramPeers.h"
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
@@ -53,11 +54,8 @@ protected:
     {
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(pulse_.start());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addNetworkManager());
-        ASSERT_TRUE(systemBus_.addLogind());
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        const QString peers = ProgramPeers::start(server_, systemBus_, nullptr, kamailio_);
+        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
 
         const QString failure
             = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(), [&] { return isRegistered(); });

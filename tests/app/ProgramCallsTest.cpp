@@ -7,6 +7,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 #include "support/program/AccessibleTree.h"
+#include "support/program/ProgramPeers.h"
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
@@ -61,12 +62,8 @@ protected:
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(pulse_.start());
         ASSERT_TRUE(ourSpeaker_.start());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addNetworkManager());
-        ASSERT_TRUE(systemBus_.addLogind());
-        ASSERT_TRUE(notifications_.start());
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
+        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
 
         const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
                                                      [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
