@@ -65,8 +65,10 @@ void PrintTo(const Look &look, std::ostream *out)
 // coordinate or a key. The results are checked where they show: at the far end (a second SIP
 // core behind Kamailio), in its sound, at the registrar, and in the accessible tree. Every
 // state is audited and drawn into build/screenshots/.
-class WorkingDayTest : public ::testing::TestWithParam<Look> {
+class ProgramDayTest : public ::testing::Test {
 protected:
+    virtual Look look() const { return {"keys", "1", false}; }
+
     void SetUp() override
     {
         ASSERT_TRUE(dataDir_.isValid());
@@ -74,13 +76,13 @@ protected:
         const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
         ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
         program_.showAccessibleTree();
-        program_.setEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam().scale));
+        program_.setEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(look().scale));
         ASSERT_TRUE(program_.start(server_, dataDir_.path()));
         ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
         tree_.emplace(program_.processId());
         ASSERT_TRUE(tree_->attach());
         // Asked for less than it allows, the window keeps its smallest size.
-        if (GetParam().smallest)
+        if (look().smallest)
             ASSERT_TRUE(program_.resizeWindow(QSize(1, 1)));
     }
 
@@ -99,7 +101,7 @@ protected:
     // and every one that can be pressed has an action that presses it.
     void audit(const char *state)
     {
-        QString file = QStringLiteral("working_day_%1_%2").arg(QLatin1String(GetParam().what), QLatin1String(state));
+        QString file = QStringLiteral("working_day_%1_%2").arg(QLatin1String(look().what), QLatin1String(state));
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         QTest::qWait(100); // the state's last repaint
         EXPECT_TRUE(saveWindowScreenshot(program_.windowId(), file.toLower()));
@@ -186,6 +188,11 @@ protected:
     std::optional<AccessibleTree> tree_;
     std::optional<LoopbackSipCore> peer_;
     std::shared_ptr<PeerCallRecorder> recorder_ = std::make_shared<PeerCallRecorder>();
+};
+
+class WorkingDayTest : public ProgramDayTest, public ::testing::WithParamInterface<Look> {
+protected:
+    Look look() const override { return GetParam(); }
 };
 
 } // namespace
@@ -371,6 +378,47 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     for (const QString trace : {QStringLiteral("SIP/2.0"), QStringLiteral("-message-"), QStringLiteral("belle-sip")})
         EXPECT_FALSE(console.contains(trace)) << trace.toStdString() << " on the console:\n"
                                               << console.left(2000).toStdString();
+}
+
+// A few steps of the day with real keys through the X server, as a keyboard user takes them.
+TEST_F(ProgramDayTest, KeysAnswerTheWindowAsTheirLabelsAndShortcutsSay)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto window = tree_->window();
+        return window && window->isActive();
+    }));
+    ASSERT_TRUE(program_.typeSignIn(kEmail, kPassword, kAccountText));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_TRUE(tree_->waitFor(kDisplayName));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto list = tree_->find(text("accessible_contacts_list"));
+        return list && list->isFocused();
+    })) << "the contacts list has the focus after sign-in";
+
+    // Escape on the ringing screen declines the call.
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
+    const auto incoming = peer_->core()->invite(QStringLiteral("sip:%1@%2").arg(kSipUser, kRealm).toStdString());
+    ASSERT_TRUE(incoming);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+    const auto answer = tree_->waitForButton(text("answer_call"), text("incoming_call"));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto now = tree_->findMatching(
+            [](const AccessibleTree::Node &node) { return node.name == text("answer_call") && node.isButton(); });
+        return now && now->isFocused();
+    })) << "Answer has the focus while it rings";
+    ASSERT_TRUE(program_.keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return incoming->getState() == linphone::Call::State::Released
+            || incoming->getState() == linphone::Call::State::End;
+    }));
+    EXPECT_EQ(incoming->getErrorInfo()->getProtocolCode(), 603) << "declined";
+
+    // The shortcut the menu shows opens the preferences; Escape closes them.
+    ASSERT_TRUE(program_.keys({QStringLiteral("ctrl+comma")}));
+    EXPECT_TRUE(tree_->waitFor(text("preferences")));
+    ASSERT_TRUE(program_.keys({QStringLiteral("Escape")}));
+    EXPECT_TRUE(tree_->waitForGone(text("preferences")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, WorkingDayTest,
