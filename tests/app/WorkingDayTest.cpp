@@ -81,9 +81,11 @@ protected:
         ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
         tree_.emplace(program_.processId());
         ASSERT_TRUE(tree_->attach());
-        // Asked for less than it allows, the window keeps its smallest size.
-        if (look().smallest)
-            ASSERT_TRUE(program_.resizeWindow(QSize(1, 1)));
+        if (look().smallest) {
+            const QSize smallest = program_.minimumWindowSize();
+            ASSERT_FALSE(smallest.isEmpty());
+            ASSERT_TRUE(program_.resizeWindow(smallest));
+        }
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 ProgramProcess::~ProgramProcess()
@@ -87,6 +88,17 @@ bool ProgramProcess::resizeWindow(const QSize &size)
 {
     return xdotool(
         {QStringLiteral("windowsize"), window_, QString::number(size.width()), QString::number(size.height())});
+}
+
+QSize ProgramProcess::minimumWindowSize() const
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window_, QStringLiteral("WM_NORMAL_HINTS")});
+    if (!xprop.waitForFinished(15000))
+        return {};
+    static const QRegularExpression minimum(QStringLiteral("minimum size: (\\d+) by (\\d+)"));
+    const QRegularExpressionMatch found = minimum.match(QString::fromUtf8(xprop.readAllStandardOutput()));
+    return found.hasMatch() ? QSize(found.captured(1).toInt(), found.captured(2).toInt()) : QSize();
 }
 
 bool ProgramProcess::click(const QPoint &point)

@@ -38,8 +38,10 @@ public:
     // Types text, or presses keys in xdotool's names ("Tab", "Return", "ctrl+q").
     bool type(const QString &text);
     bool keys(const QStringList &names);
-    // Sizes the window from outside, as a window manager would.
+    // Sizes the window from outside, as a window manager would; no window manager runs, so the
+    // smallest size is the one the window asks for in its size hints (read with xprop).
     bool resizeWindow(const QSize &size);
+    QSize minimumWindowSize() const;
     // A left click at that point of the screen.
     bool click(const QPoint &point);
     // From the login window's options screen to the signed-in request, by keyboard only.
