@@ -94,14 +94,18 @@ protected:
         };
     }
 
-    // The retry decision is taken in the same step as the move to WAIT-FOR-RETRY, so once that
-    // state is out and the driver has quit, every event of the decision has been read.
+    // The retry decision is taken in the same step as the failure report, so once the driver has
+    // quit every event of the decision has been read: the attempt ended, nothing waits to retry.
     void expectNoReconnectionScheduled()
     {
-        expectEvent(DriverProcess::connection("WAIT-FOR-RETRY"));
         ASSERT_EQ(driver_.quit(), 0);
         started_ = false;
-        EXPECT_FALSE(hasEvent(reconnectionScheduled())) << describe(driver_.events()).toStdString();
+        const QList<QJsonObject> events = driver_.events();
+        EXPECT_FALSE(hasEvent(reconnectionScheduled())) << describe(events).toStdString();
+        const auto failure = std::find_if(events.begin(), events.end(), DriverProcess::event("error"));
+        const auto next = std::find_if(failure, events.end(), DriverProcess::event("connection"));
+        ASSERT_NE(next, events.end()) << describe(events).toStdString();
+        EXPECT_EQ(next->value("state").toString(), "IDLE") << describe(events).toStdString();
     }
 
     std::unique_ptr<LoopbackSipCore> registeredPeer(const std::shared_ptr<PeerCallRecorder> &recorder)
