@@ -103,9 +103,11 @@ protected:
         const QList<QJsonObject> events = driver_.events();
         EXPECT_FALSE(hasEvent(reconnectionScheduled())) << describe(events).toStdString();
         const auto failure = std::find_if(events.begin(), events.end(), DriverProcess::event("error"));
-        const auto next = std::find_if(failure, events.end(), DriverProcess::event("connection"));
-        ASSERT_NE(next, events.end()) << describe(events).toStdString();
-        EXPECT_EQ(next->value("state").toString(), "IDLE") << describe(events).toStdString();
+        ASSERT_NE(failure, events.end()) << describe(events).toStdString();
+        EXPECT_TRUE(std::any_of(failure, events.end(), DriverProcess::connection("IDLE")))
+            << describe(events).toStdString();
+        EXPECT_FALSE(std::any_of(failure, events.end(), DriverProcess::connection("WAIT-FOR-RETRY")))
+            << describe(events).toStdString();
     }
 
     std::unique_ptr<LoopbackSipCore> registeredPeer(const std::shared_ptr<PeerCallRecorder> &recorder)
