@@ -1,0 +1,181 @@
+#include "support/FakeKazooServer.h"
+#include "support/dbusmock/SystemBusMock.h"
+#include "support/peers/KamailioServer.h"
+#include "support/peers/SippScenario.h"
+#include "support/program/AccessibleTree.h"
+#include "support/program/ProgramProcess.h"
+#include "support/program/ProvisionedUser.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+using namespace ProvisionedUser;
+
+// One second of back-off lasts this long here: the waits are 0.5, 1 and 1.5 s.
+const QString kBackOffSecondMs = QStringLiteral("50");
+
+// Sign-ins of the real program under Xvfb that must come through what a back-end or a registrar
+// may answer after an outage or a crash: the fake Kazoo server on 127.0.0.1:443, Kamailio or sipp
+// as the registrar, each case in a network namespace of its own. The user signs in once by keyboard
+// with "stay signed in", so every later start signs in by itself.
+class SignInRecoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataDir_.isValid());
+        ASSERT_TRUE(server_.start(443));
+        ASSERT_TRUE(systemBus_.start());
+        ASSERT_TRUE(systemBus_.addNetworkManager());
+        ASSERT_TRUE(systemBus_.addLogind());
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && program_)
+            std::cerr << program_->standardError().right(6000).toStdString();
+    }
+
+    // A start of the program on the test's data folder.
+    void start()
+    {
+        program_.emplace();
+        program_->showAccessibleTree();
+        ASSERT_TRUE(program_->start(server_, dataDir_.path(), {"--back-off-second-ms", kBackOffSecondMs}));
+        ASSERT_TRUE(program_->waitForWindow()) << program_->standardError().toStdString();
+        tree_.emplace(program_->processId());
+        ASSERT_TRUE(tree_->attach());
+    }
+
+    // The login form by keyboard, "stay signed in" ticked.
+    void signInStayingSignedIn()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto window = tree_->window();
+            return window && window->isActive();
+        }));
+        ASSERT_TRUE(program_->keys({"Tab", "space"}));
+        ASSERT_TRUE(program_->type(kEmail) && program_->keys({"Tab"}) && program_->type(kPassword)
+                    && program_->keys({"Tab"}) && program_->type(kAccountText));
+        ASSERT_TRUE(program_->keys({"Tab", "space", "Tab", "space"}));
+    }
+
+    // The header names the user once signed in.
+    void expectSignedInWindow() { EXPECT_TRUE(tree_->waitFor(kDisplayName, {}, 20000)); }
+
+    void quit()
+    {
+        ASSERT_TRUE(program_->keys({"ctrl+q"}));
+        ASSERT_TRUE(program_->waitForExit());
+    }
+
+    void killHard()
+    {
+        ASSERT_EQ(::kill(pid_t(program_->processId()), SIGKILL), 0);
+        ASSERT_TRUE(program_->waitForExit());
+    }
+
+    QTemporaryDir dataDir_;
+    SystemBusMock systemBus_;
+    FakeKazooServer server_;
+    std::optional<ProgramProcess> program_;
+    std::optional<AccessibleTree> tree_;
+};
+
+} // namespace
+
+TEST_F(SignInRecoveryTest, BrokenAnswersAreRetriedUntilTheBackEndAnswersAgain)
+{
+    KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
+    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // The next start meets a cut answer, then a redirect, then a web page; each failure is told
+    // and backed off, and the back-end comes right again during the third wait.
+    const QString auth = QStringLiteral("PUT /v1/user_auth");
+    const int authsBefore = server_.requestsTo("/v1/user_auth").size();
+    server_.setSwitch(auth, QJsonObject{{"fault", "cut"}});
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QList<QJsonObject> next{QJsonObject{{"fault", "redirect"}}, QJsonObject{{"fault", "html"}}, QJsonObject()};
+    for (int step = 0; step < next.size(); ++step) {
+        const QString wait = QStringLiteral("Retrying duration:%1").arg(10 * (step + 1));
+        ASSERT_TRUE(program_->waitForLogLine(wait)) << wait.toStdString();
+        if (next.at(step).isEmpty())
+            server_.clearSwitches();
+        else
+            server_.setSwitch(auth, next.at(step));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 4) << "signed in at the first try after";
+    EXPECT_FALSE(program_->standardError().contains("Retrying duration:40"));
+}
+
+TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
+{
+    KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
+    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+
+    // Twenty ends without a goodbye. Each start registers from a new TCP port, so its contact is a
+    // new one: only the instance id tells the registrar that it replaces the binding before.
+    constexpr int kStarts = 20;
+    for (int i = 1; i <= kStarts; ++i) {
+        SCOPED_TRACE(i);
+        const QStringList before = kamailio.bindings(kSipUser);
+        ASSERT_NO_FATAL_FAILURE(killHard());
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList contacts = kamailio.bindings(kSipUser);
+                return std::any_of(contacts.begin(), contacts.end(),
+                                   [&](const QString &contact) { return !before.contains(contact); });
+            },
+            20000))
+            << kamailio.bindings(kSipUser).join('\n').toStdString();
+        EXPECT_EQ(kamailio.bindings(kSipUser).size(), 1) << kamailio.bindings(kSipUser).join('\n').toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+}
+
+TEST_F(SignInRecoveryTest, RegistrarAnswerListingAHundredContactsIsAccepted)
+{
+    // Ours and 99 others, each as a registrar lists a binding with its instance id and GRUUs.
+    QStringList others;
+    for (int i = 0; i < 99; ++i) {
+        const QString instance = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        others << QStringLiteral("Contact: <sip:%1@127.0.0.1:%2;transport=tcp>;expires=3600;"
+                                 "+sip.instance=\"<urn:uuid:%3>\";reg-id=1;"
+                                 "pub-gruu=\"sip:%1@%4;gr=urn:uuid:%3\";temp-gruu=\"sip:tgruu.%5@%4;gr\"")
+                      .arg(kSipUser)
+                      .arg(40000 + i)
+                      .arg(instance, kRealm, QUuid::createUuid().toString(QUuid::Id128));
+    }
+    SippScenario registrar(QStringLiteral("registrar_many_contacts.xml"), KamailioServer::kPort,
+                           {{QStringLiteral("expires"), QStringLiteral("3600")},
+                            {QStringLiteral("other_contacts"), others.join('\n')}});
+    ASSERT_TRUE(registrar.start());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
+
+    ASSERT_TRUE(registrar.waitForMessages(QStringLiteral("SIP/2.0 200"), 1, std::chrono::seconds(20)));
+    const QString answer = registrar.messagesStartingWith(QStringLiteral("SIP/2.0 200")).first();
+    EXPECT_EQ(answer.count(QStringLiteral("\nContact:")), 100);
+    EXPECT_GE(answer.size(), 28 * 1024) << "about 30 KB";
+    EXPECT_TRUE(program_->waitForLogLine(QStringLiteral("sipDidSuccessfulyRegister")));
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    EXPECT_EQ(registrar.messagesStartingWith(QStringLiteral("REGISTER")).size(), 1) << "no REGISTER sent again";
+}
