@@ -122,6 +122,28 @@ TEST_F(SignInRecoveryTest, BrokenAnswersAreRetriedUntilTheBackEndAnswersAgain)
     EXPECT_FALSE(program_->standardError().contains("Retrying duration:40"));
 }
 
+TEST_F(SignInRecoveryTest, BrokenAnswerWhileReconnectingAfterAnOutageIsRetried)
+{
+    KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
+    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+
+    // The back-end is still half down when the network comes back.
+    ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    server_.setSwitch(QStringLiteral("PUT /v1/user_auth"), QJsonObject{{"fault", "cut"}});
+    const int authsBefore = server_.requestsTo("/v1/user_auth").size();
+    ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkConnectedGlobal));
+    ASSERT_TRUE(program_->waitForLogLine(QStringLiteral("Retrying duration:10")));
+    server_.clearSwitches();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 2);
+}
+
 TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
 {
     KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
