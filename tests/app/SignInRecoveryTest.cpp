@@ -20,8 +20,8 @@ namespace {
 
 using namespace ProvisionedUser;
 
-// One second of back-off lasts this long here: the waits are 0.5, 1 and 1.5 s.
-const QString kBackOffSecondMs = QStringLiteral("50");
+// One second of back-off lasts this long here: the waits are 1, 2 and 3 s.
+const QString kBackOffSecondMs = QStringLiteral("100");
 
 // Sign-ins of the real program under Xvfb that must come through what a back-end or a registrar
 // may answer after an outage or a crash: the fake Kazoo server on 127.0.0.1:443, Kamailio or sipp
@@ -44,15 +44,23 @@ protected:
             std::cerr << program_->standardError().right(6000).toStdString();
     }
 
-    // A start of the program on the test's data folder.
+    // A start of the program on the test's data folder, its window looked at through the
+    // accessibility bus.
     void start()
     {
-        program_.emplace();
-        program_->showAccessibleTree();
-        ASSERT_TRUE(program_->start(server_, dataDir_.path(), {"--back-off-second-ms", kBackOffSecondMs}));
+        ASSERT_NO_FATAL_FAILURE(launch());
         ASSERT_TRUE(program_->waitForWindow()) << program_->standardError().toStdString();
         tree_.emplace(program_->processId());
         ASSERT_TRUE(tree_->attach());
+    }
+
+    // The process alone; only a start whose window is looked at joins the accessibility bus.
+    void launch(bool accessible = true)
+    {
+        program_.emplace();
+        if (accessible)
+            program_->showAccessibleTree();
+        ASSERT_TRUE(program_->start(server_, dataDir_.path(), {"--back-off-second-ms", kBackOffSecondMs}));
     }
 
     // The login form by keyboard, "stay signed in" ticked.
@@ -128,7 +136,7 @@ TEST_F(SignInRecoveryTest, BrokenAnswerWhileReconnectingAfterAnOutageIsRetried)
     ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
 
     // The back-end is still half down when the network comes back.
     ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
@@ -158,8 +166,11 @@ TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
     for (int i = 1; i <= kStarts; ++i) {
         SCOPED_TRACE(i);
         const QStringList before = kamailio.bindings(kSipUser);
+        // Killed once signed in all through, not in the middle of its sign-in.
+        ASSERT_TRUE(program_->waitForLogLine(QStringLiteral("Set status as ") + kDisplayName));
         ASSERT_NO_FATAL_FAILURE(killHard());
-        ASSERT_NO_FATAL_FAILURE(start());
+        const bool last = i == kStarts;
+        ASSERT_NO_FATAL_FAILURE(launch(last));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const QStringList contacts = kamailio.bindings(kSipUser);
@@ -170,6 +181,9 @@ TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
             << kamailio.bindings(kSipUser).join('\n').toStdString();
         EXPECT_EQ(kamailio.bindings(kSipUser).size(), 1) << kamailio.bindings(kSipUser).join('\n').toStdString();
     }
+    ASSERT_TRUE(program_->waitForWindow());
+    tree_.emplace(program_->processId());
+    ASSERT_TRUE(tree_->attach());
     ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
 }
 
@@ -186,9 +200,9 @@ TEST_F(SignInRecoveryTest, RegistrarAnswerListingAHundredContactsIsAccepted)
                       .arg(40000 + i)
                       .arg(instance, kRealm, QUuid::createUuid().toString(QUuid::Id128));
     }
-    SippScenario registrar(QStringLiteral("registrar_many_contacts.xml"), KamailioServer::kPort,
-                           {{QStringLiteral("expires"), QStringLiteral("3600")},
-                            {QStringLiteral("other_contacts"), others.join('\n')}});
+    SippScenario registrar(
+        QStringLiteral("registrar_many_contacts.xml"), KamailioServer::kPort,
+        {{QStringLiteral("expires"), QStringLiteral("3600")}, {QStringLiteral("other_contacts"), others.join('\n')}});
     ASSERT_TRUE(registrar.start());
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());

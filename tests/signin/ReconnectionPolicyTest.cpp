@@ -57,7 +57,6 @@ TEST(ReconnectionPolicy, RetryGate)
         {true, 5001, true, SignInModeEmail, false}, {true, 5002, true, SignInModeEmail, false},
         {true, 0, true, SignInModeEmail, true},     {true, -1001, true, SignInModeEmail, true},
         {true, -1003, true, SignInModeEmail, true}, {true, -1009, true, SignInModeEmail, true},
-        // A failure with a 2xx or 3xx status brought no usable answer.
         {true, 200, true, SignInModeEmail, true},   {true, 204, true, SignInModeToken, true},
         {true, 301, true, SignInModeEmail, true},   {true, 302, true, SignInModeToken, true},
         {true, 399, true, SignInModeEmail, true},   {true, 302, false, SignInModeEmail, false},

@@ -153,11 +153,13 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
     const QJsonObject cut{{"fault", "cut"}};
     const QJsonObject redirect{{"fault", "redirect"}};
     const QJsonObject html{{"fault", "html"}};
+    const auto withEnvelope = [](int status) {
+        return QJsonObject{{"status", status}, {"answer", "error_text_message.json"}};
+    };
     const Case cases[] = {
         {"401", 1, auth, {{"status", 401}}, 401, "invalid_username_or_password", false},
-        {"400 envelope", 1, auth, {{"status", 400}, {"answer", "error_text_message.json"}}, 400, "login_failed", false},
-        {"404 envelope", 1, auth, {{"status", 404}, {"answer", "error_text_message.json"}}, 404,
-         "server_not_reachable", false},
+        {"400 envelope", 1, auth, withEnvelope(400), 400, "login_failed", false},
+        {"404 envelope", 1, auth, withEnvelope(404), 404, "server_not_reachable", false},
         {"500 e-mail", 1, auth, {{"status", 500}}, 500, "login_failed", true},
         {"500 token", 2, tokenInfo, {{"status", 500}}, 500, "no_account", false},
         {"503", 1, auth, {{"status", 503}}, 503, "sip_error_503", true},
@@ -186,8 +188,7 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
             manager_->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
         ASSERT_TRUE(waitForFailure());
         EXPECT_EQ(delegate_.calls.value(0), failure(c.code, c.key));
-        EXPECT_EQ(manager_->currentConnectionState(),
-                  c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
+        EXPECT_EQ(manager_->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
         EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
         EXPECT_EQ(delegate_.calls.contains("retry"), c.retried);
     }
