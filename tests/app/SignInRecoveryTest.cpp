@@ -76,6 +76,15 @@ protected:
         ASSERT_TRUE(program_->keys({"Tab", "space", "Tab", "space"}));
     }
 
+    // Kamailio as the registrar, and a first start signed in by keyboard.
+    void signInWithKamailio()
+    {
+        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
+        ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    }
+
     // The header names the user once signed in.
     void expectSignedInWindow() { EXPECT_TRUE(tree_->waitFor(kDisplayName, {}, 20000)); }
 
@@ -94,6 +103,7 @@ protected:
     QTemporaryDir dataDir_;
     SystemBusMock systemBus_;
     FakeKazooServer server_;
+    KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
     std::optional<ProgramProcess> program_;
     std::optional<AccessibleTree> tree_;
 };
@@ -102,11 +112,7 @@ protected:
 
 TEST_F(SignInRecoveryTest, BrokenAnswersAreRetriedUntilTheBackEndAnswersAgain)
 {
-    KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
-    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
-    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    ASSERT_NO_FATAL_FAILURE(signInWithKamailio());
     ASSERT_NO_FATAL_FAILURE(quit());
 
     // The next start meets a cut answer, then a redirect, then a web page; each failure is told
@@ -124,7 +130,7 @@ TEST_F(SignInRecoveryTest, BrokenAnswersAreRetriedUntilTheBackEndAnswersAgain)
         else
             server_.setSwitch(auth, next.at(step));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
     ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
     EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 4) << "signed in at the first try after";
     EXPECT_FALSE(program_->standardError().contains("Retrying duration:40"));
@@ -132,40 +138,32 @@ TEST_F(SignInRecoveryTest, BrokenAnswersAreRetriedUntilTheBackEndAnswersAgain)
 
 TEST_F(SignInRecoveryTest, BrokenAnswerWhileReconnectingAfterAnOutageIsRetried)
 {
-    KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
-    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
-    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    ASSERT_NO_FATAL_FAILURE(signInWithKamailio());
 
     // The back-end is still half down when the network comes back.
     ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
     server_.setSwitch(QStringLiteral("PUT /v1/user_auth"), QJsonObject{{"fault", "cut"}});
     const int authsBefore = server_.requestsTo("/v1/user_auth").size();
     ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkConnectedGlobal));
     ASSERT_TRUE(program_->waitForLogLine(QStringLiteral("Retrying duration:10")));
     server_.clearSwitches();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
     ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
     EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 2);
 }
 
 TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
 {
-    KamailioServer kamailio{{{kSipUser, kSipPassword}}, kRealm};
-    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(signInWithKamailio());
 
     // Twenty ends without a goodbye. Each start registers from a new TCP port, so its contact is a
     // new one: only the instance id tells the registrar that it replaces the binding before.
     constexpr int kStarts = 20;
     for (int i = 1; i <= kStarts; ++i) {
         SCOPED_TRACE(i);
-        const QStringList before = kamailio.bindings(kSipUser);
+        const QStringList before = kamailio_.bindings(kSipUser);
         // Killed once signed in all through, not in the middle of its sign-in.
         ASSERT_TRUE(program_->waitForLogLine(QStringLiteral("Set status as ") + kDisplayName));
         ASSERT_NO_FATAL_FAILURE(killHard());
@@ -173,13 +171,13 @@ TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
         ASSERT_NO_FATAL_FAILURE(launch(last));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                const QStringList contacts = kamailio.bindings(kSipUser);
+                const QStringList contacts = kamailio_.bindings(kSipUser);
                 return std::any_of(contacts.begin(), contacts.end(),
                                    [&](const QString &contact) { return !before.contains(contact); });
             },
             20000))
-            << kamailio.bindings(kSipUser).join('\n').toStdString();
-        EXPECT_EQ(kamailio.bindings(kSipUser).size(), 1) << kamailio.bindings(kSipUser).join('\n').toStdString();
+            << kamailio_.bindings(kSipUser).join('\n').toStdString();
+        EXPECT_EQ(kamailio_.bindings(kSipUser).size(), 1) << kamailio_.bindings(kSipUser).join('\n').toStdString();
     }
     ASSERT_TRUE(program_->waitForWindow());
     tree_.emplace(program_->processId());
