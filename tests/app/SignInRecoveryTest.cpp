@@ -1,3 +1,4 @@
+#include "base/StringTable.h"
 #include "support/FakeKazooServer.h"
 #include "support/dbusmock/SystemBusMock.h"
 #include "support/peers/KamailioServer.h"
@@ -25,8 +26,8 @@ const QString kBackOffSecondMs = QStringLiteral("100");
 
 // Sign-ins of the real program under Xvfb that must come through what a back-end or a registrar
 // may answer after an outage or a crash: the fake Kazoo server on 127.0.0.1:443, Kamailio or sipp
-// as the registrar, each case in a network namespace of its own. The user signs in once by keyboard
-// with "stay signed in", so every later start signs in by itself.
+// as the registrar, each case in a network namespace of its own. The user signs in once through the
+// login form with "stay signed in", so every later start signs in by itself.
 class SignInRecoveryTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,20 +64,32 @@ protected:
         ASSERT_TRUE(program_->start(server_, dataDir_.path(), {"--back-off-second-ms", kBackOffSecondMs}));
     }
 
-    // The login form by keyboard, "stay signed in" ticked.
+    // The login form filled and sent through the accessibility bus, "stay signed in" ticked.
     void signInStayingSignedIn()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const auto window = tree_->window();
-            return window && window->isActive();
-        }));
-        ASSERT_TRUE(program_->keys({"Tab", "space"}));
-        ASSERT_TRUE(program_->type(kEmail) && program_->keys({"Tab"}) && program_->type(kPassword)
-                    && program_->keys({"Tab"}) && program_->type(kAccountText));
-        ASSERT_TRUE(program_->keys({"Tab", "space", "Tab", "space"}));
+        const auto link = tree_->waitFor(StringTable::text(QStringLiteral("explicit_configuration")));
+        ASSERT_TRUE(link);
+        if (!tree_->press(*link)) {
+            // No action on the link: reached as a keyboard user does, once the window has the focus.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const auto window = tree_->window();
+                return window && window->isActive();
+            }));
+            ASSERT_TRUE(program_->keys({"Tab", "space"}));
+        }
+        const QList<std::pair<QString, QString>> fields{
+            {"email_label", kEmail}, {"password_label", kPassword}, {"account_label", kAccountText}};
+        for (const auto &[label, value] : fields) {
+            const auto field = tree_->waitFor(StringTable::text(label));
+            ASSERT_TRUE(field && tree_->setText(*field, value)) << label.toStdString();
+        }
+        for (const QString &key : {QStringLiteral("stay_signed_in"), QStringLiteral("login")}) {
+            const auto control = tree_->waitForButton(StringTable::text(key));
+            ASSERT_TRUE(control && tree_->press(*control)) << key.toStdString();
+        }
     }
 
-    // Kamailio as the registrar, and a first start signed in by keyboard.
+    // Kamailio as the registrar, and a first start signed in through the login form.
     void signInWithKamailio()
     {
         ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
