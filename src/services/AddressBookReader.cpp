@@ -40,8 +40,9 @@ QList<UserPtr> AddressBookReader::read(const QString &folder)
         APP_LOG_INFO(QStringLiteral("No address book at %1").arg(folder));
         return contacts;
     }
+    // FIFOs, devices and unreadable files are listed too, so their refusal is logged.
     const QFileInfoList files = directory.entryInfoList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
-                                                        QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+                                                        QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &info : files) {
         QString error;
         const auto bytes = StoredFile::read(info.absoluteFilePath(), kMaximumFileSize, &error);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 
 #include <sys/stat.h>
@@ -22,6 +23,11 @@ struct StoredFileCase {
     std::optional<QByteArray> expected;
     const char *reason; // part of the error when refused
 };
+
+void PrintTo(const StoredFileCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -74,6 +74,14 @@ protected:
         return outcome;
     }
 
+    std::optional<bool> save(const QString &destination)
+    {
+        std::optional<bool> outcome;
+        ProblemReport(*logs_, mail_).downloadLog(destination, [&](bool ok) { outcome = ok; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome;
+    }
+
     QTemporaryDir root_;
     QString dataFolder_;
     QByteArray savedPath_;
@@ -137,7 +145,7 @@ TEST_F(ProblemReportTest, EnvironmentFileIsReplacedOnEveryReport)
 
 TEST_F(ProblemReportTest, CancelledSaveNeitherZipsNorCopies)
 {
-    EXPECT_FALSE(ProblemReport(*logs_, mail_).downloadLog(QString()));
+    EXPECT_EQ(save(QString()), false);
     EXPECT_FALSE(QFile::exists(MRXLogManager::getZipFileDirectory()));
 }
 
@@ -148,7 +156,7 @@ TEST_F(ProblemReportTest, SaveReplacesAnExistingFile)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("an older file the user agreed to replace");
     existing.close();
-    ASSERT_TRUE(ProblemReport(*logs_, mail_).downloadLog(destination));
+    ASSERT_EQ(save(destination), true);
     EXPECT_EQ(readFile(destination), readFile(MRXLogManager::getZipFileDirectory()));
     EXPECT_TRUE(zipEntries(destination).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
 }
@@ -164,6 +172,7 @@ TEST_F(ProblemReportTest, ViewSavesWhereTheUserChoseAndNothingWhenCancelled)
 
     chosen = root_.filePath(QStringLiteral("chosen.logs"));
     view.downloadLogsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen); }, 10000)) << "saved whole, at once";
     EXPECT_TRUE(zipEntries(chosen).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
 }
 

@@ -33,8 +33,9 @@ QStringList ProgramProcess::argumentsFor(const FakeKazooServer &server, const QS
 bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra)
 {
     dataDir_ = dataDir;
-    process_.setProgram(binary());
-    process_.setArguments(argumentsFor(server, dataDir) + extra);
+    const QStringList arguments = launcher_ + QStringList{binary()} + argumentsFor(server, dataDir) + extra;
+    process_.setProgram(arguments.first());
+    process_.setArguments(arguments.mid(1));
     if (accessible_) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -110,7 +111,7 @@ bool ProgramProcess::waitForLogLine(const QString &text, std::chrono::millisecon
 QString ProgramProcess::standardError()
 {
     standardError_ += QString::fromUtf8(process_.readAllStandardError());
-    return standardError_;
+    return standardError_ + logFileText();
 }
 
 bool ProgramProcess::waitForExit(std::chrono::milliseconds timeout)
