@@ -63,9 +63,7 @@ protected:
         ASSERT_TRUE(pulse_.start());
         ASSERT_TRUE(ourSpeaker_.start());
         ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addNetworkManager());
-        ASSERT_TRUE(systemBus_.addLogind());
+        ASSERT_TRUE(systemBus_.startForTheProgram());
         ASSERT_TRUE(notifications_.start());
         ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
 
