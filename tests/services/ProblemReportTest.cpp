@@ -185,3 +185,23 @@ TEST_F(ProblemReportTest, ViewSendsToTheSupportAddress)
     EXPECT_EQ(arguments.value(arguments.size() - 1), "help@example.test");
     EXPECT_EQ(arguments.value(2), StringTable::text(QStringLiteral("problem_report_mail_subject")));
 }
+
+TEST_F(ProblemReportTest, ViewSaysOnceWhenALogFileCouldNotBeWritten)
+{
+    {
+        MRXProblemReportViewController view(*logs_, QStringLiteral("support@example.test"));
+        EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("unwritableLogNotice")), nullptr);
+    }
+    logs_.reset();
+    ASSERT_TRUE(QDir(MRXLogManager::getApplicationLogDirectory()).removeRecursively());
+    QFile blocker(QDir(dataFolder_).filePath(QStringLiteral("Telvo-Dizoze/Logs")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the log folder belongs";
+    blocker.close();
+    logs_.emplace();
+    MRXProblemReportViewController view(*logs_, QStringLiteral("support@example.test"));
+    const auto *notice = view.findChild<QLabel *>(QStringLiteral("unwritableLogNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(),
+              StringTable::text(QStringLiteral("problem_report_logs_unwritable")).arg(logs_->unwritableLogFile()));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("telvo-office.log")));
+}
