@@ -99,8 +99,8 @@ qint64 peakMemoryKb(qint64 pid)
     return -1;
 }
 
-// The program in the start-up window with nothing signed in stays well under this.
-constexpr qint64 kUsualMemoryKb = 400 * 1024;
+// The program in the start-up window with nothing signed in takes about 80 MB at its peak.
+constexpr qint64 kUsualMemoryKb = 200 * 1024;
 
 class StoredFilesProgramTest : public ::testing::TestWithParam<StoredFileCase> {
 protected:
