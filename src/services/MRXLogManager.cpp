@@ -93,8 +93,7 @@ std::shared_ptr<spdlog::logger> makeRollingFileLogger(const std::string &name, c
         // A full disk fails every line: say so once, not once a second as spdlog would.
         logger->set_error_handler([path, told = std::make_shared<std::atomic<bool>>(false)](const std::string &what) {
             if (!told->exchange(true))
-                std::fprintf(stderr, "Telvo Office cannot write its log file %s: %s\n", qPrintable(path),
-                             what.c_str());
+                std::fprintf(stderr, "Telvo Office cannot write its log file %s: %s\n", qPrintable(path), what.c_str());
         });
         return logger;
     } catch (const spdlog::spdlog_ex &failure) {

@@ -63,8 +63,9 @@ bool ProblemReport::createZipFile()
 void ProblemReport::reportProblem(std::function<void(bool)> done)
 {
     ProblemReport report = *this;
-    QtConcurrent::run([report]() mutable { return report.createZipFile(); })
-        .then(QCoreApplication::instance(), [report, done](bool zipped) { report.mailArchive(zipped, done); });
+    QtConcurrent::run([report]() mutable {
+        return report.createZipFile();
+    }).then(QCoreApplication::instance(), [report, done](bool zipped) { report.mailArchive(zipped, done); });
 }
 
 void ProblemReport::mailArchive(bool zipped, const std::function<void(bool)> &done) const
@@ -121,8 +122,9 @@ void ProblemReport::downloadLog(const QString &destination, std::function<void(b
         return;
     }
     ProblemReport report = *this;
-    QtConcurrent::run([report, destination]() mutable { return report.saveArchive(destination); })
-        .then(QCoreApplication::instance(), finish);
+    QtConcurrent::run([report, destination]() mutable {
+        return report.saveArchive(destination);
+    }).then(QCoreApplication::instance(), finish);
 }
 
 bool ProblemReport::saveArchive(const QString &destination)

@@ -53,11 +53,12 @@ AppDelegate::AppDelegate(const ScreenEnvironment &environment, Services services
     , services_(std::move(services))
     , window_(new CustomWindow)
 {
-    NotificationCenter::defaultCenter().addObserver(this, WriteFailure::kNotificationName, [this](const Notification &) {
-        if (auto *screen = window_->rootScreen())
-            screen->showToastWithMessage(StringTable::text(QStringLiteral("stored_file_write_failed")), false,
-                                         MRXToastTypePlain, 0);
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, WriteFailure::kNotificationName, [this](const Notification &) {
+            if (auto *screen = window_->rootScreen())
+                screen->showToastWithMessage(StringTable::text(QStringLiteral("stored_file_write_failed")), false,
+                                             MRXToastTypePlain, 0);
+        });
 }
 
 AppDelegate::~AppDelegate()

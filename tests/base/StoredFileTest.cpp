@@ -42,7 +42,7 @@ bool makeFifo(const QString &path)
 
 const QString kName = QStringLiteral("file");
 
-class StoredFileRead : public ::testing::TestWithParam<StoredFileCase> {};
+class StoredFileRead : public ::testing::TestWithParam<StoredFileCase> { };
 
 TEST_P(StoredFileRead, EndsAtOnceWithTheBytesOrTheReason)
 {
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoredFileRead,
     ::testing::Values(
         StoredFileCase{"small file", [](const QDir &d) { return writeFile(d.filePath(kName), "hello"); }, "hello", ""},
-        StoredFileCase{"empty file", [](const QDir &d) { return writeFile(d.filePath(kName), ""); }, QByteArray(),
-                       ""},
+        StoredFileCase{"empty file", [](const QDir &d) { return writeFile(d.filePath(kName), ""); }, QByteArray(), ""},
         StoredFileCase{"file of exactly the limit",
                        [](const QDir &d) { return writeFile(d.filePath(kName), QByteArray(kLimit, 'x')); },
                        QByteArray(kLimit, 'x'), ""},
@@ -74,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                                && QFile::link(d.filePath("target"), d.filePath(kName));
                        },
                        "linked", ""},
-        StoredFileCase{"FIFO without a writer", [](const QDir &d) { return makeFifo(d.filePath(kName)); },
-                       std::nullopt, "FIFO"},
+        StoredFileCase{"FIFO without a writer", [](const QDir &d) { return makeFifo(d.filePath(kName)); }, std::nullopt,
+                       "FIFO"},
         StoredFileCase{"link to a FIFO",
                        [](const QDir &d) {
                            return makeFifo(d.filePath("pipe")) && QFile::link(d.filePath("pipe"), d.filePath(kName));
@@ -88,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredFileCase{"folder", [](const QDir &d) { return d.mkdir(kName); }, std::nullopt, "folder"},
         StoredFileCase{"missing file", [](const QDir &) { return true; }, std::nullopt, "No such file"},
         StoredFileCase{"dangling link",
-                       [](const QDir &d) { return QFile::link(d.filePath("gone"), d.filePath(kName)); },
-                       std::nullopt, "No such file"}),
+                       [](const QDir &d) { return QFile::link(d.filePath("gone"), d.filePath(kName)); }, std::nullopt,
+                       "No such file"}),
     CaseName());
 
 TEST(StoredFile, SettingsLikeFilesMayBeAbsentOrRegularOnly)

@@ -116,8 +116,9 @@ TEST_F(SingleInstanceGuardTest, WithoutRuntimeFolderAPrivateCacheFolderIsUsedOrR
         SingleInstanceGuard guard("telvo-test");
         EXPECT_TRUE(guard.becomePrimary());
         EXPECT_EQ(QFileInfo(guard.socketPath()).path(), own);
-        EXPECT_EQ(QFileInfo(own).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                   | QFile::ExeOther | QFile::WriteGroup | QFile::WriteOther),
+        EXPECT_EQ(QFileInfo(own).permissions()
+                      & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteGroup
+                         | QFile::WriteOther),
                   QFile::Permissions());
     }
     ASSERT_TRUE(QDir(own).removeRecursively());

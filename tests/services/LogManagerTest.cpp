@@ -374,7 +374,7 @@ void PrintTo(const UnopenableLogCase &c, std::ostream *out)
     *out << c.what;
 }
 
-class UnopenableLogFile : public LogManagerTest, public ::testing::WithParamInterface<UnopenableLogCase> {};
+class UnopenableLogFile : public LogManagerTest, public ::testing::WithParamInterface<UnopenableLogCase> { };
 
 TEST_P(UnopenableLogFile, LeavesTheProgramRunningAndLoggingToTheConsole)
 {
@@ -401,10 +401,10 @@ TEST_P(UnopenableLogFile, LeavesTheProgramRunningAndLoggingToTheConsole)
     EXPECT_TRUE(text.contains(QLatin1String(c.lostLine))) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnopenableLogFile,
-                         ::testing::Values(UnopenableLogCase{"Logs is a file", "Telvo-Dizoze/Logs/", "application line"},
-                                           UnopenableLogCase{"log file is a folder",
-                                                             "Telvo-Dizoze/Logs/telvo-office.log", "application line"},
-                                           UnopenableLogCase{"SIP log file is a folder", "Telvo-Dizoze/SIP/sip.log",
-                                                             "sip line"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenableLogFile,
+    ::testing::Values(UnopenableLogCase{"Logs is a file", "Telvo-Dizoze/Logs/", "application line"},
+                      UnopenableLogCase{"log file is a folder", "Telvo-Dizoze/Logs/telvo-office.log",
+                                        "application line"},
+                      UnopenableLogCase{"SIP log file is a folder", "Telvo-Dizoze/SIP/sip.log", "sip line"}),
+    CaseName());

@@ -11,9 +11,9 @@ const QString kFill = QStringLiteral("cat /dev/zero > \"$data/fill\" 2>/dev/null
 QByteArray runInNamespaceOf(qint64 processId, const QString &script, const QString &argument, bool *ok = nullptr)
 {
     QProcess shell;
-    shell.start(QStringLiteral("nsenter"), {QStringLiteral("-t"), QString::number(processId), QStringLiteral("-m"),
-                                            QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                            QStringLiteral("sh"), argument});
+    shell.start(QStringLiteral("nsenter"),
+                {QStringLiteral("-t"), QString::number(processId), QStringLiteral("-m"), QStringLiteral("--"),
+                 QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), argument});
     const bool finished = shell.waitForFinished(30000) && shell.exitCode() == 0;
     if (ok)
         *ok = finished;
@@ -24,13 +24,17 @@ QByteArray runInNamespaceOf(qint64 processId, const QString &script, const QStri
 
 QStringList launcher(const QString &dataDir, bool filled)
 {
-    return {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("sh"),
+    return {QStringLiteral("unshare"),
+            QStringLiteral("-m"),
+            QStringLiteral("--"),
+            QStringLiteral("sh"),
             QStringLiteral("-c"),
             QStringLiteral("set -e; data=$1; shift; ca=$(cat \"$data/test-ca.pem\"); "
                            "mount -t tmpfs -o size=4m,mode=700 tmpfs \"$data\"; "
                            "printf '%s\\n' \"$ca\" > \"$data/test-ca.pem\"; ")
                 + (filled ? kFill : QString()) + QStringLiteral("exec \"$@\""),
-            QStringLiteral("sh"), dataDir};
+            QStringLiteral("sh"),
+            dataDir};
 }
 
 bool fill(qint64 processId, const QString &dataDir)
