@@ -122,9 +122,9 @@ TEST_P(StoredFilesProgramTest, StartsOrRefusesWithAClearLineAndQuitFinishes)
     const StoredFileCase &c = GetParam();
     ASSERT_TRUE(c.make(dataDir_.filePath(QString::fromLatin1(c.file)))) << c.file;
     if (c.launch == Launch::WithoutFileRights)
-        program_.setLauncher(kWithoutFileRights);
+        program_.setCommand(kWithoutFileRights + QStringList{ProgramProcess::binary()});
     if (c.launch == Launch::OnFullDisk)
-        program_.setLauncher(TmpfsDataFolder::launcher(dataDir_.path(), true));
+        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), true));
     ASSERT_TRUE(program_.start(server_, dataDir_.path()));
 
     if (c.outcome == Outcome::Refuses) {

@@ -26,9 +26,9 @@ public:
 
     // The program then also shows its accessible tree on the accessibility bus (AccessibleTree).
     void showAccessibleTree() { accessible_ = true; }
-    // The program is then started as the last arguments of this command (setpriv, unshare), which
-    // must end by running it in its own process.
-    void setLauncher(const QStringList &command) { launcher_ = command; }
+    // Starts this command instead of the built program, the program's arguments after it; the
+    // command runs the program in its own place (exec), so the process is the program's.
+    void setCommand(const QStringList &command) { command_ = command; }
     bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
     // Waits until the window is mapped and takes the keyboard focus for it.
     bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -59,9 +59,9 @@ public:
 
 private:
     QProcess process_;
+    QStringList command_{binary()};
     QString dataDir_;
     QString window_;
     QString standardError_;
     bool accessible_ = false;
-    QStringList launcher_;
 };

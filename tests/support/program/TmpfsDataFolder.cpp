@@ -1,5 +1,7 @@
 #include "support/program/TmpfsDataFolder.h"
 
+#include "support/program/ProgramProcess.h"
+
 #include <QProcess>
 
 namespace TmpfsDataFolder {
@@ -22,7 +24,7 @@ QByteArray runInNamespaceOf(qint64 processId, const QString &script, const QStri
 
 } // namespace
 
-QStringList launcher(const QString &dataDir, bool filled)
+QStringList command(const QString &dataDir, bool filled)
 {
     return {QStringLiteral("unshare"),
             QStringLiteral("-m"),
@@ -34,7 +36,8 @@ QStringList launcher(const QString &dataDir, bool filled)
                            "printf '%s\\n' \"$ca\" > \"$data/test-ca.pem\"; ")
                 + (filled ? kFill : QString()) + QStringLiteral("exec \"$@\""),
             QStringLiteral("sh"),
-            dataDir};
+            dataDir,
+            ProgramProcess::binary()};
 }
 
 bool fill(qint64 processId, const QString &dataDir)

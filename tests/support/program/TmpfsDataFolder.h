@@ -8,8 +8,9 @@
 // only it. The test CA the folder held is carried over.
 namespace TmpfsDataFolder {
 
-// The launcher for ProgramProcess::setLauncher; filled: no byte left when the program starts.
-QStringList launcher(const QString &dataDir, bool filled);
+// The command for ProgramProcess::setCommand, which runs the built program there; filled: no
+// byte left when the program starts.
+QStringList command(const QString &dataDir, bool filled);
 
 // Fills the running program's tmpfs to the last byte.
 bool fill(qint64 processId, const QString &dataDir);
