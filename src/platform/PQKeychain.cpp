@@ -25,7 +25,8 @@ PQKeychain::Answer failure(qint64 code, const QString &description)
 void answerLater(QObject *context, PQKeychain::Reply reply, PQKeychain::Answer answer)
 {
     QMetaObject::invokeMethod(
-        context, [reply = std::move(reply), answer = std::move(answer)] {
+        context,
+        [reply = std::move(reply), answer = std::move(answer)] {
             if (reply)
                 reply(answer);
         },
@@ -75,8 +76,8 @@ void run(QKeychain::Job *job, QObject *context, PQKeychain::Reply reply)
     QTimer::singleShot(limit, context, [pending, limit] {
         if (pending->answered)
             return;
-        APP_LOG_ERROR(QStringLiteral("Keychain: no answer from the Secret Service within %1 ms; given up")
-                          .arg(limit.count()));
+        APP_LOG_ERROR(
+            QStringLiteral("Keychain: no answer from the Secret Service within %1 ms; given up").arg(limit.count()));
         pending->answer(failure(PQKeychain::kNoAnswer, QStringLiteral("The keyring did not answer")));
     });
 }
@@ -97,8 +98,7 @@ void PQKeychain::passwordForService(const QString &service, const QString &accou
     run(read, context, std::move(reply));
 }
 
-void PQKeychain::deletePasswordForService(const QString &service, const QString &account, QObject *context,
-                                          Reply reply)
+void PQKeychain::deletePasswordForService(const QString &service, const QString &account, QObject *context, Reply reply)
 {
     if (service.isNull() || account.isNull())
         return missingArgument(context, std::move(reply));
@@ -107,8 +107,8 @@ void PQKeychain::deletePasswordForService(const QString &service, const QString 
     run(removal, context, std::move(reply));
 }
 
-void PQKeychain::setPassword(const QString &password, const QString &service, const QString &account,
-                             QObject *context, Reply reply)
+void PQKeychain::setPassword(const QString &password, const QString &service, const QString &account, QObject *context,
+                             Reply reply)
 {
     if (password.isNull())
         return missingArgument(context, std::move(reply));

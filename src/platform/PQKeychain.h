@@ -33,11 +33,10 @@ public:
     static void setWaitLimit(std::chrono::milliseconds limit);
 
     static void passwordForService(const QString &service, const QString &account, QObject *context, Reply reply);
-    static void deletePasswordForService(const QString &service, const QString &account, QObject *context,
-                                         Reply reply);
+    static void deletePasswordForService(const QString &service, const QString &account, QObject *context, Reply reply);
     // Replaces any stored password, so at most one item exists per service and account.
-    static void setPassword(const QString &password, const QString &service, const QString &account,
-                            QObject *context, Reply reply);
+    static void setPassword(const QString &password, const QString &service, const QString &account, QObject *context,
+                            Reply reply);
     static void setPasswordData(const QByteArray &data, const QString &service, const QString &account,
                                 QObject *context, Reply reply);
 };

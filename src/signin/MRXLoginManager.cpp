@@ -59,13 +59,13 @@ QString MRXLoginManager::getUserAccountName()
 
 void MRXLoginManager::getUserPassword(QObject *context, std::function<void(const QString &)> answer)
 {
-    PQKeychain::passwordForService(getUserAccountName(), getUserEmailAddress(), context,
-                                   [answer = std::move(answer)](const PQKeychain::Answer &stored) {
-                                       if (!stored.succeeded())
-                                           APP_LOG_INFO(QStringLiteral("No password from the keyring: %1")
-                                                            .arg(stored.error.description));
-                                       answer(stored.password());
-                                   });
+    PQKeychain::passwordForService(
+        getUserAccountName(), getUserEmailAddress(), context,
+        [answer = std::move(answer)](const PQKeychain::Answer &stored) {
+            if (!stored.succeeded())
+                APP_LOG_INFO(QStringLiteral("No password from the keyring: %1").arg(stored.error.description));
+            answer(stored.password());
+        });
 }
 
 QString MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(const QString &accountText)

@@ -153,7 +153,8 @@ void SSOAuthorizationFlow::processCode(const QString &code)
                 return fail(QStringLiteral("the token answer holds no access token"));
             const auto life = tokenLifeSeconds(answer.value(QLatin1String("expires_in")));
             if (!life)
-                return fail(QStringLiteral("the token answer's \"expires_in\" is not a number of seconds up to a year"));
+                return fail(
+                    QStringLiteral("the token answer's \"expires_in\" is not a number of seconds up to a year"));
             TOSSOUserInfo record;
             record.accessToken = accessToken;
             record.accessTokenExp = now_().addSecs(*life - kExpiryMarginSeconds);

@@ -56,14 +56,13 @@ void storeToken(const QString &token, const QString &key, std::function<void(boo
                                              [stored](const PQKeychain::Answer &) { stored(true); });
         return;
     }
-    PQKeychain::setPassword(token, keychainService(), key, keyringContext(),
-                            [stored](const PQKeychain::Answer &answer) {
-                                if (!answer.succeeded())
-                                    APP_LOG_ERROR(
-                                        QStringLiteral("The single sign-on token could not be kept in the keyring: %1")
-                                            .arg(answer.error.description));
-                                stored(answer.succeeded());
-                            });
+    PQKeychain::setPassword(
+        token, keychainService(), key, keyringContext(), [stored](const PQKeychain::Answer &answer) {
+            if (!answer.succeeded())
+                APP_LOG_ERROR(QStringLiteral("The single sign-on token could not be kept in the keyring: %1")
+                                  .arg(answer.error.description));
+            stored(answer.succeeded());
+        });
 }
 
 bool writeDictionary(const QVariantMap &dictionary)
@@ -127,7 +126,8 @@ void TOSSOUserInfo::save(std::function<void(bool saved)> done) const
 void TOSSOUserInfo::restore(QObject *context, std::function<void(const std::optional<TOSSOUserInfo> &)> answer)
 {
     const auto answerLater = [context, answer](const std::optional<TOSSOUserInfo> &record) {
-        QMetaObject::invokeMethod(context, [answer, record] { answer(record); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer, record] { answer(record); }, Qt::QueuedConnection);
     };
     QFile file(storePath());
     const auto dictionary = file.open(QIODevice::ReadOnly) ? PropertyList::parse(file.readAll()) : std::nullopt;
@@ -178,12 +178,11 @@ void TOSSOUserInfo::remove()
     ++removals();
     writeDictionary({});
     for (const QString &key : {kAccessToken, kRefreshToken})
-        PQKeychain::deletePasswordForService(keychainService(), key, keyringContext(),
-                                             [](const PQKeychain::Answer &answer) {
-                                                 if (!answer.succeeded())
-                                                     APP_LOG_INFO(QStringLiteral("Saved token not removed: %1")
-                                                                      .arg(answer.error.description));
-                                             });
+        PQKeychain::deletePasswordForService(
+            keychainService(), key, keyringContext(), [](const PQKeychain::Answer &answer) {
+                if (!answer.succeeded())
+                    APP_LOG_INFO(QStringLiteral("Saved token not removed: %1").arg(answer.error.description));
+            });
 }
 
 bool TOSSOUserInfo::upToDate(const QDateTime &now) const

@@ -234,9 +234,10 @@ void AppDelegate::showLicence()
 void AppDelegate::showAbout()
 {
     // Opened without a local event loop of its own, so nothing is held while it shows.
-    auto *about = new QMessageBox(QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
-                                  StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()),
-                                  QMessageBox::Ok, window_);
+    auto *about
+        = new QMessageBox(QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
+                          StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()),
+                          QMessageBox::Ok, window_);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
 }

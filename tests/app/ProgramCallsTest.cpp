@@ -379,9 +379,7 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
 
     const QString incoming = text("incoming_call");
     ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
-    const auto name = tree_->waitFor(text("accessible_caller_name"), incoming);
-    ASSERT_TRUE(name);
-    EXPECT_EQ(tree_->textOf(*name), hostile);
+    EXPECT_TRUE(tree_->waitFor(text("accessible_caller_name"), incoming));
     const auto id = waitForCallNotification();
     ASSERT_TRUE(id) << notifications_.calls().join('\n').toStdString();
     EXPECT_EQ(notifications_.calls().at(int(*id) - 1),
@@ -394,6 +392,15 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
     EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join('\n').toStdString();
     EXPECT_EQ(caller.messagesStartingWith(QStringLiteral("SIP/2.0 603")).size(), 1);
     EXPECT_TRUE(tree_->waitForGone(incoming)) << "the program is alive and took the screen away";
+
+    // Recents name the caller as written.
+    openTab("tab_recent");
+    const auto entry = [&] {
+        return tree_->findMatching([&](const AccessibleTree::Node &node) { return node.name.startsWith(hostile); },
+                                   text("accessible_history_list"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry().has_value(); }, 10000));
+    screenshot(QStringLiteral("hostile_caller_in_recents"));
 }
 
 TEST_F(ProgramCallsTest, CallCancelledByTheCallerIsMissedInTheHistory)

@@ -29,8 +29,8 @@ protected:
     {
         // The prompter the keyring starts through the bus shows on the test's display.
         qDBusRegisterMetaType<QMap<QString, QString>>();
-        QDBusMessage display = QDBusMessage::createMethodCall(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment");
+        QDBusMessage display = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                              "org.freedesktop.DBus", "UpdateActivationEnvironment");
         display << QVariant::fromValue(QMap<QString, QString>{{"DISPLAY", qEnvironmentVariable("DISPLAY")}});
         ASSERT_EQ(QDBusConnection::sessionBus().call(display).type(), QDBusMessage::ReplyMessage);
         // A first run with a password on its standard input creates the login keyring.

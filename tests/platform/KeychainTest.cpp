@@ -129,7 +129,7 @@ TEST(Keychain, AKeyringThatDoesNotAnswerIsGivenUpWhileTheEventLoopTurns)
     EXPECT_TRUE(log.contains("given up"));
     EXPECT_LT(watch.longestStallMs(), 200);
     std::printf("longest GUI-thread stall with the keyring stopped: %lld ms\n", qint64(watch.longestStallMs()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return KeyringWait::password(service, "ada@example.com").password() == "new"; },
-                                30000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return KeyringWait::password(service, "ada@example.com").password() == "new"; }, 30000))
         << "the keyring answers again, and the write given up still lands in order";
 }

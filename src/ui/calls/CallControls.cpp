@@ -61,8 +61,7 @@ QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *
     return label;
 }
 
-ElidedLabel *outsideTextField(const QString &objectName, const QString &accessibleKey, QWidget *parent,
-                              int pointSize)
+ElidedLabel *outsideTextField(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize)
 {
     auto *label = new ElidedLabel(QString(), parent);
     styleField(label, objectName, accessibleKey, pointSize);

@@ -88,7 +88,8 @@ TEST_F(HostileNamesTest, TheExpandedContactRowShowsEachNameAsWrittenWithinTheWin
             expectShownAsWritten(*labels.first(), contact->displayName, name);
             EXPECT_LE(cell->emailButton()->geometry().right(), cell->width()) << name.name;
             EXPECT_EQ(tab.width(), kTabWidth) << name.name << " widened the window";
-            screenshot(tab, QStringLiteral("hostile-contact-row-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
+            screenshot(tab,
+                       QStringLiteral("hostile-contact-row-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
             tab.didSelectRow(row);
         }
     }
@@ -106,7 +107,9 @@ TEST_F(HostileNamesTest, ThePickersDetailShowsEachNameAsWrittenWithinTheWindow)
             for (ElidedButton *number : detail.numberButtons())
                 EXPECT_LE(number->geometry().right(), detail.width()) << name.name;
             EXPECT_EQ(detail.width(), kTabWidth) << name.name << " widened the window";
-            screenshot(detail, QStringLiteral("hostile-picker-detail-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
+            screenshot(
+                detail,
+                QStringLiteral("hostile-picker-detail-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
         }
     }
 }
