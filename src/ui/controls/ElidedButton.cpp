@@ -3,7 +3,13 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace {
+
+// A layout is asked for no more than this many characters: a longer title is elided rather than
+// making its row or window wider.
+constexpr int kPreferredCharacters = 40;
 
 // A doubled "&" is shown as one instead of marking a mnemonic.
 QString withoutMnemonic(QString text)
@@ -30,6 +36,12 @@ QString ElidedButton::shownTitle() const
 {
     const int margins = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
     return fontMetrics().elidedText(title_, Qt::ElideRight, contentsRect().width() - margins);
+}
+
+QSize ElidedButton::sizeHint() const
+{
+    const QSize full = QPushButton::sizeHint();
+    return QSize(std::min(full.width(), fontMetrics().averageCharWidth() * kPreferredCharacters), full.height());
 }
 
 QSize ElidedButton::minimumSizeHint() const

@@ -14,6 +14,7 @@ public:
     // The title as painted at the current width.
     QString shownTitle() const;
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

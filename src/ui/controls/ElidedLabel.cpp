@@ -3,6 +3,16 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
+namespace {
+
+// A layout is asked for no more than this many characters: a longer text is elided rather than
+// making its row or window wider.
+constexpr int kPreferredCharacters = 40;
+
+} // namespace
+
 ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
     : QLabel(parent)
 {
@@ -18,14 +28,13 @@ QString ElidedLabel::shownText() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QSize frame(contentsMargins().left() + contentsMargins().right() + 2 * margin(),
-                      contentsMargins().top() + contentsMargins().bottom() + 2 * margin());
-    return QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height()) + frame;
+    const QSize whole = QLabel::sizeHint();
+    return QSize(std::min(whole.width(), fontMetrics().averageCharWidth() * kPreferredCharacters), whole.height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(QChar(0x2026)), sizeHint().height());
+    return QSize(fontMetrics().horizontalAdvance(QChar(0x2026)), QLabel::minimumSizeHint().height());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *event)

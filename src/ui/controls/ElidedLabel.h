@@ -4,7 +4,7 @@
 
 // One line of text that may come from outside (a name, a number, a label): always plain text, so
 // markup is shown as written and nothing is loaded, and elided to the width the layout gives it
-// instead of widening the window. text() keeps the whole text.
+// instead of widening its row or the window. text() keeps the whole text.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:

@@ -24,7 +24,8 @@ void expectShownAsWritten(const ElidedLabel &label, const QString &text, const H
 {
     EXPECT_EQ(label.text(), text) << name.name;
     EXPECT_EQ(label.textFormat(), Qt::PlainText) << name.name;
-    EXPECT_LE(label.geometry().right(), label.parentWidget()->width()) << name.name;
+    EXPECT_LE(label.mapTo(label.window(), QPoint(label.width(), 0)).x(), label.window()->width())
+        << name.name << " ends within the window";
     const QString shown = label.shownText();
     if (label.fontMetrics().horizontalAdvance(text) > label.contentsRect().width())
         EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << name.name << " is elided";
@@ -86,7 +87,8 @@ TEST_F(HostileNamesTest, TheExpandedContactRowShowsEachNameAsWrittenWithinTheWin
             const auto labels = cell->findChildren<ElidedLabel *>();
             ASSERT_FALSE(labels.isEmpty());
             expectShownAsWritten(*labels.first(), contact->displayName, name);
-            EXPECT_LE(cell->emailButton()->geometry().right(), cell->width()) << name.name;
+            const ElidedButton *mail = cell->emailButton();
+            EXPECT_LE(mail->mapTo(&tab, QPoint(mail->width(), 0)).x(), tab.width()) << name.name;
             EXPECT_EQ(tab.width(), kTabWidth) << name.name << " widened the window";
             screenshot(tab,
                        QStringLiteral("hostile-contact-row-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
@@ -105,7 +107,7 @@ TEST_F(HostileNamesTest, ThePickersDetailShowsEachNameAsWrittenWithinTheWindow)
             EXPECT_TRUE(detail.displayNameLabel()->text() == name.text || contact->displayName.startsWith(name.text))
                 << name.name;
             for (ElidedButton *number : detail.numberButtons())
-                EXPECT_LE(number->geometry().right(), detail.width()) << name.name;
+                EXPECT_LE(number->mapTo(&detail, QPoint(number->width(), 0)).x(), detail.width()) << name.name;
             EXPECT_EQ(detail.width(), kTabWidth) << name.name << " widened the window";
             screenshot(
                 detail,
