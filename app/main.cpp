@@ -44,7 +44,8 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
     environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
     environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };
     environment.unreadVoicemailCount = [&core] { return core.messageWaiting().unreadMessage(); };
-    environment.placeCall = [&callWindow](const QString &number) { callWindow.placeCall(number); };
+    environment.placeCall
+        = [&callWindow](const QString &number, const UserPtr &entry) { callWindow.placeCall(number, entry); };
     return environment;
 }
 

@@ -69,7 +69,7 @@ CoreAssembly::Parts::Parts(Options options)
                                                   [this] { return networkMonitor.isReachable(); }})
     , login(MRXLoginManager::Dependencies{connection, [this] { return networkMonitor.isReachable(); }})
     , voipCalls([this](const QString &number) { return sipManager.makeCallWithUserNameOrExtension(number); },
-                [this] { return login.signInState(); })
+                [this] { return connection.callStartRefusal(); })
 {
     audioRouting.setSipSoundDevices(&sipSoundDevices);
     sipServices.addCoreObserver(&sipSoundDevices);

@@ -167,6 +167,23 @@ bool MRXSettingsManager::hasSomethingToSignInWith() const
     return false;
 }
 
+CallStartRefusal MRXSettingsManager::callStartRefusal() const
+{
+    switch (currentConnectionState_) {
+    case ConnectionStateSipLoggedIn:
+        return CallStartRefusal::None;
+    case ConnectionStateInitiateLogin:
+    case ConnectionStateQueryHttp:
+    case ConnectionStateQueryHttpFailed:
+    case ConnectionStateSipLoginInProgress:
+        return CallStartRefusal::Reconnecting;
+    case ConnectionStateWaitForRetry:
+        return CallStartRefusal::WaitingToRetry;
+    default:
+        return CallStartRefusal::NotSignedIn;
+    }
+}
+
 void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
 {
     const MRXConnectionState source = currentConnectionState_;

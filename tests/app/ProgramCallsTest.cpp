@@ -8,6 +8,7 @@
 #include "support/peers/SippScenario.h"
 #include "support/program/AccessibleTree.h"
 #include "support/program/ProgramProcess.h"
+#include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/sipcalls/LoopbackSipCore.h"
@@ -67,21 +68,10 @@ protected:
         ASSERT_TRUE(notifications_.start());
         ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
 
-        program_.showAccessibleTree();
-        ASSERT_TRUE(program_.start(server_, dataDir_.path()));
-        ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
-        tree_.emplace(program_.processId());
-        ASSERT_TRUE(tree_->attach());
-        // Keys typed before the window has taken the focus are lost.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const auto window = tree_->window();
-            return window && window->isActive();
-        }));
-        ASSERT_TRUE(program_.typeSignIn(kEmail, kPassword, kAccountText));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000))
-            << program_.standardError().right(3000).toStdString();
-        // The header names the user once the directory has answered.
-        ASSERT_TRUE(tree_->waitFor(kDisplayName));
+        const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
+                                                     [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
+                                       << program_.standardError().right(3000).toStdString();
     }
 
     void TearDown() override

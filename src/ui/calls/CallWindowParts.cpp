@@ -82,7 +82,7 @@ void CallWindowParts::attachToMainScreen(ViewController &main, QWidget *window)
     QObject::connect(&main, &QObject::destroyed, &coordinator_, [this] { clearOverlayPlace(); });
 }
 
-void CallWindowParts::placeCall(const QString &number)
+void CallWindowParts::placeCall(const QString &number, const UserPtr &entry)
 {
-    callStarter_.didInitiateCallToNumber(number, core_.contacts().getContactForExtension(number));
+    callStarter_.didInitiateCallToNumber(number, entry);
 }

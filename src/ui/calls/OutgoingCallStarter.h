@@ -11,7 +11,8 @@ class MRXCallCoordinatingController;
 class MRXVoIPCallManager;
 
 // The one guarded way every tab and the voicemail button start a call: not without network,
-// not while a call exists, not without a number or a signed-in user.
+// not while a call exists or the sign-in is not complete (with a toast saying why), not without
+// a number or a signed-in user.
 class OutgoingCallStarter {
 public:
     OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXVoIPCallManager &calls, AppManager &appManager,

@@ -8,7 +8,7 @@
 CallWindowRig::CallWindowRig(SipCallOperations &sip)
     : statistics(sip)
     , callManager(sip, statistics)
-    , calls([this](const QString &number) { return callManager.makeCall(number); }, [this] { return signInState; })
+    , calls([this](const QString &number) { return callManager.makeCall(number); }, [this] { return signInRefusal; })
     , stateManager(calls, callStates)
     , facade(stateManager)
     , actions(calls, callStates, contacts)

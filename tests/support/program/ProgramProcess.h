@@ -26,6 +26,9 @@ public:
 
     // The program then also shows its accessible tree on the accessibility bus (AccessibleTree).
     void showAccessibleTree() { accessible_ = true; }
+    // Starts this command instead of the built program, the program's arguments after it; the
+    // command runs the program in its own place (exec), so the process is the program's.
+    void setCommand(const QStringList &command) { command_ = command; }
     bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
     // Waits until the window is mapped and takes the keyboard focus for it.
     bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -51,11 +54,12 @@ public:
 
     // Runs a second start with these arguments; its exit code, -1 when it did not end in time.
     static int runSecondStart(const QStringList &arguments);
-
-private:
+    // Runs xdotool on the test's display; its output trimmed, false when it failed.
     static bool xdotool(const QStringList &arguments, QString *output = nullptr);
 
+private:
     QProcess process_;
+    QStringList command_{binary()};
     QString dataDir_;
     QString window_;
     QString standardError_;
