@@ -98,7 +98,9 @@ int main(int argc, char *argv[])
     if (!options->accountsUrl.isEmpty())
         UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options->accountsUrl);
 
-    CoreAssembly core;
+    CoreAssembly::Options coreOptions;
+    coreOptions.reconnectSecond = std::chrono::milliseconds(options->backOffSecondMs);
+    CoreAssembly core(std::move(coreOptions));
     // The statistics window's web engine loads with its module when the window first opens.
     ChartPageModule chartPages;
     MRXStatisticsWindowFactory statisticsWindows(core.voipCalls(), chartPages);
