@@ -36,6 +36,20 @@ protected:
         delegate_->applicationDidFinishLaunching();
     }
 
+    // Signs in from the login window; the main screen replaces it.
+    void signInFromTheLoginWindow(ViewController *&mainScreen)
+    {
+        CustomWindow *window = delegate_->window();
+        auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
+        ASSERT_NE(loginScreen, nullptr);
+        login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
+        mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    }
+
     std::unique_ptr<MRXLogManager> logs_;
     std::unique_ptr<AppDelegate> delegate_;
 };
@@ -43,13 +57,8 @@ protected:
 TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
 {
     CustomWindow *window = delegate_->window();
-    auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
-    ASSERT_NE(loginScreen, nullptr);
-    login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
-    auto *mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    ViewController *mainScreen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(signInFromTheLoginWindow(mainScreen));
     EXPECT_NE(mainScreen->findChild<ContactsViewController *>(), nullptr);
     EXPECT_NE(mainScreen->findChild<HistoryViewController *>(), nullptr);
     auto *settings = mainScreen->findChild<SettingsViewController *>();
@@ -93,13 +102,8 @@ TEST_F(MainTabsTest, HostileDirectoryNamesShowAsWrittenInTheContactsTab)
                                     {"revision", "5-a"},
                                     {"data", users}}}});
     CustomWindow *window = delegate_->window();
-    auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
-    ASSERT_NE(loginScreen, nullptr);
-    login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
-    auto *mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    ViewController *mainScreen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(signInFromTheLoginWindow(mainScreen));
     auto *contacts = mainScreen->findChild<ContactsViewController *>();
     ASSERT_NE(contacts, nullptr);
     QTest::mouseClick(mainScreen->tabButton(ViewController::ContactsTab), Qt::LeftButton);
