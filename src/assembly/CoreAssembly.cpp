@@ -66,7 +66,8 @@ CoreAssembly::Parts::Parts(Options options)
     : callEventTap(options.callEventTap ? options.callEventTap(callManager) : nullptr)
     , registrationTap(options.registrationTap ? options.registrationTap(sipConnection) : nullptr)
     , connection(MRXSettingsManager::Dependencies{registrationSide(), contacts, networkWrapper,
-                                                  [this] { return networkMonitor.isReachable(); }})
+                                                  [this] { return networkMonitor.isReachable(); },
+                                                  options.reconnectSecond})
     , login(MRXLoginManager::Dependencies{connection, [this] { return networkMonitor.isReachable(); }})
     , voipCalls([this](const QString &number) { return sipManager.makeCallWithUserNameOrExtension(number); },
                 [this] { return connection.callStartRefusal(); })
@@ -85,6 +86,11 @@ CoreAssembly::Parts::~Parts()
     sipServices.setServicesCallDelegate(nullptr);
     sipServices.removeCoreObserver(&sipSoundDevices);
     audioRouting.setSipSoundDevices(nullptr);
+}
+
+CoreAssembly::CoreAssembly()
+    : CoreAssembly(Options())
+{
 }
 
 CoreAssembly::CoreAssembly(Options options)

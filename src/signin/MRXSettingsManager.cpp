@@ -198,6 +198,9 @@ void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
     carryOut(verdict.action);
     if (!verdict.allowed)
         return;
+    // Waiting to retry needs the back-off's timer: an attempt that is not tried again ends here.
+    if (target == ConnectionStateWaitForRetry && !reconnectTimer_.isActive())
+        target = ConnectionStateIdle;
     APP_LOG_INFO(QStringLiteral("STATE ALLOW : from : %1  to : %2 ")
                      .arg(stringForConnectionState(source), stringForConnectionState(target)));
     currentConnectionState_ = target;
@@ -414,6 +417,8 @@ void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
         APP_LOG_INFO(QStringLiteral(" error code : %1").arg(code));
     if (ReconnectionPolicy::shouldRetry(error.has_value(), code, reachable, signInMode_))
         startReconnectionProcess();
+    else
+        reconnectTimer_.stop();
 }
 
 void MRXSettingsManager::startReconnectionProcess()

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
+#include "base/WriteFailure.h"
 #include "platform/SystemSleepSource.h"
 #include "services/AppManager.h"
 #include "services/MRXLogManager.h"
@@ -13,6 +14,7 @@
 #include "ui/CustomWindow.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
+#include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/Mnemonics.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
@@ -28,6 +30,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QThreadPool>
+#include <QtConcurrent/qtconcurrenttask.h>
 #include <QtDebug>
 
 namespace {
@@ -54,10 +57,18 @@ AppDelegate::AppDelegate(const ScreenEnvironment &environment, Services services
     , services_(std::move(services))
     , window_(new CustomWindow)
 {
+    NotificationCenter::defaultCenter().addObserver(
+        this, WriteFailure::kNotificationName, [this](const Notification &) {
+            if (auto *screen = window_->rootScreen())
+                screen->showToastWithMessage(StringTable::text(QStringLiteral("stored_file_write_failed")), false,
+                                             MRXToastTypePlain, 0);
+        });
 }
 
 AppDelegate::~AppDelegate()
 {
+    // The follow-up uses the log manager, which the program destroys after this object.
+    crashFollowUp_.waitForFinished();
     delete window_;
 }
 
@@ -99,7 +110,10 @@ void AppDelegate::configureCrashReporter()
 {
     MRXLogManager *logs = services_.logManager;
     if (logs && logs->initializeCrashReporterAndCheckForCrashes())
-        QThreadPool::globalInstance()->start([logs] { logs->handleCrashReport(); }, QThread::LowPriority);
+        crashFollowUp_ = QtConcurrent::task([logs] { logs->handleCrashReport(); })
+                             .onThreadPool(*QThreadPool::globalInstance())
+                             .withPriority(QThread::LowPriority)
+                             .spawn();
 }
 
 void AppDelegate::showLoginWindow()
@@ -135,10 +149,19 @@ void AppDelegate::handleSecondStart(const QStringList &arguments)
 
 void AppDelegate::handleGetURL(const QUrl &url)
 {
+    // An authorisation answer is a few hundred characters; anything this long is not one.
+    constexpr qsizetype kMaximumUrlLength = 8192;
+    const qsizetype length = url.toEncoded().size();
+    if (length > kMaximumUrlLength) {
+        qWarning("A handed-over URL of %lld characters is refused: at most %lld are accepted", qlonglong(length),
+                 qlonglong(kMaximumUrlLength));
+        return;
+    }
     if (environment_.singleSignOn && environment_.singleSignOn->handleAuthURL(url))
         return;
-    // Only the scheme and path: the query of an authorisation answer is not for the console.
-    qInfo().noquote() << QStringLiteral("URL: %1").arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+    // Only the scheme, host and path: the user name, password and query are not for the console.
+    qInfo().noquote() << QStringLiteral("URL: %1").arg(
+        url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 void AppDelegate::receiveSleepNote()
@@ -172,21 +195,20 @@ void AppDelegate::receiveWakeNote()
 
 void AppDelegate::reportProblem()
 {
-    auto *report = new ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress));
-    report->reportProblem([this, report](bool mailed) {
-        delete report;
-        if (mailed)
-            return;
-        // Without a mail program the archive is still of use: say where it is.
-        const QString archive = MRXLogManager::getZipFileDirectory();
-        const QString title = StringTable::text(QStringLiteral("report_problem"));
-        if (QFileInfo::exists(archive))
-            showMessage(title,
-                        StringTable::text(QStringLiteral("problem_report_not_mailed"))
-                            .arg(QDir::toNativeSeparators(archive), services_.supportEmailAddress));
-        else
-            showMessage(title, StringTable::text(QStringLiteral("problem_report_failed")));
-    });
+    ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress))
+        .reportProblem([self = QPointer<AppDelegate>(this)](bool mailed) {
+            if (mailed || !self)
+                return;
+            // Without a mail program the archive is still of use: say where it is.
+            const QString archive = MRXLogManager::getZipFileDirectory();
+            const QString title = StringTable::text(QStringLiteral("report_problem"));
+            if (QFileInfo::exists(archive))
+                self->showMessage(title,
+                                  StringTable::text(QStringLiteral("problem_report_not_mailed"))
+                                      .arg(QDir::toNativeSeparators(archive), self->services_.supportEmailAddress));
+            else
+                self->showMessage(title, StringTable::text(QStringLiteral("problem_report_failed")));
+        });
 }
 
 void AppDelegate::signOut()
@@ -281,8 +303,13 @@ void AppDelegate::showAllWindows()
 
 void AppDelegate::showAbout()
 {
-    QMessageBox::about(window_, StringTable::text(QStringLiteral("about_telvo_office")),
-                       StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()));
+    // Opened without a local event loop of its own, so nothing is held while it shows.
+    auto *about
+        = new QMessageBox(QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
+                          StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()),
+                          QMessageBox::Ok, window_);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void AppDelegate::localizeTheMenuOptions()

@@ -2,6 +2,7 @@
 
 #include "ui/ScreenEnvironment.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -83,5 +84,6 @@ private:
     CustomWindow *window_;
     QPointer<QDialog> preferences_;
     QList<QPointer<QWidget>> hiddenWindows_;
+    QFuture<void> crashFollowUp_;
     bool quitting_ = false;
 };

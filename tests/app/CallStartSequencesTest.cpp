@@ -103,7 +103,7 @@ protected:
     std::shared_ptr<linphone::Call> peerCalledFor(const QString &number)
     {
         std::shared_ptr<linphone::Call> ringing;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (const auto &call : peer_->core()->getCalls())
                     if (call->getState() == linphone::Call::State::IncomingReceived
@@ -213,8 +213,9 @@ protected:
         saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_") + name.simplified().replace(' ', '_'));
         press(text("cancel_call"), screen);
         EXPECT_TRUE(tree_->waitForGone(screen));
-        if (farEnd)
+        if (farEnd) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(farEnd); }, 10000)) << "CANCEL at the far end";
+        }
         select(text("tab_recent"));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {

@@ -11,10 +11,12 @@
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
+#include "support/program/TmpfsDataFolder.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -352,6 +354,44 @@ TEST_F(ProgramCallsTest, IncomingCallIgnoredFromTheNotificationIsDeclined)
     EXPECT_TRUE(ourSpeaker_.waitForSilence()) << "the ring tone stopped";
 }
 
+// A caller whose SIP display name is markup that would load a device: the incoming screen and the
+// notification show it as written, and the program stays alive to decline the call.
+TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
+{
+    const QString hostile = QStringLiteral("<img src=/dev/zero> <b>Eve</b>");
+    SippScenario caller(QStringLiteral("uac_hostile_caller.xml"), kSippPort,
+                        {{QStringLiteral("caller_name"), hostile}, {QStringLiteral("service"), kSipUser}},
+                        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    caller.setLocalAddress(kSippAddress);
+    putTheProgramInTheBackground();
+    ASSERT_TRUE(caller.start());
+
+    const QString incoming = text("incoming_call");
+    ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
+    EXPECT_TRUE(tree_->waitFor(text("accessible_caller_name"), incoming));
+    const auto id = waitForCallNotification();
+    ASSERT_TRUE(id) << notifications_.calls().join('\n').toStdString();
+    EXPECT_EQ(notifications_.calls().at(int(*id) - 1),
+              QStringLiteral("Notify Incoming Call %1 default||answer|Answer|ignore|Ignore").arg(hostile))
+        << "a server without body markup is given the text as it is";
+    screenshot(QStringLiteral("hostile_caller"));
+
+    ASSERT_TRUE(notifications_.emitAction(*id, QStringLiteral("ignore")));
+    EXPECT_TRUE(caller.waitForFinished(std::chrono::seconds(10)));
+    EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join('\n').toStdString();
+    EXPECT_EQ(caller.messagesStartingWith(QStringLiteral("SIP/2.0 603")).size(), 1);
+    EXPECT_TRUE(tree_->waitForGone(incoming)) << "the program is alive and took the screen away";
+
+    // Recents name the caller as written.
+    openTab("tab_recent");
+    const auto entry = [&] {
+        return tree_->findMatching([&](const AccessibleTree::Node &node) { return node.name.startsWith(hostile); },
+                                   text("accessible_history_list"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry().has_value(); }, 10000));
+    screenshot(QStringLiteral("hostile_caller_in_recents"));
+}
+
 TEST_F(ProgramCallsTest, CallCancelledByTheCallerIsMissedInTheHistory)
 {
     ASSERT_NO_FATAL_FAILURE(registerPeer());
@@ -381,4 +421,41 @@ TEST_F(ProgramCallsTest, NetworkLossWhileRingingStopsTheToneAndClosesTheNotifica
     ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
     EXPECT_TRUE(notifications_.waitForCall(closeOfTheNotification()));
     EXPECT_TRUE(ourSpeaker_.waitForSilence()) << "the ring tone stopped";
+}
+
+namespace {
+
+// The same program whose data folder is a small tmpfs of its own, filled once it has signed in.
+class ProgramCallsOnFullDiskTest : public ProgramCallsTest {
+protected:
+    void SetUp() override
+    {
+        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), false));
+        ProgramCallsTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramCallsOnFullDiskTest, MissedCallRingsAndIsReportedAsNotSavedWhileStoredDataStays)
+{
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
+    const QString settingsFile = QDir(dataDir_.path()).filePath(QStringLiteral("settings.ini"));
+    const QByteArray stored = TmpfsDataFolder::read(program_.processId(), settingsFile);
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(TmpfsDataFolder::fill(program_.processId(), dataDir_.path()));
+
+    const auto call = peerCallsUs();
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+    EXPECT_TRUE(ourSpeaker_.waitForSound()) << "the ring tone sounds with no byte left on the disk";
+    call->terminate();
+    EXPECT_TRUE(tree_->waitForGone(text("incoming_call")));
+    EXPECT_TRUE(tree_->waitFor(text("stored_file_write_failed"))) << "the missed call is reported as not saved";
+    screenshot(QStringLiteral("full_disk_not_saved"));
+    EXPECT_EQ(TmpfsDataFolder::read(program_.processId(), settingsFile), stored) << "what was stored stays";
+
+    ASSERT_TRUE(program_.keys({"ctrl+q"}));
+    ASSERT_TRUE(program_.waitForExit());
+    EXPECT_EQ(program_.exitCode(), 0);
 }

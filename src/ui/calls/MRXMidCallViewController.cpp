@@ -30,9 +30,10 @@
 MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &services, QWidget *parent)
     : MRXBaseCallViewController(parent)
     , services_(services)
-    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
-    , callerExtension_(
-          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerName_(CallControls::outsideTextField(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"),
+                                                 this, 20))
+    , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
+                                                      QStringLiteral("accessible_caller_number"), this))
     , callTimer_(CallControls::field(QStringLiteral("callTimer"), QStringLiteral("accessible_call_time"), this, 15))
     , callState_(CallControls::field(QStringLiteral("callState"), QStringLiteral("accessible_call_state"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))

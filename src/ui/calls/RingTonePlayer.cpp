@@ -1,18 +1,13 @@
 #include "ui/calls/RingTonePlayer.h"
 
-#include "base/AppPaths.h"
-#include "base/AtomicFile.h"
 #include "base/Log.h"
+#include "ui/calls/LoopingAudioBuffer.h"
 #include "ui/calls/RingToneSynthesiser.h"
 
-#include <QSoundEffect>
-#include <QUrl>
-
-namespace {
-
-const QString kFileName = QStringLiteral("ringtone.wav");
-
-} // namespace
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
 
 RingTonePlayer::RingTonePlayer(QObject *parent)
     : QObject(parent)
@@ -23,18 +18,23 @@ RingTonePlayer::~RingTonePlayer() = default;
 
 bool RingTonePlayer::prepareSound(const QString &name)
 {
-    if (effect_ && name == preparedName_)
+    if (sink_ && name == preparedName_)
         return true;
-    const QString path = AppPaths::dataFile(kFileName);
-    if (!AtomicFile::write(path, RingToneSynthesiser::wav(name))) {
-        APP_LOG_ERROR(QStringLiteral("Could not write the ring tone to %1").arg(path));
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) {
+        APP_LOG_ERROR(QStringLiteral("No sound output for the ring tone"));
         return false;
     }
-    // A new effect: one that has loaded a file does not load it again when it is rewritten.
-    delete effect_;
-    effect_ = new QSoundEffect(this);
-    effect_->setLoopCount(QSoundEffect::Infinite);
-    effect_->setSource(QUrl::fromLocalFile(path));
+    QAudioFormat format;
+    format.setSampleRate(RingToneSynthesiser::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    // Another choice: samples and a sink of its own.
+    delete sink_;
+    delete samples_;
+    samples_ = new LoopingAudioBuffer(RingToneSynthesiser::pcm(name), format.bytesPerFrame(), this);
+    samples_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    sink_ = new QAudioSink(output, format, this);
     preparedName_ = name;
     return true;
 }
@@ -44,14 +44,15 @@ void RingTonePlayer::playLooping(const QString &name)
     if (!prepareSound(name))
         return;
     APP_LOG_INFO(QStringLiteral("Playing ring tone %1").arg(name));
-    effect_->stop();
-    effect_->play();
+    sink_->stop();
+    samples_->restart();
+    sink_->start(samples_);
     playing_ = true;
 }
 
 void RingTonePlayer::stop()
 {
-    if (effect_)
-        effect_->stop();
+    if (sink_)
+        sink_->stop();
     playing_ = false;
 }

@@ -4,10 +4,11 @@
 
 #include <QObject>
 
-class QSoundEffect;
+class LoopingAudioBuffer;
+class QAudioSink;
 
 // Plays the program's own ring on the default output, looping until stopped. The sound of the
-// ring tone named is synthesised and written into the data folder when that name is first played.
+// ring tone named is synthesised into memory, so a full or read-only disk never silences a call.
 class RingTonePlayer : public QObject, public RingTone {
     Q_OBJECT
 public:
@@ -21,7 +22,8 @@ public:
 private:
     bool prepareSound(const QString &name);
 
-    QSoundEffect *effect_ = nullptr;
+    LoopingAudioBuffer *samples_ = nullptr;
+    QAudioSink *sink_ = nullptr;
     QString preparedName_;
     bool playing_ = false;
 };

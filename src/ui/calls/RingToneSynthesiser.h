@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The program's own rings, each one period of a looping 16-bit mono WAV file. "Classic" (and any
-// other name): two short bursts of a two-note chord, then a pause; "Digital": four quick high
-// beeps; "Soft": one long, slowly swelling low chord.
+// The program's own rings, each one period of looping 16-bit little-endian mono samples.
+// "Classic" (and any other name): two short bursts of a two-note chord, then a pause; "Digital":
+// four quick high beeps; "Soft": one long, slowly swelling low chord.
 namespace RingToneSynthesiser {
 
 constexpr int kSampleRate = 16000;
@@ -15,6 +15,6 @@ constexpr int kBurstMs = 350;
 constexpr int kGapMs = 150;
 constexpr int kPauseMs = 2000;
 
-QByteArray wav(const QString &name = {});
+QByteArray pcm(const QString &name = {});
 
 } // namespace RingToneSynthesiser

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/User.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QWidget>
 
@@ -27,9 +29,9 @@ public:
     const UserPtr &user() const { return user_; }
     void setOpenUrl(std::function<void(const QUrl &)> openUrl) { openUrl_ = std::move(openUrl); }
 
-    QPushButton *numberButton(int slot) const { return numberButtons_.at(slot); }
-    QLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
-    QPushButton *emailButton() const { return emailButton_; }
+    ElidedButton *numberButton(int slot) const { return numberButtons_.at(slot); }
+    ElidedLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
+    ElidedButton *emailButton() const { return emailButton_; }
     QToolButton *favoriteButton() const { return favoriteButton_; }
     QLabel *corporateLabel() const { return corporateLabel_; }
     QLabel *personalContactLabel() const { return personalContactLabel_; }
@@ -50,10 +52,10 @@ private:
     static void setLinkColor(QPushButton *button, bool hovered);
 
     UserPtr user_;
-    QLabel *nameLabel_;
-    std::array<QLabel *, kNumberSlots> numberLabels_{};
-    std::array<QPushButton *, kNumberSlots> numberButtons_{};
-    QPushButton *emailButton_;
+    ElidedLabel *nameLabel_;
+    std::array<ElidedLabel *, kNumberSlots> numberLabels_{};
+    std::array<ElidedButton *, kNumberSlots> numberButtons_{};
+    ElidedButton *emailButton_;
     QToolButton *favoriteButton_;
     QLabel *corporateLabel_;
     QLabel *personalContactLabel_;

@@ -128,7 +128,7 @@ bool ProgramProcess::waitForLogLine(const QString &text, std::chrono::millisecon
 QString ProgramProcess::standardError()
 {
     standardError_ += QString::fromUtf8(process_.readAllStandardError());
-    return standardError_;
+    return standardError_ + logFileText();
 }
 
 bool ProgramProcess::waitForExit(std::chrono::milliseconds timeout)

@@ -13,7 +13,7 @@ class FakeKazooServer;
 // The real program (build/app/telvo-office) under the test's X server, pointed at the fake
 // Kazoo server with a data folder and test CA of its own, and driven like a person would:
 // keys typed into its window through the X server (xdotool), results read from its log lines
-// (the console copy on standard error: the log file is written out in bursts).
+// (the application log file, written line by line) and what it prints on standard error.
 class ProgramProcess {
 public:
     ProgramProcess() = default;
@@ -50,7 +50,7 @@ public:
     quint64 windowId() const { return window_.toULongLong(); }
 
     bool waitForLogLine(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // Everything the program wrote to standard error so far, its log lines among it.
+    // Everything the program wrote to standard error so far, followed by its application log file.
     QString standardError();
     // The log file, for what must never be in it.
     QString logFileText() const;

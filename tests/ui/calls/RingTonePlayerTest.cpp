@@ -6,6 +6,7 @@
 #include "support/audio/ProcessPulseServer.h"
 #include "support/audio/ToneDetector.h"
 
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,25 +21,24 @@ bool isRingChord(MonitorRecorder &monitor)
         > 0.8;
 }
 
-TEST(RingToneSynthesiserTest, IsOnePeriodOfAMono16BitWave)
+TEST(RingToneSynthesiserTest, IsOnePeriodOfMono16BitSamples)
 {
-    const QByteArray wav = RingToneSynthesiser::wav();
+    const QByteArray pcm = RingToneSynthesiser::pcm();
     const int periodMs
         = 2 * RingToneSynthesiser::kBurstMs + RingToneSynthesiser::kGapMs + RingToneSynthesiser::kPauseMs;
-    EXPECT_TRUE(wav.startsWith("RIFF"));
-    EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
-    EXPECT_EQ(wav.size(), 44 + RingToneSynthesiser::kSampleRate * periodMs / 1000 * 2);
+    EXPECT_EQ(pcm.size(), RingToneSynthesiser::kSampleRate * periodMs / 1000 * 2);
+    EXPECT_EQ(pcm.left(2), QByteArray(2, '\0')) << "each burst fades in from silence";
 }
 
 TEST(RingToneSynthesiserTest, TheThreeChoicesSoundDifferent)
 {
     // Each choice's share of power at its own notes, and how long its sound lasts.
     const auto shape = [](const QString &name) {
-        const QByteArray wav = RingToneSynthesiser::wav(name);
+        const QByteArray pcm = RingToneSynthesiser::pcm(name);
         std::vector<float> samples;
         int sounding = 0;
-        for (qsizetype at = 44; at + 1 < wav.size(); at += 2) {
-            const qint16 sample = qint16(quint8(wav[at]) | (quint8(wav[at + 1]) << 8));
+        for (qsizetype at = 0; at + 1 < pcm.size(); at += 2) {
+            const qint16 sample = qint16(quint8(pcm[at]) | (quint8(pcm[at + 1]) << 8));
             samples.push_back(sample / 32768.0f);
             sounding += std::abs(sample) > 100;
         }
@@ -56,8 +56,8 @@ TEST(RingToneSynthesiserTest, TheThreeChoicesSoundDifferent)
     EXPECT_GT(power(soft, 440), 10 * power(soft, 880)) << "soft rings low";
     EXPECT_GT(softSounding, classicSounding) << "soft swells longer";
     EXPECT_LT(digitalSounding, classicSounding) << "digital beeps short";
-    EXPECT_EQ(RingToneSynthesiser::wav(QStringLiteral("quillring")),
-              RingToneSynthesiser::wav(QStringLiteral("ringtone_classic")))
+    EXPECT_EQ(RingToneSynthesiser::pcm(QStringLiteral("quillring")),
+              RingToneSynthesiser::pcm(QStringLiteral("ringtone_classic")))
         << "the stored default plays the classic ring";
 }
 
@@ -79,6 +79,11 @@ TEST(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
     ASSERT_TRUE(monitor.waitForSilence());
     QTest::qWait(RingToneSynthesiser::kPauseMs + 500);
     EXPECT_LT(monitor.recentLevel(), 0.001) << "nothing rings after the stop";
+
+    player.playLooping(QStringLiteral("quillring"));
+    EXPECT_TRUE(monitor.waitForSound()) << "a second ring";
+    player.stop();
+    EXPECT_TRUE(QDir(dataFolder.path()).isEmpty()) << "ringing writes nothing to the disk";
 }
 
 } // namespace
