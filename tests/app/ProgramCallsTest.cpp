@@ -368,7 +368,12 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
 
     const QString incoming = text("incoming_call");
     ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
-    EXPECT_TRUE(tree_->waitFor(text("accessible_caller_name"), incoming));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto caller = tree_->findMatching(
+            [](const AccessibleTree::Node &node) { return node.description == text("accessible_caller_name"); },
+            incoming);
+        return caller && caller->name.contains(QStringLiteral("<b>Eve</b>"));
+    })) << "the caller's field reads the name as written";
     const auto id = waitForCallNotification();
     ASSERT_TRUE(id) << notifications_.calls().join('\n').toStdString();
     EXPECT_EQ(notifications_.calls().at(int(*id) - 1),

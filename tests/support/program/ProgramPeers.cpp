@@ -12,7 +12,7 @@ QString start(FakeKazooServer &server, SystemBusMock &systemBus, NotificationDae
 {
     if (!server.start(443))
         return QStringLiteral("the fake back-end on port 443");
-    if (!systemBus.start() || !systemBus.addNetworkManager() || !systemBus.addLogind())
+    if (!systemBus.startForTheProgram())
         return QStringLiteral("the system bus with NetworkManager and logind");
     if (notifications && !notifications->start())
         return QStringLiteral("the notification server");

@@ -183,7 +183,8 @@ TEST_F(CallScreensKeyboardTest, TheCallersNameNumberAndTimeAreTheirLabelsText)
 {
     MRXMidCallViewController *screen = connectCall();
     screen->updateCallTimer(QStringLiteral("00:07"));
-    for (QLabel *label : {screen->callerName(), screen->callerExtension(), screen->callTimer()}) {
+    for (QLabel *label :
+         std::initializer_list<QLabel *>{screen->callerName(), screen->callerExtension(), screen->callTimer()}) {
         QAccessibleInterface *field = QAccessible::queryAccessibleInterface(label);
         EXPECT_EQ(field->text(QAccessible::Name), label->text());
         EXPECT_FALSE(field->text(QAccessible::Description).isEmpty()) << "says what the text is";
