@@ -102,8 +102,9 @@ TEST(FreedesktopNotifierBodyTest, ANameShowsAsWrittenOnServersWithAndWithoutMark
             // A D-Bus string ends at a NUL.
             const QString sent = name.text.section(QChar(0), 0, 0);
             EXPECT_EQ(markup ? shownByMarkupServer(body) : body, sent) << name.name << " markup " << markup;
-            if (markup)
+            if (markup) {
                 EXPECT_FALSE(body.contains('<')) << name.name;
+            }
         }
     }
 }

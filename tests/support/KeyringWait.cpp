@@ -13,7 +13,7 @@ PQKeychain::Answer answerTo(const std::function<void(QObject *, PQKeychain::Repl
     QObject context;
     std::optional<PQKeychain::Answer> answer;
     call(&context, [&answer](const PQKeychain::Answer &given) { answer = given; });
-    QTest::qWaitFor([&answer] { return answer.has_value(); }, kLongestWaitMs);
+    (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, kLongestWaitMs);
     return answer.value_or(PQKeychain::Answer{{}, {QStringLiteral("test"), -1, QStringLiteral("no answer"), {}}});
 }
 
@@ -44,7 +44,7 @@ bool save(const TOSSOUserInfo &record)
 {
     std::optional<bool> saved;
     record.save([&saved](bool done) { saved = done; });
-    QTest::qWaitFor([&saved] { return saved.has_value(); }, kLongestWaitMs);
+    (void)QTest::qWaitFor([&saved] { return saved.has_value(); }, kLongestWaitMs);
     return saved.value_or(false);
 }
 
@@ -53,7 +53,7 @@ std::optional<TOSSOUserInfo> savedRecord()
     QObject context;
     std::optional<std::optional<TOSSOUserInfo>> restored;
     TOSSOUserInfo::restore(&context, [&restored](const std::optional<TOSSOUserInfo> &record) { restored = record; });
-    QTest::qWaitFor([&restored] { return restored.has_value(); }, kLongestWaitMs);
+    (void)QTest::qWaitFor([&restored] { return restored.has_value(); }, kLongestWaitMs);
     return restored.value_or(std::nullopt);
 }
 

@@ -35,8 +35,9 @@ protected:
         EXPECT_EQ(label.text().trimmed(), text) << name;
         EXPECT_EQ(label.textFormat(), Qt::PlainText) << name;
         EXPECT_LE(label.mapTo(&window, QPoint(label.width(), 0)).x(), window.width()) << name;
-        if (label.fontMetrics().horizontalAdvance(text) > label.contentsRect().width())
+        if (label.fontMetrics().horizontalAdvance(text) > label.contentsRect().width()) {
             EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026))) << name << " is elided";
+        }
     }
 };
 
