@@ -255,7 +255,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     press(text("show_keypad"), midCall);
     EXPECT_TRUE(tree_->waitForGone(text("mute_call"), midCall)) << "the keypad covers the controls";
     audit("in-call keypad");
-    for (const QString digit : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("#")})
+    for (const QString &digit : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("#")})
         press(key(digit), midCall);
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder_->digits == QStringLiteral("12#"); }, 10000))
         << recorder_->digits.toStdString();
@@ -377,7 +377,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
 
     // A day of SIP traffic left the console to what the program itself says there.
     const QString console = QString::fromUtf8(program_.process().readAllStandardOutput());
-    for (const QString trace : {QStringLiteral("SIP/2.0"), QStringLiteral("-message-"), QStringLiteral("belle-sip")})
+    for (const QString &trace : {QStringLiteral("SIP/2.0"), QStringLiteral("-message-"), QStringLiteral("belle-sip")})
         EXPECT_FALSE(console.contains(trace)) << trace.toStdString() << " on the console:\n"
                                               << console.left(2000).toStdString();
 }

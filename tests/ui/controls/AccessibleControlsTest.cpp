@@ -114,8 +114,9 @@ TEST_P(AccessibleActionTest, TheActionDoesWhatAClickDoes)
     EXPECT_EQ(made_.clicks->count(), 1);
     EXPECT_EQ(control->state().checkable, GetParam().checkable);
     EXPECT_EQ(control->state().checked, GetParam().checkable) << "checked as a click checks it";
-    if (GetParam().role == QAccessible::PageTab)
+    if (GetParam().role == QAccessible::PageTab) {
         EXPECT_TRUE(control->state().selected);
+    }
 
     made_.widget->setEnabled(false);
     EXPECT_FALSE(actions->actionNames().contains(action));

@@ -124,8 +124,9 @@ TEST_F(ContactsViewControllerTest, SearchMatchesNameOrEmailInAnyCase)
         EXPECT_EQ(shownNames(tab), c.expected) << c.text;
         EXPECT_TRUE(tab.listView()->isVisible()) << c.text;
         EXPECT_EQ(tab.emptyListLabel()->isVisible(), c.expected.isEmpty()) << c.text;
-        if (c.expected.isEmpty())
+        if (c.expected.isEmpty()) {
             EXPECT_EQ(tab.emptyListLabel()->accessibleName(), StringTable::text("no_matching_contacts")) << c.text;
+        }
     }
     tab.searchField()->clear();
     QTest::keyClicks(tab.searchField(), QStringLiteral("a"));
