@@ -13,6 +13,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/sip/SipCoreFactory.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "stats/MRXStatisticsViewController.h"
 #include "stats/MRXStatisticsViewManager.h"
@@ -89,7 +90,8 @@ struct Program {
     std::shared_ptr<linphone::Core> core;
     MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return 2u; }};
     CallStateManager callState;
-    MRXContactsManager contacts;
+    AppManager app;
+    MRXContactsManager contacts{app};
     MRXCallActionManager actions{calls, callState, contacts};
     ChartPageModule module;
     MRXStatisticsWindowFactory factory{calls, module};

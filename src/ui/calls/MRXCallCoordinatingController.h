@@ -17,6 +17,7 @@ class CallStateManager;
 class DesktopNotifier;
 class MRXCallCoordinatingControllerDelegate;
 class MRXContactsManager;
+class MRXRootScreen;
 class MRXVoIPCallManager;
 class RingTone;
 
@@ -34,6 +35,7 @@ public:
         CallStateManager &callState;
         MRXContactsManager &contacts;
         AppManager &appManager;
+        MRXRootScreen &rootScreen;
         RingTone &ringTone;
         DesktopNotifier &notifier;
         ApplicationWindowAccess &window;

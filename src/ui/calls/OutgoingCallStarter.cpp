@@ -8,10 +8,12 @@
 #include "ui/calls/MRXCallCoordinatingController.h"
 
 OutgoingCallStarter::OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXVoIPCallManager &calls,
-                                         AppManager &appManager, MRXCallCoordinatingController &coordinator)
+                                         AppManager &appManager, MRXRootScreen &rootScreen,
+                                         MRXCallCoordinatingController &coordinator)
     : isNetworkReachable_(std::move(isNetworkReachable))
     , calls_(calls)
     , appManager_(appManager)
+    , rootScreen_(rootScreen)
     , coordinator_(coordinator)
 {
 }
@@ -21,9 +23,8 @@ void OutgoingCallStarter::didInitiateCallToNumber(const QString &number, const U
     if (isNetworkReachable_ && !isNetworkReachable_())
         return;
     if (!calls_.isNewCallAllowed()) {
-        if (MRXRootScreen *root = AppRootScreen::current())
-            root->showToastWithMessage(StringTable::text(QStringLiteral("already_in_call")), false,
-                                       MRXRootScreen::ToastPlain, 0);
+        rootScreen_.showToastWithMessage(StringTable::text(QStringLiteral("already_in_call")), false,
+                                         MRXRootScreen::ToastPlain, 0);
         APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
         return;
     }

@@ -8,6 +8,7 @@
 
 class AppManager;
 class MRXCallCoordinatingController;
+class MRXRootScreen;
 class MRXVoIPCallManager;
 
 // The one guarded way every tab and the voicemail button start a call: not without network,
@@ -15,7 +16,7 @@ class MRXVoIPCallManager;
 class OutgoingCallStarter {
 public:
     OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXVoIPCallManager &calls, AppManager &appManager,
-                        MRXCallCoordinatingController &coordinator);
+                        MRXRootScreen &rootScreen, MRXCallCoordinatingController &coordinator);
 
     void didInitiateCallToNumber(const QString &number, const UserPtr &user);
 
@@ -23,5 +24,6 @@ private:
     std::function<bool()> isNetworkReachable_;
     MRXVoIPCallManager &calls_;
     AppManager &appManager_;
+    MRXRootScreen &rootScreen_;
     MRXCallCoordinatingController &coordinator_;
 };

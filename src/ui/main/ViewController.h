@@ -27,6 +27,7 @@ public:
 
     // Root-screen side.
     bool showVoicemailButton(bool show) override;
+    bool didLogout() override;
     void performLogoutForType(unsigned type) override;
 
     // Sign-in results.

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+class MRXRootScreen;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -26,6 +27,8 @@ public:
     void setUser(const UserPtr &user, int listType);
     const UserPtr &user() const { return user_; }
     void setOpenUrl(std::function<void(const QUrl &)> openUrl) { openUrl_ = std::move(openUrl); }
+    // Where the cell's banner goes.
+    void setRootScreen(MRXRootScreen *rootScreen) { rootScreen_ = rootScreen; }
 
     QPushButton *numberButton(int slot) const { return numberButtons_.at(slot); }
     QLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
@@ -58,4 +61,5 @@ private:
     QLabel *corporateLabel_;
     QLabel *personalContactLabel_;
     std::function<void(const QUrl &)> openUrl_;
+    MRXRootScreen *rootScreen_ = nullptr;
 };
