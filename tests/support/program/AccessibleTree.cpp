@@ -202,6 +202,37 @@ std::optional<AccessibleTree::Node> AccessibleTree::window()
     return findMatching([](const Node &) { return true; });
 }
 
+bool AccessibleTree::doAction(const Node &node, const QString &action)
+{
+    const QString interface = QStringLiteral("org.a11y.atspi.Action");
+    const QDBusMessage actions = call(node.service, node.path, interface, QStringLiteral("GetActions"));
+    if (actions.type() != QDBusMessage::ReplyMessage)
+        return false;
+    const auto list = actions.arguments().value(0).value<QDBusArgument>();
+    int index = -1;
+    list.beginArray();
+    for (int position = 0; !list.atEnd(); ++position) {
+        QString name, description, keys;
+        list.beginStructure();
+        list >> name >> description >> keys;
+        list.endStructure();
+        if (index < 0 && name == action)
+            index = position;
+    }
+    list.endArray();
+    if (index < 0)
+        return false;
+    const QDBusMessage done = call(node.service, node.path, interface, QStringLiteral("DoAction"), {index});
+    return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
+}
+
+bool AccessibleTree::setText(const Node &node, const QString &text)
+{
+    const QDBusMessage done = call(node.service, node.path, QStringLiteral("org.a11y.atspi.EditableText"),
+                                   QStringLiteral("SetTextContents"), {text});
+    return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
+}
+
 QString AccessibleTree::textOf(const Node &node)
 {
     const QDBusMessage reply

@@ -44,6 +44,11 @@ public:
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     // The text a control holds (a field's contents), through its Text interface.
     QString textOf(const Node &node);
+    // Runs the control's own accessibility action of that name ("Press", "Toggle", "ShowMenu"), as a
+    // screen reader does; false when the control has no such action or refuses it.
+    bool doAction(const Node &node, const QString &action);
+    // Replaces a field's text through its EditableText interface.
+    bool setText(const Node &node, const QString &text);
     // The program's window (the first top-level one on screen).
     std::optional<Node> window();
 
