@@ -69,7 +69,7 @@ protected:
     bool press(const QString &name)
     {
         const auto button = tree_->waitForButton(name);
-        return button && (tree_->doAction(*button, "Press") || tree_->doAction(*button, "Toggle"));
+        return button && tree_->press(*button);
     }
 
     std::optional<AccessibleTree::Node> waitForMenuItem(const QString &name)

@@ -21,9 +21,9 @@ constexpr int kToggleButton = 62;
 constexpr int kDeepest = 40;
 constexpr int kCallTimeoutMs = 3000;
 
-QString accessibilityBusAddress()
+QString accessibilityBusAddress(const QDBusConnection &sessionBus)
 {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+    const QDBusMessage reply = sessionBus.call(
         QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
         QDBus::Block, kCallTimeoutMs);
@@ -47,8 +47,9 @@ bool AccessibleTree::Node::isButton() const
     return role == kPushButton || role == kToggleButton || role == kCheckBox;
 }
 
-AccessibleTree::AccessibleTree(qint64 processId)
+AccessibleTree::AccessibleTree(qint64 processId, const QString &sessionBusAddress)
     : processId_(processId)
+    , sessionBusAddress_(sessionBusAddress)
     , connectionName_(QStringLiteral("accessibility-%1").arg(processId))
 {
 }
@@ -56,6 +57,7 @@ AccessibleTree::AccessibleTree(qint64 processId)
 AccessibleTree::~AccessibleTree()
 {
     QDBusConnection::disconnectFromBus(connectionName_);
+    QDBusConnection::disconnectFromBus(connectionName_ + QStringLiteral("-session"));
 }
 
 QDBusMessage AccessibleTree::call(const QString &service, const QString &path, const QString &interface,
@@ -71,7 +73,10 @@ bool AccessibleTree::attach(int timeoutMs)
     return QTest::qWaitFor(
         [this] {
             if (!bus_.isConnected()) {
-                const QString address = accessibilityBusAddress();
+                const QString address = accessibilityBusAddress(
+                    sessionBusAddress_.isEmpty() ? QDBusConnection::sessionBus()
+                                                 : QDBusConnection::connectToBus(
+                                                     sessionBusAddress_, connectionName_ + QStringLiteral("-session")));
                 if (address.isEmpty())
                     return false;
                 bus_ = QDBusConnection::connectToBus(address, connectionName_);
@@ -202,6 +207,20 @@ std::optional<AccessibleTree::Node> AccessibleTree::window()
     return findMatching([](const Node &) { return true; });
 }
 
+QString AccessibleTree::textOf(const Node &node)
+{
+    const QDBusMessage reply
+        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+    return reply.arguments().value(0).toString();
+}
+
+bool AccessibleTree::setText(const Node &node, const QString &text)
+{
+    const QDBusMessage reply = call(node.service, node.path, QStringLiteral("org.a11y.atspi.EditableText"),
+                                    QStringLiteral("SetTextContents"), {text});
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
 bool AccessibleTree::doAction(const Node &node, const QString &action)
 {
     const QString interface = QStringLiteral("org.a11y.atspi.Action");
@@ -212,11 +231,11 @@ bool AccessibleTree::doAction(const Node &node, const QString &action)
     int index = -1;
     list.beginArray();
     for (int position = 0; !list.atEnd(); ++position) {
-        QString name, description, keys;
+        QString name, description, keyBinding;
         list.beginStructure();
-        list >> name >> description >> keys;
+        list >> name >> description >> keyBinding;
         list.endStructure();
-        if (index < 0 && name == action)
+        if (name == action && index < 0)
             index = position;
     }
     list.endArray();
@@ -226,16 +245,17 @@ bool AccessibleTree::doAction(const Node &node, const QString &action)
     return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
 }
 
-bool AccessibleTree::setText(const Node &node, const QString &text)
+bool AccessibleTree::press(const Node &node)
 {
-    const QDBusMessage done = call(node.service, node.path, QStringLiteral("org.a11y.atspi.EditableText"),
-                                   QStringLiteral("SetTextContents"), {text});
-    return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
+    return doAction(node, QStringLiteral("Press")) || doAction(node, QStringLiteral("Toggle"));
 }
 
-QString AccessibleTree::textOf(const Node &node)
+QStringList AccessibleTree::childNames(const Node &node)
 {
-    const QDBusMessage reply
-        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
-    return reply.arguments().value(0).toString();
+    QStringList names;
+    for (const auto &[service, path] : children(node.service, node.path)) {
+        const auto child = describe(service, path);
+        names.append(child ? child->name : QString());
+    }
+    return names;
 }

@@ -28,7 +28,8 @@ public:
     };
     using Match = std::function<bool(const Node &)>;
 
-    explicit AccessibleTree(qint64 processId);
+    // The program's session bus is the test's own unless its address is given.
+    explicit AccessibleTree(qint64 processId, const QString &sessionBusAddress = {});
     ~AccessibleTree();
 
     // Waits until the program has joined the accessibility bus.
@@ -44,11 +45,15 @@ public:
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     // The text a control holds (a field's contents), through its Text interface.
     QString textOf(const Node &node);
-    // Runs the control's own accessibility action of that name ("Press", "Toggle", "ShowMenu"), as a
-    // screen reader does; false when the control has no such action or refuses it.
-    bool doAction(const Node &node, const QString &action);
-    // Replaces a field's text through its EditableText interface.
+    // Replaces a field's contents through its EditableText interface, as a screen reader types.
     bool setText(const Node &node, const QString &text);
+    // Runs the control's own action of that name ("Press", "Toggle", "SetFocus", ...); false when
+    // the control has no such action or it failed.
+    bool doAction(const Node &node, const QString &action);
+    // The control's press: its "Press" action, or "Toggle" on a checkable button.
+    bool press(const Node &node);
+    // The names of a control's children in their order (a table's cells row by row, after its header).
+    QStringList childNames(const Node &node);
     // The program's window (the first top-level one on screen).
     std::optional<Node> window();
 
@@ -60,6 +65,7 @@ private:
     std::optional<Node> search(const QString &service, const QString &path, const Match &match, int depth);
 
     qint64 processId_;
+    QString sessionBusAddress_;
     QString connectionName_;
     QDBusConnection bus_{QString()};
     QString service_;

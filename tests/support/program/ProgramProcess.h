@@ -51,10 +51,10 @@ public:
 
     // Runs a second start with these arguments; its exit code, -1 when it did not end in time.
     static int runSecondStart(const QStringList &arguments);
-
-private:
+    // Runs xdotool on the test's display; its output trimmed, false when it failed.
     static bool xdotool(const QStringList &arguments, QString *output = nullptr);
 
+private:
     QProcess process_;
     QString dataDir_;
     QString window_;

@@ -11,7 +11,8 @@ namespace {
 
 bool save(const QPixmap &shot, const QString &name)
 {
-    QDir folder(QStringLiteral(SCREENSHOT_DIR));
+    // A test run by another user than the build's saves into a folder of its own.
+    QDir folder(qEnvironmentVariable("SOFTPHONE_SCREENSHOT_DIR", QStringLiteral(SCREENSHOT_DIR)));
     return folder.mkpath(QStringLiteral(".")) && !shot.isNull()
         && shot.save(folder.filePath(name + QStringLiteral(".png")));
 }
