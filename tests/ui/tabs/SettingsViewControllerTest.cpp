@@ -275,6 +275,7 @@ TEST_F(SettingsTabRetryTest, FollowsTheRetryAtTheStoredHostAndItsCancelKeepsTheM
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Cancel")) << "a retry is on its way";
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
     EXPECT_FALSE(tab_->emailField()->isEnabled());
+    screenshot(*tab_, QStringLiteral("settings_retry_wait"));
 
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     EXPECT_FALSE(connection_->isReconnectTimerRunning());
