@@ -27,6 +27,13 @@ std::optional<ProgramOptions> ProgramOptions::parse(const QStringList &arguments
                 *problem = QStringLiteral("--sip-port takes a port number, not %1").arg(value);
                 return std::nullopt;
             }
+        } else if (argument == QLatin1String("--back-off-second-ms")) {
+            bool ok = false;
+            options.backOffSecondMs = value.toInt(&ok);
+            if (!ok || options.backOffSecondMs < 1 || options.backOffSecondMs > 1000) {
+                *problem = QStringLiteral("--back-off-second-ms takes 1 to 1000, not %1").arg(value);
+                return std::nullopt;
+            }
         } else {
             *problem = QStringLiteral("unknown option %1").arg(argument);
             return std::nullopt;

@@ -12,6 +12,8 @@ struct ProgramOptions {
     QString caFile;
     QString accountsUrl;
     int sipPort = 5060;
+    // How long one second of the reconnection back-off lasts.
+    int backOffSecondMs = 1000;
     QStringList urls;
 
     // No value, and the reason in `problem`, for an unknown option or a missing value.

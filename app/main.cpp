@@ -27,8 +27,10 @@
 
 #include <QApplication>
 #include <QSslCertificate>
+#include <QThreadPool>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -44,7 +46,8 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
     environment.isNetworkReachable = [&core] { return core.networkMonitor().isReachable(); };
     environment.reconnectNow = [&core] { core.connectionManager().startReconnection(); };
     environment.unreadVoicemailCount = [&core] { return core.messageWaiting().unreadMessage(); };
-    environment.placeCall = [&callWindow](const QString &number) { callWindow.placeCall(number); };
+    environment.placeCall
+        = [&callWindow](const QString &number, const UserPtr &entry) { callWindow.placeCall(number, entry); };
     return environment;
 }
 
@@ -76,6 +79,10 @@ int main(int argc, char *argv[])
 
     SingleInstanceGuard instance(SingleInstanceGuard::keyForDataFolder(options->dataDir));
     if (!instance.becomePrimary(&problem)) {
+        if (!instance.hasPrivateFolder()) {
+            std::fprintf(stderr, "Telvo Office cannot start: %s\n", qPrintable(problem));
+            return 1;
+        }
         if (instance.forwardToPrimary(options->urls))
             return 0;
         std::fprintf(stderr, "Telvo Office is already running but does not answer\n");
@@ -94,14 +101,22 @@ int main(int argc, char *argv[])
     }
     if (!options->dataDir.isEmpty())
         AppPaths::setDataFolder(options->dataDir);
+    if (!UserDefaults::isUsable(&problem)) {
+        std::fprintf(stderr, "Telvo Office cannot start: %s\n", qPrintable(problem));
+        return 1;
+    }
     if (!options->accountsUrl.isEmpty())
         UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), options->accountsUrl);
 
-    CoreAssembly core;
-    // The statistics window's web engine loads with its module when the window first opens.
+    // The statistics window's web engine loads with its module when the window first opens. The
+    // module and the window factory outlive the core, which holds the factory and its windows.
     ChartPageModule chartPages;
-    MRXStatisticsWindowFactory statisticsWindows(core.voipCalls(), chartPages);
-    core.callActions().setStatisticsWindowFactory(&statisticsWindows);
+    std::optional<MRXStatisticsWindowFactory> statisticsWindows;
+    CoreAssembly::Options coreOptions;
+    coreOptions.reconnectSecond = std::chrono::milliseconds(options->backOffSecondMs);
+    CoreAssembly core(std::move(coreOptions));
+    statisticsWindows.emplace(core.voipCalls(), chartPages);
+    core.callActions().setStatisticsWindowFactory(&*statisticsWindows);
     core.networkWrapper().restClient().addCaCertificates(testCertificates);
     core.sipConnection().provider().setLocalPort(QString::number(options->sipPort));
     core.audioRouting().startAudioManagingEngine();
@@ -133,5 +148,8 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     for (const QString &url : options->urls)
         delegate.handleGetURL(QUrl(url));
-    return app.exec();
+    const int exitCode = app.exec();
+    // Work still on the pool (the address book load, a problem report's zip) uses the core.
+    QThreadPool::globalInstance()->waitForDone();
+    return exitCode;
 }

@@ -1,11 +1,17 @@
-// The statistics window: time from the statistics button to the chart drawn on its page, the
-// first time (the chart page module and the web engine load) and again, and the resident memory
-// before the window first opens, while it is open and after it is closed. The process holds a
-// started SIP core and the call-side managers, as a signed-in program does; the window opens
-// for a confirmed call with statistics, with the program's timing (its chart is added after 1 s).
+// The statistics window, first opening (the chart page module and the web engine load) and again:
+// time from the statistics button to the chart drawn on its page and to the first sample drawn,
+// the longest stall of the GUI thread meanwhile, and the memory (proportional set size and private
+// memory) of the program and of the web engine's helper processes before the window first opens,
+// while it is open and 5 s after it closed, with the helper processes left then. The process holds
+// a started SIP core and the call-side managers, as a signed-in program does; the window opens for
+// a confirmed call with statistics, with the program's timing (chart after 1 s, sample after 2 s).
+// Goals: chart drawn within 2.3 s of the button; closed, within 40 MB PSS of before, no helper left.
 #include "BenchProcess.h"
 
+#include "support/EventLoopWatch.h"
+#include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
+#include "support/charts/EngineHelperProcesses.h"
 #include "support/charts/ShownStatisticsWindow.h"
 
 #include "base/AppPaths.h"
@@ -22,9 +28,6 @@
 #include "stats/charts/ChartScriptBridge.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QMap>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +39,14 @@
 
 namespace {
 
+constexpr int kClosedMs = 5000;
 constexpr int kSettleMs = 3000;
+
+struct Opening {
+    double chartDrawnMs = 0;
+    double firstSampleDrawnMs = 0;
+    double longestStallMs = 0;
+};
 
 struct Program {
     Program()
@@ -53,126 +63,117 @@ struct Program {
     }
     ~Program() { core->stop(); }
 
-    // From the button to the page loaded and to the chart's first pixels; nothing when it did not come.
-    std::optional<std::pair<double, double>> openAndWaitForChart()
+    // From the button to the chart's first pixels and to its first point; nothing when they did not come.
+    std::optional<Opening> openAndWaitForChart()
     {
+        EventLoopWatch guiThread(2);
         QElapsedTimer clock;
         clock.start();
         actions.startGatheringStatisticsAndShowWindow(true);
         MRXStatisticsViewController *shown = shownStatisticsWindow();
         if (!shown || !shown->chartBridge())
             return std::nullopt;
-        if (!QTest::qWaitFor([&] { return shown->chartBridge()->isPageLoaded(); }, 20000))
-            return std::nullopt;
-        const double loadedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         ChartScriptBridge &bridge = *shown->chartBridge();
-        const bool drawn = QTest::qWaitFor(
-            [&] {
-                return ChartPageProbe::chartState(bridge, MRXStatisticsViewManager::kLineChartName)
-                           .value("drawnPixels")
-                           .toInt()
-                    > 0;
-            },
-            20000);
-        if (!drawn)
+        Opening opening;
+        const auto drawnWith = [&](int points) {
+            const QVariantMap state = ChartPageProbe::chartState(bridge, MRXStatisticsViewManager::kLineChartName);
+            const QVariantList sets = state.value("datasets").toList();
+            return state.value("drawnPixels").toInt() > 0 && !sets.isEmpty()
+                && sets.first().toMap().value("data").toList().size() >= points;
+        };
+        if (!ChartPageProbe::waitUntil([&] { return drawnWith(0); }, 20000))
             return std::nullopt;
-        return std::make_pair(loadedMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        opening.chartDrawnMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (!ChartPageProbe::waitUntil([&] { return drawnWith(1); }, 20000))
+            return std::nullopt;
+        opening.firstSampleDrawnMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        opening.longestStallMs = static_cast<double>(guiThread.longestStallMs());
+        return opening;
     }
 
     void close() const
     {
         if (MRXStatisticsViewController *shown = shownStatisticsWindow())
             shown->close();
-        QTest::qWait(kSettleMs);
+        QTest::qWait(kClosedMs);
     }
 
     QTemporaryDir data;
     std::shared_ptr<linphone::Core> core;
-    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return 2u; }};
+    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     CallStateManager callState;
     AppManager app;
     MRXContactsManager contacts{app};
     MRXCallActionManager actions{calls, callState, contacts};
-    ChartPageModule module;
+    ChartPageModule module{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory{calls, module};
 };
 
 Program *program = nullptr;
 
-double ownResidentMegabytes()
+// The program's memory, and its engine helpers' summed, under a name for each moment.
+void recordMemory(benchmark::State &state, const std::string &moment)
 {
-    return residentMegabytes(QCoreApplication::applicationPid());
+    const ProcessMemory own = processMemory(QCoreApplication::applicationPid());
+    ProcessMemory helpers;
+    const QList<EngineHelperProcesses::Helper> running = EngineHelperProcesses::below();
+    for (const EngineHelperProcesses::Helper &helper : running) {
+        const ProcessMemory memory = processMemory(helper.pid);
+        helpers.pssMb += memory.pssMb;
+        helpers.privateMb += memory.privateMb;
+    }
+    state.counters["pss_" + moment + "_mb"] = own.pssMb;
+    state.counters["private_" + moment + "_mb"] = own.privateMb;
+    state.counters["helpers_pss_" + moment + "_mb"] = helpers.pssMb;
+    state.counters["helpers_private_" + moment + "_mb"] = helpers.privateMb;
+    state.counters["helpers_" + moment] = static_cast<double>(running.size());
 }
 
-// With the web engine's helper processes (zygote, renderer, ...), which are the window's too.
-double residentMegabytesWithHelpers()
+void recordOpening(benchmark::State &state, const Opening &opening)
 {
-    QMap<qint64, qint64> parentOf;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!entry.toLongLong() || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold spaces, so read after its closing bracket.
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parentOf.insert(entry.toLongLong(), fields[1].toLongLong());
-    }
-    QList<qint64> family{QCoreApplication::applicationPid()};
-    double total = 0;
-    for (qsizetype i = 0; i < family.size(); ++i) {
-        total += residentMegabytes(family[i]);
-        for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it)
-            if (it.value() == family[i])
-                family.append(it.key());
-    }
-    return total;
+    state.SetIterationTime(opening.chartDrawnMs / 1000.0);
+    state.counters["chart_drawn_ms"] = opening.chartDrawnMs;
+    state.counters["first_sample_drawn_ms"] = opening.firstSampleDrawnMs;
+    state.counters["longest_gui_stall_ms"] = opening.longestStallMs;
 }
 
+// Cold: the module and the engine load with this opening.
 void BM_StatisticsWindowFirstOpen(benchmark::State &state)
 {
     for (auto _ : state) {
         QTest::qWait(kSettleMs);
-        const double before = ownResidentMegabytes();
-        state.counters["rss_before_with_helpers_mb"] = residentMegabytesWithHelpers();
-        const auto times = program->openAndWaitForChart();
-        if (!times) {
+        recordMemory(state, "before");
+        const auto opening = program->openAndWaitForChart();
+        if (!opening) {
             state.SkipWithError("the chart was not drawn");
             return;
         }
-        state.SetIterationTime(times->second / 1000.0);
-        state.counters["page_loaded_ms"] = times->first;
-        state.counters["chart_drawn_ms"] = times->second;
-        QTest::qWait(kSettleMs);
-        state.counters["rss_before_mb"] = before;
-        state.counters["rss_open_mb"] = ownResidentMegabytes();
-        state.counters["rss_open_with_helpers_mb"] = residentMegabytesWithHelpers();
+        recordOpening(state, *opening);
+        recordMemory(state, "open");
         program->close();
-        state.counters["rss_closed_mb"] = ownResidentMegabytes();
-        state.counters["rss_closed_with_helpers_mb"] = residentMegabytesWithHelpers();
+        recordMemory(state, "closed");
     }
 }
 BENCHMARK(BM_StatisticsWindowFirstOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Warm: the module is loaded, the engine's profile was released with the last window.
 void BM_StatisticsWindowOpenAgain(benchmark::State &state)
 {
-    double loaded = 0;
     for (auto _ : state) {
-        const auto times = program->openAndWaitForChart();
-        if (!times) {
+        const auto opening = program->openAndWaitForChart();
+        if (!opening) {
             state.SkipWithError("the chart was not drawn");
             return;
         }
-        state.SetIterationTime(times->second / 1000.0);
-        loaded += times->first;
+        recordOpening(state, *opening);
+        recordMemory(state, "open");
         state.PauseTiming();
         program->close();
         state.ResumeTiming();
+        recordMemory(state, "closed");
     }
-    state.counters["page_loaded_ms"] = loaded / static_cast<double>(state.iterations());
-    state.counters["rss_closed_mb"] = ownResidentMegabytes();
 }
-BENCHMARK(BM_StatisticsWindowOpenAgain)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsWindowOpenAgain)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -27,6 +27,23 @@ double residentMegabytes(qint64 pid)
     return 0;
 }
 
+ProcessMemory processMemory(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return {};
+    ProcessMemory memory;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const double megabytes = fields.value(1).toDouble() / 1024.0;
+        if (fields.first() == "Pss:")
+            memory.pssMb = megabytes;
+        else if (fields.first() == "Private_Clean:" || fields.first() == "Private_Dirty:")
+            memory.privateMb += megabytes;
+    }
+    return memory;
+}
+
 namespace {
 
 // User and system seconds of a /proc stat file (a process's or one of its threads').

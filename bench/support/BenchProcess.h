@@ -15,6 +15,14 @@ Spread spread(std::vector<double> values);
 // Resident memory (VmRSS) of a process in megabytes; 0 when it cannot be read.
 double residentMegabytes(qint64 pid);
 
+// A process's share of the memory it maps (proportional set size: shared pages divided among
+// their users) and its private memory, in megabytes; 0 when they cannot be read.
+struct ProcessMemory {
+    double pssMb = 0;
+    double privateMb = 0;
+};
+ProcessMemory processMemory(qint64 pid);
+
 // CPU time (user and system, all threads) a process has used so far, in seconds.
 double processCpuSeconds(qint64 pid);
 // The same for the process's main thread alone (for a Qt program, its GUI thread).

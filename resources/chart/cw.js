@@ -285,7 +285,8 @@
         set.hoverBackgroundColor.splice(index, 0, colour(segment.highlight) || colour(segment.color) || 'rgba(0,0,0,0.1)');
     }
 
-    function makeChart(kind, name, width, height, data, options) {
+    // Live updates are drawn at once; only options that ask for animation animate them too.
+    function makeChart(kind, name, width, height, data, options, animateUpdates) {
         if (!isName(name)) return warn('a chart needs a name');
         if (!isIndex(width) || !isIndex(height)) return warn('bad size for ' + name);
         if (has(charts, name)) deleteChart(name);
@@ -298,7 +299,7 @@
         document.getElementById('charts').appendChild(canvas);
         try {
             const chart = new Chart(canvas.getContext('2d'), {type: kind, data: data, options: options});
-            charts[name] = {chart: chart, canvas: canvas, kind: kind};
+            charts[name] = {chart: chart, canvas: canvas, kind: kind, animateUpdates: animateUpdates};
             return true;
         } catch (e) {
             canvas.remove();
@@ -311,7 +312,7 @@
             try {
                 const o = parseJSON(optionsJSON, 'options') || {};
                 return makeChart(kind, name, width, height, labelledData(parseJSON(dataJSON, 'data'), kind),
-                                 chartOptions(o, kind));
+                                 chartOptions(o, kind), bool(o.animation, false));
             } catch (e) {
                 return warn(kind + ' chart ' + name + ': ' + e);
             }
@@ -323,7 +324,7 @@
             try {
                 const o = parseJSON(optionsJSON, 'options') || {};
                 return makeChart(kind, name, width, height, segmentData(parseJSON(segmentsJSON, 'segments')),
-                                 chartOptions(o, kind));
+                                 chartOptions(o, kind), bool(o.animation, false));
             } catch (e) {
                 return warn(kind + ' chart ' + name + ': ' + e);
             }
@@ -341,6 +342,10 @@
             return null;
         }
         return entry;
+    }
+
+    function redraw(entry) {
+        entry.chart.update(entry.animateUpdates ? undefined : 'none');
     }
 
     function guarded(body) {
@@ -366,7 +371,7 @@
             if (!isIndex(valueIndex) || valueIndex > data.length) return warn(name + ': no value ' + valueIndex);
             if (typeof value !== 'number') return warn(name + ': not a number');
             data[valueIndex] = value;
-            entry.chart.update();
+            redraw(entry);
             return true;
         });
     }
@@ -390,7 +395,7 @@
         updateChart: guarded(function (name) {
             const entry = find(name);
             if (!entry) return false;
-            entry.chart.update();
+            redraw(entry);
             return true;
         }),
         deleteChart: guarded(deleteChart),
@@ -404,7 +409,7 @@
             const data = entry.chart.data;
             data.labels.push(label === undefined || label === null ? '' : String(label));
             data.datasets.forEach((set, i) => set.data.push(typeof values[i] === 'number' ? values[i] : null));
-            entry.chart.update();
+            redraw(entry);
             return true;
         }),
         removePointData: guarded(function (name) {
@@ -413,7 +418,7 @@
             const data = entry.chart.data;
             data.labels.shift();
             data.datasets.forEach(set => set.data.shift());
-            entry.chart.update();
+            redraw(entry);
             return true;
         }),
         setSegmentValue: guarded(function (name, index, value) {
@@ -423,7 +428,7 @@
             if (!isIndex(index) || index >= data.length) return warn(name + ': no segment ' + index);
             if (typeof value !== 'number') return warn(name + ': not a number');
             data[index] = value;
-            entry.chart.update();
+            redraw(entry);
             return true;
         }),
         addSegmentData: guarded(function (name, segmentJSON, index) {
@@ -433,7 +438,7 @@
             const at = (index === null || index === undefined) ? data.labels.length : index;
             if (!isIndex(at) || at > data.labels.length) return warn(name + ': no place ' + index);
             insertSegment(data, parseJSON(segmentJSON, 'segment'), at);
-            entry.chart.update();
+            redraw(entry);
             return true;
         }),
         removeSegmentData: guarded(function (name, index) {
@@ -445,7 +450,7 @@
             data.labels.splice(at, 1);
             const set = data.datasets[0];
             [set.data, set.backgroundColor, set.hoverBackgroundColor].forEach(list => list.splice(at, 1));
-            entry.chart.update();
+            redraw(entry);
             return true;
         }),
     };
@@ -487,6 +492,7 @@
                 arcBorderWidth: resolved.elements.arc.borderWidth,
             },
             drawnPixels: drawnPixels(entry.canvas),
+            animating: Chart.animator.running(chart),
         };
         if (resolved.scales && resolved.scales.y) {
             state.resolved.gridColor = resolved.scales.y.grid.color;

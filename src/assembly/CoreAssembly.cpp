@@ -70,11 +70,12 @@ CoreAssembly::Parts::Parts(Options options)
     : callEventTap(options.callEventTap ? options.callEventTap(callManager) : nullptr)
     , registrationTap(options.registrationTap ? options.registrationTap(sipConnection) : nullptr)
     , connection(MRXSettingsManager::Dependencies{registrationSide(), contacts, appState, rootScreen, networkWrapper,
-                                                  [this] { return networkMonitor.isReachable(); }})
+                                                  [this] { return networkMonitor.isReachable(); },
+                                                  options.reconnectSecond})
     , login(MRXLoginManager::Dependencies{connection, appState, rootScreen,
                                           [this] { return networkMonitor.isReachable(); }})
     , voipCalls([this](const QString &number) { return sipManager.makeCallWithUserNameOrExtension(number); },
-                [this] { return login.signInState(); })
+                [this] { return connection.callStartRefusal(); })
 {
     audioRouting.setSipSoundDevices(&sipSoundDevices);
     sipServices.addCoreObserver(&sipSoundDevices);
@@ -90,6 +91,11 @@ CoreAssembly::Parts::~Parts()
     sipServices.setServicesCallDelegate(nullptr);
     sipServices.removeCoreObserver(&sipSoundDevices);
     audioRouting.setSipSoundDevices(nullptr);
+}
+
+CoreAssembly::CoreAssembly()
+    : CoreAssembly(Options())
+{
 }
 
 CoreAssembly::CoreAssembly(Options options)

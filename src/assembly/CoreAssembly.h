@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -37,10 +38,13 @@ public:
         std::function<std::unique_ptr<SipRegistrationService>(SipRegistrationService &)> registrationTap;
         // Likewise between the SIP layer's call events and the call manager.
         std::function<std::unique_ptr<SIPServiceCallDelegate>(SIPServiceCallDelegate &)> callEventTap;
+        // How long one second of the reconnection back-off lasts (shorter in tests).
+        std::chrono::milliseconds reconnectSecond{1000};
     };
 
     // The data folder must be chosen before: the log manager opens its files there.
-    explicit CoreAssembly(Options options = {});
+    CoreAssembly();
+    explicit CoreAssembly(Options options);
     ~CoreAssembly();
     CoreAssembly(const CoreAssembly &) = delete;
     CoreAssembly &operator=(const CoreAssembly &) = delete;

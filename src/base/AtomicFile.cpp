@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/WriteFailure.h"
+
 #include <QFileDevice>
 #include <QSaveFile>
 
@@ -14,6 +16,7 @@ bool write(const QString &path, const QByteArray &data, Access access, QString *
     if (!ok) {
         if (error)
             *error = file.errorString();
+        WriteFailure::report(path, file.errorString());
         file.cancelWriting();
     }
     return ok;

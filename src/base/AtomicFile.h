@@ -8,7 +8,8 @@ namespace AtomicFile {
 
 enum class Access { Default, OwnerOnly };
 
-// Returns false and fills error (when given) if the file could not be written.
+// Returns false and fills error (when given) if the file could not be written; the old file, if
+// any, is then left as it was, and the failure is reported (WriteFailure).
 bool write(const QString &path, const QByteArray &data, Access access = Access::Default, QString *error = nullptr);
 
 } // namespace AtomicFile

@@ -26,16 +26,20 @@ bool isPrivateFolder(const QString &path)
     return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-QString privateRuntimeFolder(const QString &wanted)
+// The wanted folder, else $XDG_RUNTIME_DIR, else a folder of ours in the user's cache folder:
+// unlike the shared temporary folder, no other user can make that name first.
+QString runtimeFolder(const QString &wanted)
 {
     if (!wanted.isEmpty())
-        return isPrivateFolder(wanted) ? wanted : QString();
+        return wanted;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime))
         return runtime;
-    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("telvo-office-%1").arg(getuid()));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    const QString own = QDir(cache).filePath(QStringLiteral("telvo-office"));
     mkdir(QFile::encodeName(own).constData(), 0700);
-    return isPrivateFolder(own) ? own : QString();
+    return own;
 }
 
 } // namespace
@@ -49,11 +53,17 @@ QString SingleInstanceGuard::keyForDataFolder(const QString &customDataFolder)
     return QStringLiteral("telvo-office-%1").arg(QString::fromLatin1(digest.toHex().left(16)));
 }
 
-SingleInstanceGuard::SingleInstanceGuard(const QString &key, const QString &runtimeFolder, QObject *parent)
+SingleInstanceGuard::SingleInstanceGuard(const QString &key, const QString &wantedFolder, QObject *parent)
     : QObject(parent)
-    , folder_(privateRuntimeFolder(runtimeFolder))
+    , folder_(runtimeFolder(wantedFolder))
     , key_(key)
 {
+    if (!isPrivateFolder(folder_)) {
+        folderProblem_ = QStringLiteral("the folder %1 is not this user's private folder (a folder owned by this "
+                                        "user that only this user may enter, not a link)")
+                             .arg(folder_);
+        folder_.clear();
+    }
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server_.nextPendingConnection()) {
@@ -76,7 +86,7 @@ bool SingleInstanceGuard::becomePrimary(QString *problem)
 {
     if (folder_.isEmpty()) {
         if (problem)
-            *problem = QStringLiteral("no private runtime folder");
+            *problem = folderProblem_;
         return false;
     }
     lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(key_ + QStringLiteral(".lock")));

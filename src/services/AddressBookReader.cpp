@@ -1,12 +1,12 @@
 #include "services/AddressBookReader.h"
 
 #include "base/Log.h"
+#include "base/StoredFile.h"
 #include "services/AvatarImage.h"
 #include "services/ContactFactory.h"
 #include "services/VCardParser.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -40,22 +40,17 @@ QList<UserPtr> AddressBookReader::read(const QString &folder)
         APP_LOG_INFO(QStringLiteral("No address book at %1").arg(folder));
         return contacts;
     }
+    // FIFOs, devices and unreadable files are listed too, so their refusal is logged.
     const QFileInfoList files = directory.entryInfoList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
-                                                        QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+                                                        QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &info : files) {
-        if (info.size() > kMaximumFileSize) {
-            APP_LOG_WARN(QStringLiteral("Address book file %1 skipped: %2 bytes is too large")
-                             .arg(info.fileName())
-                             .arg(info.size()));
+        QString error;
+        const auto bytes = StoredFile::read(info.absoluteFilePath(), kMaximumFileSize, &error);
+        if (!bytes) {
+            APP_LOG_WARN(QStringLiteral("Address book file %1 skipped: %2").arg(info.fileName(), error));
             continue;
         }
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            APP_LOG_WARN(
-                QStringLiteral("Address book file %1 unreadable: %2").arg(info.fileName(), file.errorString()));
-            continue;
-        }
-        VCardParser::Result parsed = VCardParser::parse(file.readAll());
+        VCardParser::Result parsed = VCardParser::parse(*bytes);
         if (parsed.contacts.isEmpty() && parsed.problems.isEmpty())
             APP_LOG_WARN(QStringLiteral("Address book file %1 holds no vCard").arg(info.fileName()));
         for (const QString &problem : parsed.problems)

@@ -1,6 +1,7 @@
 #include "services/CrashReporter.h"
 
 #include "base/AppPaths.h"
+#include "base/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -284,16 +285,10 @@ QByteArray CrashReporter::loadPendingCrashReportData(QString *error) const
 {
     // A real report is a few kilobytes; anything huge is not ours.
     constexpr qint64 kMaximumReportSize = 1024 * 1024;
-    QFile file(pendingReportPath_);
-    if (file.size() > kMaximumReportSize) {
-        *error = QStringLiteral("the report is %1 bytes long").arg(file.size());
+    const auto read = StoredFile::read(pendingReportPath_, kMaximumReportSize, error);
+    if (!read)
         return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return {};
-    }
-    const QByteArray data = file.readAll();
+    const QByteArray &data = *read;
     if (data.isEmpty())
         *error = QStringLiteral("the report is empty");
     return data;

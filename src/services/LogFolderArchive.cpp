@@ -1,5 +1,7 @@
 #include "services/LogFolderArchive.h"
 
+#include "base/StoredFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,16 +18,20 @@ QString zipErrorText(zip_t *archive)
     return QString::fromUtf8(zip_strerror(archive));
 }
 
+// The log files and crash reports are a megabyte or so each: a far larger file is not ours.
+constexpr qint64 kMaximumEntrySize = 16 * 1024 * 1024;
+
 // Files are read whole and copied into the archive: a log file that grows
 // while we zip must not make the archive fail.
 bool addFile(zip_t *archive, const QString &entry, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    QString reason;
+    const auto read = StoredFile::read(path, kMaximumEntrySize, &reason);
+    if (!read) {
+        *error = QStringLiteral("%1: %2").arg(path, reason);
         return false;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray &data = *read;
     void *copy = std::malloc(data.size() > 0 ? data.size() : 1);
     if (!copy) {
         *error = QStringLiteral("out of memory");

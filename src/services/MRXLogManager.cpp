@@ -1,6 +1,7 @@
 #include "services/MRXLogManager.h"
 
 #include "base/AppPaths.h"
+#include "base/StoredFile.h"
 #include "base/UserDefaults.h"
 #include "services/CrashReportStore.h"
 #include "services/CrashReporter.h"
@@ -16,6 +17,8 @@
 #include <spdlog/sinks/syslog_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -73,16 +76,32 @@ std::shared_ptr<spdlog::logger> makeLogger(const std::string &name, std::vector<
     return logger;
 }
 
+// Null when the file cannot be opened (a read-only data folder, a file of another user, a folder
+// that is a file): its lines then go to the console, and standard error says so once.
 std::shared_ptr<spdlog::logger> makeRollingFileLogger(const std::string &name, const QString &folder,
-                                                      const QString &fileName)
+                                                      const QString &fileName, QString *problem)
 {
     spdlog::file_event_handlers ownerOnly;
     ownerOnly.after_open = [](const spdlog::filename_t &, std::FILE *file) { ::fchmod(::fileno(file), 0600); };
-    // spdlog keeps the current file and max_files older ones.
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-        QDir(folder).filePath(fileName).toStdString(), MRXLogManager::kMaximumFileSize,
-        MRXLogManager::kMaximumNumberOfLogFiles - 1, false, ownerOnly);
-    return makeLogger(name, {sink});
+    const QString path = QDir(folder).filePath(fileName);
+    try {
+        // spdlog keeps the current file and max_files older ones.
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            path.toStdString(), MRXLogManager::kMaximumFileSize, MRXLogManager::kMaximumNumberOfLogFiles - 1, false,
+            ownerOnly);
+        auto logger = makeLogger(name, {sink});
+        // A full disk fails every line: say so once, not once a second as spdlog would.
+        logger->set_error_handler([path, told = std::make_shared<std::atomic<bool>>(false)](const std::string &what) {
+            if (!told->exchange(true))
+                std::fprintf(stderr, "Telvo Office cannot write its log file %s: %s\n", qPrintable(path), what.c_str());
+        });
+        return logger;
+    } catch (const spdlog::spdlog_ex &failure) {
+        *problem = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(failure.what()));
+        std::fprintf(stderr, "Telvo Office cannot write its log file %s: logging to the console\n",
+                     qPrintable(*problem));
+        return nullptr;
+    }
 }
 
 void logTo(const std::shared_ptr<spdlog::logger> &logger, std::uint32_t flag, const QString &text)
@@ -109,8 +128,11 @@ MRXLogManager::~MRXLogManager()
 void MRXLogManager::setUpLoggingEnvironment()
 {
     applicationFormatter_.addToWhitelist(LogContextApp);
-    appFileLogger_
-        = makeRollingFileLogger("application", getApplicationLogDirectory(), QStringLiteral("telvo-office.log"));
+    appFileLogger_ = makeRollingFileLogger("application", getApplicationLogDirectory(),
+                                           QStringLiteral("telvo-office.log"), &unwritableLogFile_);
+    // Each line is written out at once: a line still buffered when the program dies is lost.
+    if (appFileLogger_)
+        appFileLogger_->flush_on(spdlog::level::trace);
 
     Log::setMask(Log::kDefaultMask);
     const QString levelKey = QString::fromLatin1(kApplicationLogLevelKey);
@@ -125,7 +147,10 @@ void MRXLogManager::setUpLoggingEnvironment()
     }
 
     sipFormatter_.addToWhitelist(LogContextSip);
-    sipFileLogger_ = makeRollingFileLogger("sip", getSIPLogDirectory(), QStringLiteral("sip.log"));
+    QString sipProblem;
+    sipFileLogger_ = makeRollingFileLogger("sip", getSIPLogDirectory(), QStringLiteral("sip.log"), &sipProblem);
+    if (unwritableLogFile_.isEmpty())
+        unwritableLogFile_ = sipProblem;
 
     auto console = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>();
     auto systemLog = std::make_shared<spdlog::sinks::syslog_sink_mt>("telvo-office", LOG_PID, LOG_USER, false);
@@ -180,11 +205,17 @@ void MRXLogManager::changeApplicationLogLevel(std::uint32_t level)
     qInfo("New log level %u", level);
 }
 
+// The console and the system log get only the lines meant for them alone, and the lines of a
+// log file that could not be opened.
 void MRXLogManager::write(const LogMessage &message)
 {
-    logTo(appFileLogger_, message.flag, applicationFormatter_.formatLogMessage(message));
-    logTo(sipFileLogger_, message.flag, sipFormatter_.formatLogMessage(message));
-    logTo(consoleLogger_, message.flag, formatLogMessage(message));
+    const QString applicationLine = applicationFormatter_.formatLogMessage(message);
+    const QString sipLine = sipFormatter_.formatLogMessage(message);
+    logTo(appFileLogger_, message.flag, applicationLine);
+    logTo(sipFileLogger_, message.flag, sipLine);
+    const bool lostToFiles = (!appFileLogger_ && !applicationLine.isNull()) || (!sipFileLogger_ && !sipLine.isNull());
+    if (message.context == LogContextConsole || lostToFiles)
+        logTo(consoleLogger_, message.flag, formatLogMessage(message));
 }
 
 void MRXLogManager::flush()
@@ -240,8 +271,7 @@ QByteArray MRXLogManager::getZipLogs()
 {
     if (!zipLogs())
         return {};
-    QFile file(getZipFileDirectory());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return StoredFile::read(getZipFileDirectory(), kMaximumArchiveSize).value_or(QByteArray());
 }
 
 void MRXLogManager::appLogError(const QString &text)

@@ -13,11 +13,14 @@ class logger;
 }
 
 // Sets up the log files, console and system log, owns the log folder layout
-// and zips the log folder for a problem report.
+// and zips the log folder for a problem report. Log lines go to the files; the console and the
+// system log get only the lines meant for them and those of a file that could not be opened.
 class MRXLogManager : public LogSink {
 public:
     static constexpr qint64 kMaximumFileSize = 0x100000;
     static constexpr int kMaximumNumberOfLogFiles = 5;
+    // Far above what zipping the log folder can give: a larger archive is not ours.
+    static constexpr qint64 kMaximumArchiveSize = 256 * 1024 * 1024;
     // The stored mask of application log levels; -1 means every level.
     static constexpr auto kApplicationLogLevelKey = "ApplicationLogLevel";
 
@@ -60,6 +63,9 @@ public:
     // Writes out what the files still buffer.
     void flush();
 
+    // The log file that could not be opened and why; empty when both are written.
+    QString unwritableLogFile() const { return unwritableLogFile_; }
+
     void write(const LogMessage &message) override;
 
 private:
@@ -70,4 +76,5 @@ private:
     std::shared_ptr<spdlog::logger> appFileLogger_;
     std::shared_ptr<spdlog::logger> sipFileLogger_;
     std::shared_ptr<spdlog::logger> consoleLogger_;
+    QString unwritableLogFile_;
 };

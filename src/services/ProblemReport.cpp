@@ -3,13 +3,15 @@
 #include "base/AtomicFile.h"
 #include "base/Log.h"
 #include "base/StringTable.h"
+#include "base/StoredFile.h"
 #include "services/MRXLogManager.h"
 #include "services/Utilities.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 // The view's lines go to the console and the system log only.
 #define REPORT_LOG_INFO(text) MRX_LOG(LogFlagInfo, LogContextConsole, text)
@@ -56,13 +58,23 @@ bool ProblemReport::createZipFile()
     return logs_.zipLogs();
 }
 
+// Zipping takes as long as the log folder is big: it runs on the pool, and the outcome comes
+// back on the GUI thread. The report is copied into the work, so the caller's may go.
 void ProblemReport::reportProblem(std::function<void(bool)> done)
+{
+    ProblemReport report = *this;
+    QtConcurrent::run([report]() mutable {
+        return report.createZipFile();
+    }).then(QCoreApplication::instance(), [report, done](bool zipped) { report.mailArchive(zipped, done); });
+}
+
+void ProblemReport::mailArchive(bool zipped, const std::function<void(bool)> &done) const
 {
     const auto finish = [done](bool ok) {
         if (done)
             done(ok);
     };
-    if (!createZipFile()) {
+    if (!zipped) {
         REPORT_LOG_ERROR(QStringLiteral("Problem report not sent: the log archive could not be made"));
         finish(false);
         return;
@@ -99,22 +111,34 @@ void ProblemReport::reportProblem(std::function<void(bool)> done)
     process->start();
 }
 
-bool ProblemReport::downloadLog(const QString &destination)
+void ProblemReport::downloadLog(const QString &destination, std::function<void(bool)> done)
 {
-    if (destination.isEmpty())
-        return false;
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (destination.isEmpty()) {
+        finish(false);
+        return;
+    }
+    ProblemReport report = *this;
+    QtConcurrent::run([report, destination]() mutable {
+        return report.saveArchive(destination);
+    }).then(QCoreApplication::instance(), finish);
+}
+
+bool ProblemReport::saveArchive(const QString &destination)
+{
     if (!createZipFile()) {
         REPORT_LOG_ERROR(
             QStringLiteral("Unable to download log %1").arg(QStringLiteral("the log archive could not be made")));
         return false;
     }
-    QFile archive(MRXLogManager::getZipFileDirectory());
     QString error;
-    if (!archive.open(QIODevice::ReadOnly)) {
-        error = archive.errorString();
-    } else if (AtomicFile::write(destination, archive.readAll(), AtomicFile::Access::OwnerOnly, &error)) {
+    const auto archive
+        = StoredFile::read(MRXLogManager::getZipFileDirectory(), MRXLogManager::kMaximumArchiveSize, &error);
+    if (archive && AtomicFile::write(destination, *archive, AtomicFile::Access::OwnerOnly, &error))
         return true;
-    }
     REPORT_LOG_ERROR(QStringLiteral("Unable to download log %1").arg(error));
     return false;
 }

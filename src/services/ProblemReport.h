@@ -26,18 +26,21 @@ public:
     // Writes "EnvironmentalLogs.txt", then zips the log folder; false when zipping failed.
     bool createZipFile();
 
-    // Zips and starts the mail tool; done (when given) gets the outcome on the GUI thread.
-    // A failed zip sends nothing, so no stale archive is mailed as if current.
+    // Zips off the GUI thread and starts the mail tool; done (when given) gets the outcome on the
+    // GUI thread. A failed zip sends nothing, so no stale archive is mailed as if current.
     void reportProblem(std::function<void(bool)> done = {});
 
-    // Zips and saves the archive at the destination, replacing a file the user agreed to
-    // replace. An empty destination (the dialog was cancelled) does nothing.
-    bool downloadLog(const QString &destination);
+    // Zips and saves the archive at the destination off the GUI thread, replacing a file the user
+    // agreed to replace; done as above. An empty destination (the dialog was cancelled) does nothing.
+    void downloadLog(const QString &destination, std::function<void(bool)> done = {});
 
     // The environment file's text.
     static QString environmentDescription();
 
 private:
+    void mailArchive(bool zipped, const std::function<void(bool)> &done) const;
+    bool saveArchive(const QString &destination);
+
     MRXLogManager &logs_;
     Mail mail_;
 };

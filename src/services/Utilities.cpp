@@ -1,7 +1,8 @@
 #include "services/Utilities.h"
 
+#include "base/StoredFile.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QSysInfo>
 
 namespace Utilities {
@@ -45,10 +46,10 @@ QString getOSVersion()
 
 QString getDeviceModelName(const QString &dmiProductNameFile)
 {
-    QFile file(dmiProductNameFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString(QLatin1String(""));
-    return QString::fromUtf8(file.readAll()).trimmed();
+    // A product name is a line of text.
+    constexpr qint64 kMaximumSize = 4096;
+    const auto bytes = StoredFile::read(dmiProductNameFile, kMaximumSize);
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : QString(QLatin1String(""));
 }
 
 QString getApplicationVersion()

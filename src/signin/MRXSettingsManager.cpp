@@ -176,6 +176,23 @@ bool MRXSettingsManager::hasSomethingToSignInWith() const
     return false;
 }
 
+CallStartRefusal MRXSettingsManager::callStartRefusal() const
+{
+    switch (currentConnectionState_) {
+    case ConnectionStateSipLoggedIn:
+        return CallStartRefusal::None;
+    case ConnectionStateInitiateLogin:
+    case ConnectionStateQueryHttp:
+    case ConnectionStateQueryHttpFailed:
+    case ConnectionStateSipLoginInProgress:
+        return CallStartRefusal::Reconnecting;
+    case ConnectionStateWaitForRetry:
+        return CallStartRefusal::WaitingToRetry;
+    default:
+        return CallStartRefusal::NotSignedIn;
+    }
+}
+
 void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
 {
     const MRXConnectionState source = currentConnectionState_;
@@ -190,6 +207,9 @@ void MRXSettingsManager::setCurrentConnectionState(MRXConnectionState target)
     carryOut(verdict.action);
     if (!verdict.allowed)
         return;
+    // Waiting to retry needs the back-off's timer: an attempt that is not tried again ends here.
+    if (target == ConnectionStateWaitForRetry && !reconnectTimer_.isActive())
+        target = ConnectionStateIdle;
     APP_LOG_INFO(QStringLiteral("STATE ALLOW : from : %1  to : %2 ")
                      .arg(stringForConnectionState(source), stringForConnectionState(target)));
     currentConnectionState_ = target;
@@ -405,6 +425,7 @@ void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
         startReconnectionProcess();
         return;
     }
+    reconnectTimer_.stop();
     // Refused for what it is, not for want of network: only the user can try it again.
     if (reachable)
         forgetCredentials();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "engine/calls/CallStartRefusal.h"
 #include "signin/ConnectionTransitionTable.h"
 #include "signin/MRXConnectionState.h"
 #include "engine/registration/MRXSIPLoginCredentials.h"
@@ -61,6 +62,8 @@ public:
 
     void setCurrentConnectionState(MRXConnectionState target);
     MRXConnectionState currentConnectionState() const { return currentConnectionState_; }
+    // Whether the connection lets a call start now, and why not.
+    CallStartRefusal callStartRefusal() const;
 
     unsigned signInMode() const { return signInMode_; }
     int reconnectDuration() const { return reconnectDuration_; }

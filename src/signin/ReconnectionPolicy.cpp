@@ -34,7 +34,10 @@ bool shouldRetry(bool hasError, qint64 code, bool networkReachable, unsigned sig
 {
     if (!hasError || !networkReachable)
         return false;
-    if (code > 0 && code < 500 && code != 408)
+    // A 2xx or 3xx that still failed was cut short, not the expected JSON or a redirect: no usable
+    // answer, so it is tried again like a lost connection. Client errors are not, nor no network (100).
+    const bool noUsableAnswer = code >= 200 && code < 400;
+    if (code > 0 && code < 500 && code != 408 && !noUsableAnswer)
         return false;
     if (code == 500 && signInMode == SignInModeToken)
         return false;

@@ -15,7 +15,8 @@ struct FailureText {
 
 FailureText failureTextForCode(qint64 code, unsigned signInMode);
 
-// The retry gate: never without network, never for client errors, no account or no softphone.
+// The retry gate: never without network, never for client errors, no account or no softphone;
+// failures that carry a 2xx or 3xx status brought no usable answer and are retried.
 bool shouldRetry(bool hasError, qint64 code, bool networkReachable, unsigned signInMode);
 
 // 10 s longer each time, at most 60 s.

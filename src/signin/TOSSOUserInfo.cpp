@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/Log.h"
 #include "base/PropertyList.h"
+#include "base/StoredFile.h"
 #include "platform/PQKeychain.h"
 
 #include <QFile>
@@ -81,8 +82,16 @@ bool TOSSOUserInfo::save() const
 
 std::optional<TOSSOUserInfo> TOSSOUserInfo::restore()
 {
-    QFile file(storePath());
-    const auto dictionary = file.open(QIODevice::ReadOnly) ? PropertyList::parse(file.readAll()) : std::nullopt;
+    // The record holds a few short texts and a date.
+    constexpr qint64 kMaximumSize = 64 * 1024;
+    std::optional<QVariantMap> dictionary;
+    if (QFile::exists(storePath())) {
+        QString error;
+        if (const auto bytes = StoredFile::read(storePath(), kMaximumSize, &error))
+            dictionary = PropertyList::parse(*bytes);
+        else
+            APP_LOG_ERROR(QStringLiteral("Saved creds not read: %1").arg(error));
+    }
     if (!dictionary) {
         APP_LOG_INFO(QStringLiteral("No saved creds: dict"));
         return std::nullopt;

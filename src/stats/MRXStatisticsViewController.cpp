@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -100,7 +101,7 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     sampleTimer_.setInterval(timing_.sampleInterval);
     connect(&chartTimer_, &QTimer::timeout, this, [this] {
         if (viewManager_)
-            viewManager_->addLine(page_->view()->width());
+            viewManager_->addLine(kChartContainerSize.width());
     });
     connect(&firstSampleTimer_, &QTimer::timeout, this, [this] {
         APP_LOG_INFO(QStringLiteral("Start Plotting"));
@@ -134,22 +135,44 @@ void MRXStatisticsViewController::buildTable()
 void MRXStatisticsViewController::initiateGraphView()
 {
     stopGraphView();
-    page_ = chartModule_.createChartPage(graphContainerView_);
-    chartUnavailable_->setVisible(!page_);
-    if (page_) {
-        page_->view()->setFixedSize(kChartContainerSize);
-        page_->view()->setAccessibleName(StringTable::text(QStringLiteral("stats_chart")));
-        graphLayout_->addWidget(page_->view());
-        bridge_ = std::make_unique<ChartScriptBridge>(*page_);
-        viewManager_ = std::make_unique<MRXStatisticsViewManager>(bridge_.get());
-        // The bridge holds the chart's calls until the page has loaded, however late that is.
-        chartTimer_.start();
-    }
+    chartUnavailable_->hide();
+    // The bridge holds the chart's calls until the page is there and has loaded, however late.
+    bridge_ = std::make_unique<ChartScriptBridge>();
+    connect(bridge_.get(), &ChartScriptBridge::pageFailed, this, &MRXStatisticsViewController::showChartUnavailable);
+    viewManager_ = std::make_unique<MRXStatisticsViewManager>(bridge_.get());
+    chartTimer_.start();
     firstSampleTimer_.start();
+    QPointer<MRXStatisticsViewController> self(this);
+    chartModule_.requestChartPage(graphContainerView_, [self, opening = opening_](std::unique_ptr<ChartPage> page) {
+        // A page for an opening since closed is let go.
+        if (self && self->opening_ == opening)
+            self->showChartPage(std::move(page));
+    });
+}
+
+void MRXStatisticsViewController::showChartPage(std::unique_ptr<ChartPage> page)
+{
+    page_ = std::move(page);
+    if (!page_) {
+        bridge_->fail();
+        return;
+    }
+    page_->view()->setFixedSize(kChartContainerSize);
+    page_->view()->setAccessibleName(StringTable::text(QStringLiteral("stats_chart")));
+    graphLayout_->addWidget(page_->view());
+    bridge_->attach(*page_);
+}
+
+void MRXStatisticsViewController::showChartUnavailable()
+{
+    if (page_)
+        page_->view()->hide();
+    chartUnavailable_->show();
 }
 
 void MRXStatisticsViewController::stopGraphView()
 {
+    ++opening_;
     for (QTimer *timer : {&chartTimer_, &firstSampleTimer_, &sampleTimer_})
         timer->stop();
     viewManager_.reset();

@@ -42,7 +42,7 @@ public:
     QLineEdit *rxPacketLossTF() const { return rxPacketLossTF_; }
     QLineEdit *rxJitterTF() const { return rxJitterTF_; }
     QWidget *graphContainerView() const { return graphContainerView_; }
-    // Null while no page is shown.
+    // Null while the window is closed.
     ChartScriptBridge *chartBridge() const { return bridge_.get(); }
     const MRXStatisticsViewManager *viewManager() const { return viewManager_.get(); }
     bool isSampling() const { return sampleTimer_.isActive() || firstSampleTimer_.isActive(); }
@@ -56,6 +56,9 @@ protected:
 
 private:
     void buildTable();
+    void showChartPage(std::unique_ptr<ChartPage> page);
+    // In place of a chart that cannot be drawn; the figures go on.
+    void showChartUnavailable();
     void startPlotting();
     void showValues(const MRXCallStatistics *statistics);
     void reloadTable();
@@ -78,6 +81,8 @@ private:
     std::unique_ptr<ChartPage> page_;
     std::unique_ptr<ChartScriptBridge> bridge_;
     std::unique_ptr<MRXStatisticsViewManager> viewManager_;
+    // Counts the openings and closings, so a page that comes after its window closed is let go.
+    quint64 opening_ = 0;
     QTimer chartTimer_;
     QTimer firstSampleTimer_;
     QTimer sampleTimer_;

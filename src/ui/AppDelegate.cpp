@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
+#include "base/WriteFailure.h"
 #include "platform/SystemSleepSource.h"
 #include "services/AppManager.h"
 #include "services/MRXLogManager.h"
@@ -13,6 +14,7 @@
 #include "ui/CustomWindow.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
+#include "ui/controls/MRXCustomToastView.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
 #include "ui/tabs/MainTabs.h"
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QThreadPool>
+#include <QtConcurrent/qtconcurrenttask.h>
 #include <QtDebug>
 
 namespace {
@@ -50,10 +53,18 @@ AppDelegate::AppDelegate(const ScreenEnvironment &environment, Services services
     , services_(std::move(services))
     , window_(new CustomWindow)
 {
+    NotificationCenter::defaultCenter().addObserver(
+        this, WriteFailure::kNotificationName, [this](const Notification &) {
+            if (auto *screen = window_->rootScreen())
+                screen->showToastWithMessage(StringTable::text(QStringLiteral("stored_file_write_failed")), false,
+                                             MRXToastTypePlain, 0);
+        });
 }
 
 AppDelegate::~AppDelegate()
 {
+    // The follow-up uses the log manager, which the program destroys after this object.
+    crashFollowUp_.waitForFinished();
     delete window_;
 }
 
@@ -95,7 +106,10 @@ void AppDelegate::configureCrashReporter()
 {
     MRXLogManager *logs = services_.logManager;
     if (logs && logs->initializeCrashReporterAndCheckForCrashes())
-        QThreadPool::globalInstance()->start([logs] { logs->handleCrashReport(); }, QThread::LowPriority);
+        crashFollowUp_ = QtConcurrent::task([logs] { logs->handleCrashReport(); })
+                             .onThreadPool(*QThreadPool::globalInstance())
+                             .withPriority(QThread::LowPriority)
+                             .spawn();
 }
 
 void AppDelegate::showLoginWindow()
@@ -130,10 +144,19 @@ void AppDelegate::handleSecondStart(const QStringList &arguments)
 
 void AppDelegate::handleGetURL(const QUrl &url)
 {
+    // An authorisation answer is a few hundred characters; anything this long is not one.
+    constexpr qsizetype kMaximumUrlLength = 8192;
+    const qsizetype length = url.toEncoded().size();
+    if (length > kMaximumUrlLength) {
+        qWarning("A handed-over URL of %lld characters is refused: at most %lld are accepted", qlonglong(length),
+                 qlonglong(kMaximumUrlLength));
+        return;
+    }
     if (environment_.singleSignOn && environment_.singleSignOn->handleAuthURL(url))
         return;
-    // Only the scheme and path: the query of an authorisation answer is not for the console.
-    qInfo().noquote() << QStringLiteral("URL: %1").arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+    // Only the scheme, host and path: the user name, password and query are not for the console.
+    qInfo().noquote() << QStringLiteral("URL: %1").arg(
+        url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 void AppDelegate::receiveSleepNote()
@@ -167,8 +190,7 @@ void AppDelegate::receiveWakeNote()
 
 void AppDelegate::reportProblem()
 {
-    auto *report = new ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress));
-    report->reportProblem([report](bool) { delete report; });
+    ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress)).reportProblem();
 }
 
 void AppDelegate::signOut()

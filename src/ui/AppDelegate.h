@@ -2,6 +2,7 @@
 
 #include "ui/ScreenEnvironment.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -76,5 +77,6 @@ private:
     Services services_;
     CustomWindow *window_;
     QPointer<QDialog> preferences_;
+    QFuture<void> crashFollowUp_;
     bool quitting_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/MRXProblemReportViewController.h"
 
 #include "base/StringTable.h"
+#include "services/MRXLogManager.h"
 #include "services/ProblemReport.h"
 
 #include <QDir>
@@ -23,6 +24,14 @@ MRXProblemReportViewController::MRXProblemReportViewController(MRXLogManager &lo
     updateBackgroundaAndViewForButton(sendLogsButton_);
     updateBackgroundaAndViewForButton(downloadLogsButton_);
     auto *layout = new QVBoxLayout(this);
+    if (!logs_.unwritableLogFile().isEmpty()) {
+        auto *notice = new QLabel(
+            StringTable::text(QStringLiteral("problem_report_logs_unwritable")).arg(logs_.unwritableLogFile()), this);
+        notice->setObjectName(QStringLiteral("unwritableLogNotice"));
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        layout->addWidget(notice);
+    }
     layout->addWidget(emailAddress_);
     layout->addWidget(sendLogsButton_);
     layout->addWidget(downloadLogsButton_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/User.h"
+
 #include <QString>
 #include <QTime>
 
@@ -28,8 +30,9 @@ struct ScreenEnvironment {
     std::function<void()> reconnectNow;
     // The unread voicemail count as the message-waiting provider holds it.
     std::function<std::optional<QString>()> unreadVoicemailCount;
-    // Places a call through the guarded start of the dial pad (voicemail button, contacts, history).
-    std::function<void(const QString &number)> placeCall;
+    // Places a call through the guarded start of the dial pad (voicemail button, contacts, history),
+    // with the entry it was chosen from (null when only a number was typed).
+    std::function<void(const QString &number, const UserPtr &entry)> placeCall;
     std::function<QTime()> currentTime = [] { return QTime::currentTime(); };
     std::chrono::milliseconds plainToastLifetime{5000};
     std::chrono::milliseconds countdownTick{1000};

@@ -297,10 +297,16 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
 
     ASSERT_TRUE(demo_.waitForFinished(30000));
     EXPECT_EQ(demo_.exitCode(), 0) << standardError().toStdString();
-    // What the demo wrote before the program's first log line: the sign-in values and what to try,
+    // What the demo wrote before the program's own output (its lines are blank, indented or start
+    // with "Demo:"; the program's log lines go to its log file): the sign-in values and what to try,
     // once, and as root the one line about the web engine's sandbox.
-    const QString introduction
-        = standardError().section(QRegularExpression(QStringLiteral("\\n\\d{4}-\\d\\d-\\d\\d ")), 0, 0);
+    QStringList introductionLines;
+    for (const QString &line : standardError().split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("Demo: ")))
+            break;
+        introductionLines << line;
+    }
+    const QString introduction = introductionLines.join(QLatin1Char('\n'));
     for (const QString &value : {kEmail, kAccountText, kEchoNumber})
         EXPECT_EQ(introduction.count(value), 1) << value.toStdString() << "\n" << introduction.toStdString();
     EXPECT_TRUE(introduction.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(kPassword))));

@@ -94,14 +94,20 @@ protected:
         };
     }
 
-    // The retry decision is taken in the same step as the move to WAIT-FOR-RETRY, so once that
-    // state is out and the driver has quit, every event of the decision has been read.
+    // The retry decision is taken in the same step as the failure report, so once the driver has
+    // quit every event of the decision has been read: the attempt ended, nothing waits to retry.
     void expectNoReconnectionScheduled()
     {
-        expectEvent(DriverProcess::connection("WAIT-FOR-RETRY"));
         ASSERT_EQ(driver_.quit(), 0);
         started_ = false;
-        EXPECT_FALSE(hasEvent(reconnectionScheduled())) << describe(driver_.events()).toStdString();
+        const QList<QJsonObject> events = driver_.events();
+        EXPECT_FALSE(hasEvent(reconnectionScheduled())) << describe(events).toStdString();
+        const auto failure = std::find_if(events.begin(), events.end(), DriverProcess::event("error"));
+        ASSERT_NE(failure, events.end()) << describe(events).toStdString();
+        EXPECT_TRUE(std::any_of(failure, events.end(), DriverProcess::connection("IDLE")))
+            << describe(events).toStdString();
+        EXPECT_FALSE(std::any_of(failure, events.end(), DriverProcess::connection("WAIT-FOR-RETRY")))
+            << describe(events).toStdString();
     }
 
     std::unique_ptr<LoopbackSipCore> registeredPeer(const std::shared_ptr<PeerCallRecorder> &recorder)

@@ -8,11 +8,14 @@
 #include "support/peers/SippScenario.h"
 #include "support/program/AccessibleTree.h"
 #include "support/program/ProgramProcess.h"
+#include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
+#include "support/program/TmpfsDataFolder.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -61,27 +64,14 @@ protected:
         ASSERT_TRUE(pulse_.start());
         ASSERT_TRUE(ourSpeaker_.start());
         ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addNetworkManager());
-        ASSERT_TRUE(systemBus_.addLogind());
+        ASSERT_TRUE(systemBus_.startForTheProgram());
         ASSERT_TRUE(notifications_.start());
         ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
 
-        program_.showAccessibleTree();
-        ASSERT_TRUE(program_.start(server_, dataDir_.path()));
-        ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
-        tree_.emplace(program_.processId());
-        ASSERT_TRUE(tree_->attach());
-        // Keys typed before the window has taken the focus are lost.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const auto window = tree_->window();
-            return window && window->isActive();
-        }));
-        ASSERT_TRUE(program_.typeSignIn(kEmail, kPassword, kAccountText));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000))
-            << program_.standardError().right(3000).toStdString();
-        // The header names the user once the directory has answered.
-        ASSERT_TRUE(tree_->waitFor(kDisplayName));
+        const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
+                                                     [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
+                                       << program_.standardError().right(3000).toStdString();
     }
 
     void TearDown() override
@@ -394,4 +384,41 @@ TEST_F(ProgramCallsTest, NetworkLossWhileRingingStopsTheToneAndClosesTheNotifica
     ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
     EXPECT_TRUE(notifications_.waitForCall(closeOfTheNotification()));
     EXPECT_TRUE(ourSpeaker_.waitForSilence()) << "the ring tone stopped";
+}
+
+namespace {
+
+// The same program whose data folder is a small tmpfs of its own, filled once it has signed in.
+class ProgramCallsOnFullDiskTest : public ProgramCallsTest {
+protected:
+    void SetUp() override
+    {
+        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), false));
+        ProgramCallsTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramCallsOnFullDiskTest, MissedCallRingsAndIsReportedAsNotSavedWhileStoredDataStays)
+{
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
+    const QString settingsFile = QDir(dataDir_.path()).filePath(QStringLiteral("settings.ini"));
+    const QByteArray stored = TmpfsDataFolder::read(program_.processId(), settingsFile);
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(TmpfsDataFolder::fill(program_.processId(), dataDir_.path()));
+
+    const auto call = peerCallsUs();
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+    EXPECT_TRUE(ourSpeaker_.waitForSound()) << "the ring tone sounds with no byte left on the disk";
+    call->terminate();
+    EXPECT_TRUE(tree_->waitForGone(text("incoming_call")));
+    EXPECT_TRUE(tree_->waitFor(text("stored_file_write_failed"))) << "the missed call is reported as not saved";
+    screenshot(QStringLiteral("full_disk_not_saved"));
+    EXPECT_EQ(TmpfsDataFolder::read(program_.processId(), settingsFile), stored) << "what was stored stays";
+
+    ASSERT_TRUE(program_.keys({"ctrl+q"}));
+    ASSERT_TRUE(program_.waitForExit());
+    EXPECT_EQ(program_.exitCode(), 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/SingleInstanceGuard.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -100,4 +101,36 @@ TEST_F(SingleInstanceGuardTest, GarbageOnTheSocketIsDropped)
     peer.write("not json\n");
     peer.flush();
     EXPECT_FALSE(received.wait(300));
+}
+
+// Without $XDG_RUNTIME_DIR the lock and socket go to a private folder in the user's own cache
+// folder; a name there that is not such a folder stops the start with the reason.
+TEST_F(SingleInstanceGuardTest, WithoutRuntimeFolderAPrivateCacheFolderIsUsedOrRefusedPlainly)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(runtime_.filePath("cache")));
+    const QString own = runtime_.filePath("cache/telvo-office");
+    {
+        SingleInstanceGuard guard("telvo-test");
+        EXPECT_TRUE(guard.becomePrimary());
+        EXPECT_EQ(QFileInfo(guard.socketPath()).path(), own);
+        EXPECT_EQ(QFileInfo(own).permissions()
+                      & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteGroup
+                         | QFile::WriteOther),
+                  QFile::Permissions());
+    }
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(runtime_.filePath("elsewhere"), own)) << "a link put there by someone else";
+    {
+        SingleInstanceGuard guard("telvo-test");
+        QString problem;
+        EXPECT_FALSE(guard.becomePrimary(&problem));
+        EXPECT_FALSE(guard.hasPrivateFolder());
+        EXPECT_TRUE(problem.contains(own)) << problem.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(runtime_.filePath("elsewhere"))) << "nothing is made through the link";
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("XDG_CACHE_HOME", cache);
 }

@@ -4,6 +4,7 @@
 #include "services/CrashReportStore.h"
 #include "services/CrashReporter.h"
 #include "services/MRXLogManager.h"
+#include "support/CaseName.h"
 #include "support/TempDataFolder.h"
 
 #include <QDateTime>
@@ -11,8 +12,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <cstdio>
+#include <ostream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,6 +50,40 @@ public:
     }
 
 private:
+    int saved_;
+};
+
+// What the code under test writes to standard error, for the test to read.
+class CapturedStderr {
+public:
+    CapturedStderr()
+        : saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        if (file_.open())
+            dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~CapturedStderr() { restore(); }
+
+    QString text()
+    {
+        restore();
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    QTemporaryFile file_;
     int saved_;
 };
 
@@ -307,3 +346,65 @@ TEST_F(LogManagerTest, ZipLogsFailsWithoutTheBaseFolder)
     EXPECT_FALSE(manager.zipLogs());
     EXPECT_TRUE(manager.getZipLogs().isEmpty());
 }
+
+TEST_F(LogManagerTest, ConsoleGetsOnlyTheLinesMeantForItAlone)
+{
+    CapturedStderr console;
+    {
+        MRXLogManager manager;
+        APP_LOG_INFO(QStringLiteral("application line"));
+        SIP_LOG_VERBOSE(QStringLiteral("REGISTER sip:example.org SIP/2.0"));
+        MRX_LOG(LogFlagInfo, LogContextConsole, QStringLiteral("console line"));
+        EXPECT_TRUE(manager.unwritableLogFile().isEmpty());
+    }
+    const QString text = console.text();
+    EXPECT_TRUE(text.contains("console line")) << text.toStdString();
+    EXPECT_FALSE(text.contains("application line"));
+    EXPECT_FALSE(text.contains("REGISTER"));
+}
+
+struct UnopenableLogCase {
+    const char *what;
+    const char *blocker; // made a folder (or, ending in "/", a file standing for a folder)
+    const char *lostLine; // the line that must reach the console instead
+};
+
+void PrintTo(const UnopenableLogCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class UnopenableLogFile : public LogManagerTest, public ::testing::WithParamInterface<UnopenableLogCase> { };
+
+TEST_P(UnopenableLogFile, LeavesTheProgramRunningAndLoggingToTheConsole)
+{
+    const UnopenableLogCase &c = GetParam();
+    const QString blocker = data.filePath(QString::fromLatin1(c.blocker));
+    if (blocker.endsWith('/')) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker.chopped(1)).path()));
+        QFile file(blocker.chopped(1));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    } else {
+        ASSERT_TRUE(QDir().mkpath(blocker));
+    }
+    CapturedStderr console;
+    QString unwritable;
+    {
+        MRXLogManager manager;
+        unwritable = manager.unwritableLogFile();
+        APP_LOG_INFO(QStringLiteral("application line"));
+        SIP_LOG_VERBOSE(QStringLiteral("sip line"));
+    }
+    const QString text = console.text();
+    EXPECT_FALSE(unwritable.isEmpty());
+    EXPECT_EQ(text.count("cannot write its log file"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(c.lostLine))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenableLogFile,
+    ::testing::Values(UnopenableLogCase{"Logs is a file", "Telvo-Dizoze/Logs/", "application line"},
+                      UnopenableLogCase{"log file is a folder", "Telvo-Dizoze/Logs/telvo-office.log",
+                                        "application line"},
+                      UnopenableLogCase{"SIP log file is a folder", "Telvo-Dizoze/SIP/sip.log", "sip line"}),
+    CaseName());

@@ -74,6 +74,14 @@ protected:
         return outcome;
     }
 
+    std::optional<bool> save(const QString &destination)
+    {
+        std::optional<bool> outcome;
+        ProblemReport(*logs_, mail_).downloadLog(destination, [&](bool ok) { outcome = ok; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome;
+    }
+
     QTemporaryDir root_;
     QString dataFolder_;
     QByteArray savedPath_;
@@ -137,7 +145,7 @@ TEST_F(ProblemReportTest, EnvironmentFileIsReplacedOnEveryReport)
 
 TEST_F(ProblemReportTest, CancelledSaveNeitherZipsNorCopies)
 {
-    EXPECT_FALSE(ProblemReport(*logs_, mail_).downloadLog(QString()));
+    EXPECT_EQ(save(QString()), false);
     EXPECT_FALSE(QFile::exists(MRXLogManager::getZipFileDirectory()));
 }
 
@@ -148,7 +156,7 @@ TEST_F(ProblemReportTest, SaveReplacesAnExistingFile)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("an older file the user agreed to replace");
     existing.close();
-    ASSERT_TRUE(ProblemReport(*logs_, mail_).downloadLog(destination));
+    ASSERT_EQ(save(destination), true);
     EXPECT_EQ(readFile(destination), readFile(MRXLogManager::getZipFileDirectory()));
     EXPECT_TRUE(zipEntries(destination).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
 }
@@ -164,6 +172,7 @@ TEST_F(ProblemReportTest, ViewSavesWhereTheUserChoseAndNothingWhenCancelled)
 
     chosen = root_.filePath(QStringLiteral("chosen.logs"));
     view.downloadLogsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen); }, 10000)) << "saved whole, at once";
     EXPECT_TRUE(zipEntries(chosen).contains(QStringLiteral("Logs/EnvironmentalLogs.txt")));
 }
 
@@ -175,4 +184,24 @@ TEST_F(ProblemReportTest, ViewSendsToTheSupportAddress)
     const QStringList arguments = QString::fromUtf8(readFile(recordFile())).split(QChar(0), Qt::SkipEmptyParts);
     EXPECT_EQ(arguments.value(arguments.size() - 1), "help@example.test");
     EXPECT_EQ(arguments.value(2), StringTable::text(QStringLiteral("problem_report_mail_subject")));
+}
+
+TEST_F(ProblemReportTest, ViewSaysOnceWhenALogFileCouldNotBeWritten)
+{
+    {
+        MRXProblemReportViewController view(*logs_, QStringLiteral("support@example.test"));
+        EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("unwritableLogNotice")), nullptr);
+    }
+    logs_.reset();
+    ASSERT_TRUE(QDir(MRXLogManager::getApplicationLogDirectory()).removeRecursively());
+    QFile blocker(QDir(dataFolder_).filePath(QStringLiteral("Telvo-Dizoze/Logs")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the log folder belongs";
+    blocker.close();
+    logs_.emplace();
+    MRXProblemReportViewController view(*logs_, QStringLiteral("support@example.test"));
+    const auto *notice = view.findChild<QLabel *>(QStringLiteral("unwritableLogNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(),
+              StringTable::text(QStringLiteral("problem_report_logs_unwritable")).arg(logs_->unwritableLogFile()));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("telvo-office.log")));
 }

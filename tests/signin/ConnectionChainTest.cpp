@@ -13,6 +13,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,13 +97,15 @@ TEST_F(ConnectionChainTest, RegistrarRefusalReachesTheConnectionManager)
     KamailioServer otherPassword({{QStringLiteral("alice_sip"), QStringLiteral("not-the-provisioned-one")}});
     ASSERT_TRUE(otherPassword.start());
 
+    QSignalSpy states(manager.get(), &MRXSettingsManager::connectionStateChanged);
     manager->loginWithEmail(QStringLiteral("alice@example.test"), QStringLiteral("pw"), QStringLiteral("acme"),
                             server_.officeHost(), nullptr);
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return manager->currentConnectionState() == ConnectionStateSipLoggedOutWithError
-                || manager->currentConnectionState() == ConnectionStateWaitForRetry;
+            return std::any_of(states.begin(), states.end(), [](const QList<QVariant> &arguments) {
+                return arguments.at(0).value<MRXConnectionState>() == ConnectionStateSipLoggedOutWithError;
+            });
         },
         10000));
     EXPECT_TRUE(otherPassword.bindings(QStringLiteral("alice_sip")).isEmpty());

@@ -226,8 +226,9 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
              server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 401}});
              login_->signInWithUserEmail("alice@example.test", "wrong", accountText(), true, &delegate_);
              ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
+             // Not tried again: the attempt ends.
              ASSERT_TRUE(QTest::qWaitFor(
-                 [&] { return connection_->currentConnectionState() == ConnectionStateWaitForRetry; }, 10000));
+                 [&] { return connection_->currentConnectionState() == ConnectionStateIdle; }, 10000));
              server_.clearSwitches();
          }},
     };

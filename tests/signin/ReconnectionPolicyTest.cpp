@@ -57,6 +57,11 @@ TEST(ReconnectionPolicy, RetryGate)
         {true, 5001, true, SignInModeEmail, false}, {true, 5002, true, SignInModeEmail, false},
         {true, 0, true, SignInModeEmail, true},     {true, -1001, true, SignInModeEmail, true},
         {true, -1003, true, SignInModeEmail, true}, {true, -1009, true, SignInModeEmail, true},
+        {true, 200, true, SignInModeEmail, true},   {true, 204, true, SignInModeToken, true},
+        {true, 301, true, SignInModeEmail, true},   {true, 302, true, SignInModeToken, true},
+        {true, 399, true, SignInModeEmail, true},   {true, 302, false, SignInModeEmail, false},
+        {true, 400, true, SignInModeEmail, false},  {true, 404, true, SignInModeEmail, false},
+        {true, 199, true, SignInModeEmail, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(shouldRetry(c.hasError, c.code, c.reachable, c.mode), c.retry)

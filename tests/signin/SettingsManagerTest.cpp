@@ -59,6 +59,17 @@ protected:
         manager_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
             sip_, *contacts_, *app_, screen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         states_ = std::make_unique<QSignalSpy>(manager_.get(), &MRXSettingsManager::connectionStateChanged);
+        QObject::connect(manager_.get(), &MRXSettingsManager::connectionStateChanged, manager_.get(),
+                         [this](MRXConnectionState state) {
+                             if (state == ConnectionStateWaitForRetry && !manager_->isReconnectTimerRunning())
+                                 ++waitsWithoutTimer_;
+                         });
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(waitsWithoutTimer_, 0) << "WAIT-FOR-RETRY without its timer";
+        KazooServerTest::TearDown();
     }
 
     void signIn() { manager_->loginWithEmail("alice@example.test", "pw", "acme", server_.officeHost(), &delegate_); }
@@ -93,7 +104,14 @@ protected:
         return names;
     }
 
+    // Waits until the attempt's failure was reported and the retry decided.
+    bool waitForFailure()
+    {
+        return QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000);
+    }
+
     bool networkUp_ = true;
+    int waitsWithoutTimer_ = 0;
     FakeSipRegistration sip_;
     RecordingSettingsDelegate delegate_;
     RecordingRootScreen screen_;
@@ -125,34 +143,78 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
     struct Case {
         const char *name;
         unsigned mode;
-        int status;
+        QString path;
+        QJsonObject behaviour;
+        int code;
         QString key;
         bool retried;
     };
+    const QString auth = "PUT /v1/user_auth";
+    const QString tokenInfo = "GET /v1/auth/tokeninfo";
+    const QJsonObject cut{{"fault", "cut"}};
+    const QJsonObject redirect{{"fault", "redirect"}};
+    const QJsonObject html{{"fault", "html"}};
+    const auto withEnvelope = [](int status) {
+        return QJsonObject{{"status", status}, {"answer", "error_text_message.json"}};
+    };
     const Case cases[] = {
-        {"401", 1, 401, "invalid_username_or_password", false},
-        {"500 e-mail", 1, 500, "login_failed", true},
-        {"500 token", 2, 500, "no_account", false},
-        {"503", 1, 503, "sip_error_503", true},
+        {"401", 1, auth, {{"status", 401}}, 401, "invalid_username_or_password", false},
+        {"400 envelope", 1, auth, withEnvelope(400), 400, "login_failed", false},
+        {"404 envelope", 1, auth, withEnvelope(404), 404, "server_not_reachable", false},
+        {"500 e-mail", 1, auth, {{"status", 500}}, 500, "login_failed", true},
+        {"500 token", 2, tokenInfo, {{"status", 500}}, 500, "no_account", false},
+        {"503", 1, auth, {{"status", 503}}, 503, "sip_error_503", true},
+        // No usable answer: like a lost connection, whatever step of the chain it comes from.
+        {"sign-in cut after the headers", 1, auth, cut, 200, "login_failed", true},
+        {"sign-in redirected", 1, auth, redirect, 302, "login_failed", true},
+        {"sign-in answered with a web page", 1, auth, html, 200, "login_failed", true},
+        {"token check cut", 2, tokenInfo, cut, 200, "login_failed", true},
+        {"token check redirected", 2, tokenInfo, redirect, 302, "login_failed", true},
+        {"user record redirected", 1, "GET /v1/accounts/acc1/users/usr1", redirect, 302, "login_failed", true},
+        {"realm redirected", 1, "GET /v1/accounts/acc1", redirect, 302, "login_failed", true},
+        {"device list a web page", 1, "GET /v1/accounts/acc1/devices", html, 200, "login_failed", true},
+        {"SIP credentials cut", 1, "GET /v1/accounts/acc1/devices/dev1", cut, 200, "login_failed", true},
+        {"SIP credentials redirected", 1, "GET /v1/accounts/acc1/devices/dev1", redirect, 302, "login_failed", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server_.clearSwitches();
-        const QString path = c.mode == 1 ? "PUT /v1/user_auth" : "GET /v1/auth/tokeninfo";
-        server_.setSwitch(path, QJsonObject{{"status", c.status}});
-        delegate_.calls.clear();
+        server_.setSwitch(c.path, c.behaviour);
         manager_->abortConnection();
         manager_->setNetworkStatus(true);
+        delegate_.calls.clear();
         if (c.mode == 1)
             signIn();
         else
             manager_->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
-        ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
-        EXPECT_EQ(delegate_.calls.value(0), failure(c.status, c.key));
+        ASSERT_TRUE(waitForFailure());
+        EXPECT_EQ(delegate_.calls.value(0), failure(c.code, c.key));
+        EXPECT_EQ(manager_->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
         EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
         EXPECT_EQ(delegate_.calls.contains("retry"), c.retried);
-        manager_->abortConnection();
     }
+    manager_->abortConnection();
+}
+
+TEST_F(SettingsManagerTest, AnswerWithoutUseRetriedUntilTheBackEndAnswersAgain)
+{
+    // Each retry meets the next fault; the fourth attempt is answered and signs in.
+    const QList<QJsonObject> faults{QJsonObject{{"fault", "redirect"}}, QJsonObject{{"fault", "html"}}};
+    QList<int> waits;
+    delegate_.onRetry = [&] {
+        waits << manager_->reconnectDuration();
+        if (waits.size() <= faults.size())
+            server_.setSwitch("PUT /v1/user_auth", faults.at(waits.size() - 1));
+        else
+            server_.clearSwitches();
+    };
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"fault", "cut"}});
+    signIn();
+    ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress, 20000));
+    EXPECT_EQ(waits, QList<int>({10, 20, 30}));
+    EXPECT_EQ(server_.requestsTo("/v1/user_auth").size(), 4);
+    EXPECT_EQ(stateNames().count("WAIT-FOR-RETRY"), 3);
+    EXPECT_EQ(stateNames().count("IDLE"), 1) << "only the sign-in's own start";
 }
 
 TEST_F(SettingsManagerTest, WaitsGrowUntilSixtyAndRegistrationResetsThem)
@@ -184,8 +246,9 @@ TEST_F(SettingsManagerTest, NoNetworkIsReportedAndNotRetried)
     networkUp_ = false;
     reachability_.setFlags(0);
     signIn();
-    ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+    ASSERT_TRUE(waitForFailure());
     EXPECT_EQ(delegate_.calls, QStringList({failure(100, "no_network")}));
+    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
     EXPECT_FALSE(manager_->isReconnectTimerRunning());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
@@ -221,7 +284,8 @@ TEST_F(SettingsManagerTest, SipFailureDuringSignInReachesTheSignInSide)
         signIn();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
         sip_.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", c.code, "Forbidden", {}});
-        ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+        ASSERT_TRUE(waitForFailure());
+        EXPECT_EQ(manager_->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
         EXPECT_EQ(delegate_.calls.value(0),
                   QStringLiteral("failed %1 %2: %3")
                       .arg(c.code)

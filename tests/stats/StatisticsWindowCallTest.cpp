@@ -1,13 +1,18 @@
 #include "support/TempDataFolder.h"
 #include "support/callstack/CallStack.h"
+#include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
+#include "support/charts/EngineHelperProcesses.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
 #include "support/peers/KamailioServer.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
+#include "support/sipcalls/RtpGapWatch.h"
+#include "support/EventLoopWatch.h"
 
 #include "base/NotificationCenter.h"
+#include "base/StringTable.h"
 #include "engine/calls/CallCoordinating.h"
 #include "engine/calls/CallStateManager.h"
 #include "engine/calls/MRXCallActionManager.h"
@@ -17,12 +22,15 @@
 #include "services/MRXContactsManager.h"
 #include "stats/MRXStatisticsViewController.h"
 #include "stats/MRXStatisticsViewManager.h"
+#include "stats/MRXStatisticsWindowController.h"
 #include "stats/MRXStatisticsWindowFactory.h"
 #include "stats/charts/ChartPageModule.h"
+#include "stats/charts/ChartScriptBridge.h"
 
 #include <linphone/core.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -31,11 +39,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
+
+#include <signal.h>
 
 namespace {
 
-constexpr unsigned kSignedIn = 2;
 constexpr float kFarEndLossPercent = 10;
 
 // Stands in for the SIP facade between the call manager and the call-state manager, and keeps
@@ -110,6 +120,29 @@ QString cell(QTableWidget *table, int row, int column)
     return table->item(row, column)->text();
 }
 
+// Quicker steps than the program's, for cases about the page rather than the timing.
+constexpr StatisticsTiming kQuickSamples{std::chrono::milliseconds(100), std::chrono::milliseconds(200),
+                                         std::chrono::milliseconds(500)};
+
+// Ways for the chart's page to go: the page navigates to what does not load, or its renderer
+// process is killed.
+bool loadAMissingPage(MRXStatisticsViewController *window)
+{
+    // Through the view's properties: the test does not link the web engine, as the program does not.
+    for (QWidget *child : window->graphContainerView()->findChildren<QWidget *>())
+        if (child->inherits("QWebEngineView"))
+            return child->setProperty("url", QUrl(QStringLiteral("qrc:/missing.html")));
+    return false;
+}
+
+bool killTheRenderer(MRXStatisticsViewController *)
+{
+    const QList<qint64> renderers = EngineHelperProcesses::renderersBelow();
+    for (qint64 pid : renderers)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    return !renderers.isEmpty();
+}
+
 // Our call stack and a second user agent, both registered at Kamailio, the far end answering
 // every call; the statistics window opens as the mid-call screen's button opens it.
 class StatisticsWindowCallTest : public ::testing::Test {
@@ -142,6 +175,35 @@ protected:
         }
     }
 
+    // A confirmed call with its first statistics report.
+    MRXVoIPCallPtr confirmedCall()
+    {
+        calls_.makeCall(QStringLiteral("bob"));
+        const MRXVoIPCallPtr call = calls_.getCurrentCall();
+        if (!call || !events_.waitForState(call->callId, 5)
+            || !QTest::qWaitFor([&] { return !call->statsDatasets.isEmpty(); }, 5000))
+            return nullptr;
+        return call;
+    }
+
+    // Opens the window as the mid-call screen's button does; null unless its first sample comes and
+    // is drawn on the chart.
+    MRXStatisticsViewController *openAndWaitForTheFirstPoint()
+    {
+        actions_.startGatheringStatisticsAndShowWindow(true);
+        MRXStatisticsViewController *window = shownStatisticsWindow();
+        if (!window)
+            return nullptr;
+        QSignalSpy samples(window, &MRXStatisticsViewController::samplePlotted);
+        ChartScriptBridge &bridge = *window->chartBridge();
+        const QString chart = MRXStatisticsViewManager::kLineChartName;
+        const bool drawn
+            = samples.wait(5000) && ChartPageProbe::waitForPoints(bridge, chart, 1)
+            && ChartPageProbe::waitUntil(
+                  [&] { return ChartPageProbe::chartState(bridge, chart).value("drawnPixels").toInt() > 0; }, 10000);
+        return drawn ? window : nullptr;
+    }
+
     TempDataFolder data_;
     KamailioServer kamailio_;
     std::optional<LoopbackSipCore> ours_;
@@ -150,7 +212,7 @@ protected:
     std::optional<CallStack> stack_;
 
     MRXVoIPCallManager calls_{[this](const QString &number) { return stack_->calls.makeCall(number); },
-                              [] { return kSignedIn; }};
+                              [] { return CallStartRefusal::None; }};
     CallStateManager callState_;
     MRXCallStateManager stateManager_{calls_, callState_};
     CallEventRecorder events_;
@@ -159,7 +221,7 @@ protected:
     AppManager app_;
     MRXContactsManager contacts_{app_};
     MRXCallActionManager actions_{calls_, callState_, contacts_};
-    ChartPageModule module_;
+    ChartPageModule module_{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory_{calls_, module_};
 };
 
@@ -211,6 +273,93 @@ TEST_F(StatisticsWindowCallTest, SamplesAt2sThenEvery5sShowTheCallsFiguresAndLos
     ASSERT_TRUE(events_.waitForState(call->callId, 6));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 5000)) << "the window closes with the call";
     EXPECT_FALSE(actions_.hasStatisticsWindow());
+}
+
+TEST_F(StatisticsWindowCallTest, ClosingEndsTheEnginesRenderersAndTheWindowReopensWithADrawnChart)
+{
+    const MRXVoIPCallPtr call = confirmedCall();
+    ASSERT_TRUE(call) << kamailio_.logText().toStdString();
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        MRXStatisticsViewController *window = openAndWaitForTheFirstPoint();
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(EngineHelperProcesses::renderersBelow().isEmpty()) << "the page has a renderer";
+        ASSERT_TRUE(saveScreenshot(window, QStringLiteral("statistics-window-opening-%1").arg(opening)));
+
+        window->close();
+        EXPECT_TRUE(QTest::qWaitFor([] { return EngineHelperProcesses::below().isEmpty(); }, 10000))
+            << "no helper process of the engine is left";
+    }
+    EXPECT_TRUE(actions_.hasStatisticsWindow()) << "closed by hand, the window still belongs to the call";
+}
+
+TEST_F(StatisticsWindowCallTest, AFailedPageOrAKilledRendererShowsTheNoticeWhileTheFiguresGoOn)
+{
+    const MRXVoIPCallPtr call = confirmedCall();
+    ASSERT_TRUE(call) << kamailio_.logText().toStdString();
+    struct Fault {
+        const char *name;
+        bool (*cause)(MRXStatisticsViewController *);
+    };
+    const Fault faults[] = {{"page-load-fails", loadAMissingPage}, {"renderer-killed", killTheRenderer}};
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        MRXStatisticsWindowController controller(calls_, module_, kQuickSamples);
+        controller.showAndRaise();
+        MRXStatisticsViewController *window = controller.viewController();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->isPageLoaded(); }, 10000));
+        ASSERT_TRUE(fault.cause(window));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->hasPageFailed(); }, 10000));
+        const QLabel *notice = window->graphContainerView()->findChild<QLabel *>();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), StringTable::text("stats_chart_unavailable"));
+        const int packets = cell(window->statsTableView(), 0, 2).toInt();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cell(window->statsTableView(), 0, 2).toInt() > packets; }, 10000))
+            << "the figures go on";
+        ASSERT_TRUE(saveScreenshot(window, QStringLiteral("statistics-window-%1").arg(fault.name)));
+        controller.close();
+    }
+}
+
+// Reports the longest stall of the GUI thread while the window opens for the first time in a call
+// (the benchmark holds the goal), and checks the audio meanwhile on the wire.
+TEST_F(StatisticsWindowCallTest, OpeningKeepsTheAudioFlowingWithoutAGap)
+{
+    const MRXVoIPCallPtr call = confirmedCall();
+    ASSERT_TRUE(call) << kamailio_.logText().toStdString();
+    RtpGapWatch rtp;
+    ASSERT_TRUE(rtp.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rtp.longestGapsMs().size() >= 2; }, 5000)) << "audio both ways";
+
+    EventLoopWatch guiThread;
+    ASSERT_TRUE(openAndWaitForTheFirstPoint());
+    rtp.stop();
+
+    RecordProperty("longest_gui_thread_stall_ms", static_cast<int>(guiThread.longestStallMs()));
+    std::cout << "Longest GUI-thread stall while the window opened: " << guiThread.longestStallMs() << " ms\n";
+    const QHash<int, double> gaps = rtp.longestGapsMs();
+    for (auto gap = gaps.cbegin(); gap != gaps.cend(); ++gap) {
+        std::cout << "Longest RTP gap to port " << gap.key() << ": " << gap.value() << " ms\n";
+        EXPECT_LT(gap.value(), 200) << "port " << gap.key();
+    }
+}
+
+// The far end puts the call on hold while the window opens for the first time: our side answers
+// its re-INVITE as ever.
+TEST_F(StatisticsWindowCallTest, OpeningAnswersAReInviteFromTheFarEnd)
+{
+    const MRXVoIPCallPtr call = confirmedCall();
+    ASSERT_TRUE(call) << kamailio_.logText().toStdString();
+    actions_.startGatheringStatisticsAndShowWindow(true);
+    QElapsedTimer sincePause;
+    sincePause.start();
+    peer_->lastCall->pause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->lastCall->getState() == linphone::Call::State::Paused; }, 5000))
+        << kamailio_.logText().toStdString();
+    std::cout << "The far end's re-INVITE was answered after " << sincePause.elapsed() << " ms\n";
+    EXPECT_TRUE(shownStatisticsWindow());
 }
 
 } // namespace

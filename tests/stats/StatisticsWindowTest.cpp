@@ -1,5 +1,6 @@
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
+#include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
@@ -89,12 +90,12 @@ protected:
     }
 
     TempDataFolder data_;
-    MRXVoIPCallManager calls_{[](const QString &) { return nullptr; }, [] { return 2u; }};
+    MRXVoIPCallManager calls_{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     CallStateManager callState_;
     AppManager app_;
     MRXContactsManager contacts_{app_};
     MRXCallActionManager actions_{calls_, callState_, contacts_};
-    ChartPageModule module_;
+    ChartPageModule module_{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory_{calls_, module_, kQuick};
     std::optional<QSignalSpy> samples_;
 };
@@ -208,6 +209,23 @@ TEST_F(StatisticsWindowTest, ClosingStopsTheSamplingAndReopeningStartsOneFreshCh
         << "a fresh chart with one point a sample";
 }
 
+TEST_F(StatisticsWindowTest, AWindowClosedBeforeItsPageCameOpensAgainWithOnePageAndChart)
+{
+    const MRXVoIPCallPtr call = callWithSamples(1, 2);
+    MRXStatisticsViewController *window = openWindow();
+    ASSERT_TRUE(window);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return module_.isLoaded(); }, 10000)) << "the first opening's steps go on";
+
+    ASSERT_EQ(openWindowAndWaitForASample(), window);
+    call->statsDatasets.clear();
+    ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", 1));
+    int webViews = 0;
+    for (const QWidget *child : window->graphContainerView()->findChildren<QWidget *>())
+        webViews += child->inherits("QWebEngineView");
+    EXPECT_EQ(webViews, 1);
+}
+
 TEST_F(StatisticsWindowTest, TheEndOfTheCallClosesTheWindow)
 {
     callWithSamples(1, 2);
@@ -241,16 +259,19 @@ TEST_F(StatisticsWindowTest, AsRootWithTheEnginesSandboxOnTheWindowShowsNoChartI
     callWithSamples(4, 5);
     MRXStatisticsViewController *window = openWindowAndWaitForASample();
     ASSERT_TRUE(window);
-    EXPECT_FALSE(window->chartBridge());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->hasPageFailed(); }, 5000));
     EXPECT_EQ(window->rxPacketLossTF()->text(), QLatin1String("4.00"));
-    EXPECT_TRUE(log.contains("The chart page module made no page"));
+    EXPECT_TRUE(log.contains("The web engine cannot run here"));
+    const QLabel *notice = window->graphContainerView()->findChild<QLabel *>();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
 }
 
 TEST(StatisticsWindowWithoutModule, ShowsTheFiguresAndSaysTheChartCannotBeShown)
 {
     LogCapture log;
     TempDataFolder data;
-    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return 2u; }};
+    MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     auto sipCall = std::make_shared<MRXCall>();
     const MRXVoIPCallPtr call = calls.createCall(sipCall);
     call->statsDatasets = {{7.5f}, {3}};

@@ -39,7 +39,8 @@ public:
     QString accountsBaseURL() const;
     QList<QSslCertificate> caCertificates() const;
 
-    // Per-path switch ("METHOD /path"): {"status", "answer" | "body" | "raw", "delay_ms", "hold"}.
+    // Per-path switch ("METHOD /path"): {"status", "answer" | "body" | "raw", "delay_ms", "hold", "fault"};
+    // "fault" is "cut", "redirect" or "html", an answer that is no usable answer.
     void setSwitch(const QString &methodAndPath, const QJsonObject &behaviour);
     void clearSwitches();
     // Lets requests held with {"hold": name} be answered.

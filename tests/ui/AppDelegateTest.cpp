@@ -1,10 +1,15 @@
 #include "ShellTestBench.h"
 
 #include "base/StringTable.h"
+#include "base/WriteFailure.h"
 #include "platform/SystemSleepSource.h"
+#include "services/CrashReporter.h"
 #include "services/MRXLogManager.h"
 #include "ui/AppDelegate.h"
+#include "support/LogCapture.h"
 #include "ui/CustomWindow.h"
+#include "ui/RootScreenWidget.h"
+#include "ui/controls/MRXCustomToastView.h"
 #include "ui/login/MRXLoginViewController.h"
 
 #include <QAction>
@@ -136,4 +141,56 @@ TEST_F(AppDelegateTest, ProblemReportHandsTheTextsToTheMailToolVerbatim)
     qputenv("PATH", path);
     EXPECT_TRUE(arguments.contains(StringTable::text("problem_report_mail_subject").toUtf8()));
     EXPECT_TRUE(arguments.contains("support@example.test"));
+}
+
+TEST_F(AppDelegateTest, HandedOverUrlsShowNoUserInfoAndOverlongOnesAreRefused)
+{
+    LogCapture log;
+    delegate_->handleGetURL(QUrl("telvooffice://someone:s3cret@auth/path?code=c0de"));
+    EXPECT_TRUE(log.contains("URL: telvooffice://auth/path")) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.contains("s3cret"));
+    EXPECT_FALSE(log.contains("someone"));
+
+    delegate_->handleGetURL(QUrl("telvooffice://auth/" + QString(9000, 'a')));
+    EXPECT_TRUE(log.contains("is refused")) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.contains("aaaaaaaaaa"));
+}
+
+TEST_F(AppDelegateTest, FailedWriteIsToldOnceInTheWindow)
+{
+    auto *screen = delegate_->window()->rootScreen();
+    ASSERT_NE(screen, nullptr);
+    LogCapture log;
+    WriteFailure::report("/data/settings.ini", "No space left on device");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->toastView() != nullptr; }, 5000));
+    EXPECT_EQ(screen->toastView()->message(), StringTable::text("stored_file_write_failed"));
+    WriteFailure::report("/data/settings.ini", "No space left on device");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.lines().filter("Show toast").size(), 1) << "told once, not at every failed write";
+    EXPECT_EQ(log.lines().filter("Could not write /data/settings.ini: No space left on device").size(), 2)
+        << "every failure is logged";
+}
+
+// The crash report follow-up runs on the pool with the log manager: quitting while it runs
+// (the delegate, then the log manager destroyed) must wait for it. Repeated, so a sanitizer
+// build sees any use of a destroyed object.
+TEST_F(AppDelegateTest, QuitDuringTheCrashFollowUpWaitsForIt)
+{
+    delegate_.reset();
+    logs_.reset();
+    for (int run = 0; run < 10; ++run) {
+        QFile pending(CrashReporter::sharedReporter().pendingReportPath());
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+        pending.write(QByteArray(512 * 1024, 'x'));
+        pending.close();
+        auto logs = std::make_unique<MRXLogManager>();
+        AppDelegate::Services services;
+        services.connectionManager = connection_.get();
+        services.logManager = logs.get();
+        auto delegate = std::make_unique<AppDelegate>(environment(), services);
+        delegate->applicationDidFinishLaunching();
+        delegate.reset();
+        logs.reset();
+        EXPECT_FALSE(pending.exists()) << "the follow-up ran to its end, run " << run;
+    }
 }

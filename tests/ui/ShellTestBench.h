@@ -94,7 +94,10 @@ protected:
         environment.isNetworkReachable = [this] { return networkUp_; };
         environment.reconnectNow = [this] { ++reconnections_; };
         environment.unreadVoicemailCount = [this] { return unread_; };
-        environment.placeCall = [this](const QString &number) { voicemailCalls_ << number; };
+        environment.placeCall = [this](const QString &number, const UserPtr &entry) {
+            voicemailCalls_ << number;
+            voicemailEntryNames_ << (entry ? entry->displayName : QString());
+        };
         environment.currentTime = [this] { return now_; };
         environment.headerFade = std::chrono::milliseconds(0);
         return environment;
@@ -131,5 +134,6 @@ protected:
     int reconnections_ = 0;
     std::optional<QString> unread_;
     QStringList voicemailCalls_;
+    QStringList voicemailEntryNames_;
     QTime now_{10, 0};
 };

@@ -2,6 +2,7 @@
 
 #include "engine/calls/MRXCall.h"
 #include "engine/calls/MRXCallStatistics.h"
+#include "services/User.h"
 
 #include <QList>
 
@@ -24,6 +25,9 @@ public:
     QList<QList<float>> statsDatasets;
     std::optional<MRXCallStatistics> callStatistics; // the last record given
     int lastPacketLoss = 0; // cumulative receive loss of that record
+    // The contact, speed dial, history entry or voicemail entry an outgoing call was started
+    // from: the call screens show its name and picture. Null for other calls.
+    UserPtr chosenEntry;
 };
 
 using MRXVoIPCallPtr = std::shared_ptr<MRXVoIPCall>;

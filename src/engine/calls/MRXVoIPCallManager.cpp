@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr unsigned kSignedIn = 2;
-
 // "*" any run of characters, "?" any one character, everything else itself.
 bool matchesPattern(QStringView text, QStringView pattern)
 {
@@ -45,9 +43,9 @@ bool isLiveCall(const MRXCallPtr &call)
 
 } // namespace
 
-MRXVoIPCallManager::MRXVoIPCallManager(CallPlacer placeCall, SignInState signInState)
+MRXVoIPCallManager::MRXVoIPCallManager(CallPlacer placeCall, SignInRefusal signInRefusal)
     : placeCall_(std::move(placeCall))
-    , signInState_(std::move(signInState))
+    , signInRefusal_(std::move(signInRefusal))
 {
 }
 
@@ -95,21 +93,35 @@ MRXVoIPCallPtr MRXVoIPCallManager::updateCallStateFromCall(const MRXCallPtr &cal
     return voipCall;
 }
 
-void MRXVoIPCallManager::makeCall(const QString &number)
+CallStartRefusal MRXVoIPCallManager::refusalForNewCall() const
+{
+    if (!isNewCallAllowed())
+        return CallStartRefusal::CallPresent;
+    return signInRefusal_ ? signInRefusal_() : CallStartRefusal::None;
+}
+
+CallStartRefusal MRXVoIPCallManager::makeCall(const QString &number, const UserPtr &chosenEntry)
 {
     APP_LOG_INFO(QString());
     if (number.isEmpty()) {
         APP_LOG_ERROR(QStringLiteral("Invalid or No extension to call %1").arg(number));
-        return;
+        return CallStartRefusal::InvalidNumber;
     }
-    if (!isNewCallAllowed() || signInState_() != kSignedIn)
-        return;
+    if (const CallStartRefusal refusal = refusalForNewCall(); refusal != CallStartRefusal::None)
+        return refusal;
     APP_LOG_INFO(QStringLiteral("Make Call to %1").arg(number));
+    const MRXCallPtr call = placeCall_(number);
+    // The call manager places nothing while it holds a call of its own.
+    if (!call)
+        return CallStartRefusal::CallPresent;
     // A placement without a live call is reported as ended by the call manager;
     // listing it would block every later call.
-    const MRXCallPtr call = placeCall_(number);
-    if (isLiveCall(call))
-        calls_.append(std::make_shared<MRXVoIPCall>(*call));
+    if (isLiveCall(call)) {
+        auto voipCall = std::make_shared<MRXVoIPCall>(*call);
+        voipCall->chosenEntry = chosenEntry;
+        calls_.append(voipCall);
+    }
+    return CallStartRefusal::None;
 }
 
 void MRXVoIPCallManager::endAllCalls()

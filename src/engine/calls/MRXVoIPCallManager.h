@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/calls/CallStartRefusal.h"
 #include "engine/calls/MRXVoIPCall.h"
+#include "services/User.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +15,10 @@ class MRXVoIPCallManager {
 public:
     // Places a call through the SIP facade; null when it placed none.
     using CallPlacer = std::function<MRXCallPtr(const QString &number)>;
-    using SignInState = std::function<unsigned()>;
+    // Whether the sign-in lets a call start now, as the connection manager sees it.
+    using SignInRefusal = std::function<CallStartRefusal()>;
 
-    MRXVoIPCallManager(CallPlacer placeCall, SignInState signInState);
+    MRXVoIPCallManager(CallPlacer placeCall, SignInRefusal signInRefusal);
 
     // Null for no call, or while exactly one call is listed.
     MRXVoIPCallPtr createCall(const MRXCallPtr &call);
@@ -24,8 +27,12 @@ public:
     MRXVoIPCallPtr callWithCallId(const QString &callId) const;
     // Copies the state and its cause into the listed call, or lists a new one.
     MRXVoIPCallPtr updateCallStateFromCall(const MRXCallPtr &call);
-    // Only while signed in and a new call is allowed.
-    void makeCall(const QString &number);
+    // Why a call could not start now (a call already listed, then the sign-in); None when it can.
+    CallStartRefusal refusalForNewCall() const;
+    // Only while signed in and a new call is allowed. None when a call was placed, or when its
+    // failed placement will be reported as ended; otherwise why nothing was placed. The listed
+    // call keeps the entry it was started from.
+    CallStartRefusal makeCall(const QString &number, const UserPtr &chosenEntry = nullptr);
 
     // Only exactly one listed call blocks a new one.
     bool isNewCallAllowed() const { return calls_.size() != 1; }
@@ -41,6 +48,6 @@ private:
     void logCalls() const;
 
     CallPlacer placeCall_;
-    SignInState signInState_;
+    SignInRefusal signInRefusal_;
     QList<MRXVoIPCallPtr> calls_;
 };

@@ -1,6 +1,7 @@
 #include "engine/sip/SipCoreFactory.h"
 
 #include "base/AppPaths.h"
+#include "engine/sip/SipInstanceId.h"
 
 #include <linphone++/linphone.hh>
 
@@ -74,6 +75,8 @@ std::shared_ptr<linphone::Core> SipCoreFactory::createCore()
     // The call history is the contact store's; the library's own list would keep every call's
     // record in memory for as long as the core runs.
     config->setInt("misc", "history_max_size", 0);
+    // Without a stored id the library makes a new one per core, and every start adds a binding.
+    config->setString("misc", "uuid", SipInstanceId::forThisInstallation().toStdString());
     auto core = factory->createCoreWithConfig(config, nullptr);
     // With its own monitor off from the start, the library waits to be told the network is up.
     core->setNetworkReachable(true);

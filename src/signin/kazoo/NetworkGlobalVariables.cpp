@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "base/AtomicFile.h"
 #include "base/Log.h"
+#include "base/StoredFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -34,10 +35,18 @@ QString hostOf(const QString &text)
 
 QString readText(const QString &name)
 {
-    QFile file(AppPaths::dataFile(name));
-    if (!file.open(QIODevice::ReadOnly))
+    // Each file holds one host name or zone.
+    constexpr qint64 kMaximumSize = 64 * 1024;
+    const QString path = AppPaths::dataFile(name);
+    if (!QFile::exists(path))
         return QString(QLatin1String(""));
-    return QString::fromUtf8(file.readAll());
+    QString error;
+    const auto bytes = StoredFile::read(path, kMaximumSize, &error);
+    if (!bytes) {
+        APP_LOG_ERROR(QStringLiteral("%1 not read: %2").arg(name, error));
+        return QString(QLatin1String(""));
+    }
+    return QString::fromUtf8(*bytes);
 }
 
 void writeText(const QString &name, const QString &text)

@@ -21,7 +21,8 @@ public:
 
     // The view showing the page; owned by the page.
     virtual QWidget *view() const = 0;
-    // Told once, when the page has loaded or failed to.
+    // Told true once the page has loaded. Told false once, whenever the page fails: it did not
+    // load, or its renderer process ended; nothing is told after that.
     virtual void setLoadHandler(LoadHandler handler) = 0;
     // Calls one of the page's chart functions with the arguments as data; calls run in order.
     virtual void runFunction(const QString &function, const QJsonArray &arguments, ResultHandler done) = 0;
@@ -31,7 +32,9 @@ public:
 class ChartPageFactory {
 public:
     virtual ~ChartPageFactory() = default;
-    // Null when the web engine cannot run here.
+    // Starts what the web engine needs before a page can be made; false when it cannot run here.
+    virtual bool prepareEngine() = 0;
+    // After prepareEngine; null when no page can be made.
     virtual std::unique_ptr<ChartPage> createChartPage(QWidget *parent) = 0;
 };
 

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 const QString kModuleFile = QStringLiteral(CHART_PAGE_MODULE_FILE);
@@ -17,18 +20,35 @@ ChartPageModule::ChartPageModule(QStringList folders)
 
 QStringList ChartPageModule::defaultFolders()
 {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(CHART_PAGE_MODULE_BUILD_DIR)};
+    return {QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(CHART_PAGE_MODULE_DIR_FROM_PROGRAM)))};
 }
 
-std::unique_ptr<ChartPage> ChartPageModule::createChartPage(QWidget *parent)
+void ChartPageModule::requestChartPage(QWidget *parent, PageReady ready)
 {
-    ChartPageFactory *factory = load();
-    if (!factory)
-        return nullptr;
-    std::unique_ptr<ChartPage> page = factory->createChartPage(parent);
-    if (!page)
-        APP_LOG_ERROR(QStringLiteral("The chart page module made no page"));
-    return page;
+    QPointer<QWidget> target(parent);
+    QTimer::singleShot(0, &stepContext_, [this, target, ready = std::move(ready)]() mutable {
+        ChartPageFactory *factory = load();
+        if (!factory) {
+            ready(nullptr);
+            return;
+        }
+        QTimer::singleShot(0, &stepContext_, [this, factory, target, ready = std::move(ready)]() mutable {
+            if (!factory->prepareEngine()) {
+                APP_LOG_ERROR(QStringLiteral("The web engine cannot run here: no chart page"));
+                ready(nullptr);
+                return;
+            }
+            QTimer::singleShot(0, &stepContext_, [factory, target, ready = std::move(ready)] {
+                if (!target)
+                    return;
+                std::unique_ptr<ChartPage> page = factory->createChartPage(target);
+                if (!page)
+                    APP_LOG_ERROR(QStringLiteral("The chart page module made no page"));
+                ready(std::move(page));
+            });
+        });
+    });
 }
 
 ChartPageFactory *ChartPageModule::load()

@@ -4,35 +4,56 @@
 
 #include <QPointer>
 
+ChartScriptBridge::ChartScriptBridge(QObject *parent)
+    : QObject(parent)
+{
+}
+
 ChartScriptBridge::ChartScriptBridge(ChartPage &page, QObject *parent)
     : QObject(parent)
-    , page_(page)
 {
+    attach(page);
+}
+
+void ChartScriptBridge::attach(ChartPage &page)
+{
+    page_ = &page;
     QPointer<ChartScriptBridge> self(this);
-    page_.setLoadHandler([self](bool ok) {
+    page_->setLoadHandler([self](bool ok) {
         if (self)
             self->pageFinishedLoading(ok);
     });
 }
 
+void ChartScriptBridge::fail()
+{
+    pageFinishedLoading(false);
+}
+
 void ChartScriptBridge::call(const QString &function, const QJsonArray &arguments, ChartPage::ResultHandler done)
 {
+    if (failed_)
+        return;
     if (!loaded_) {
         pending_.append({function, arguments, std::move(done)});
         return;
     }
-    page_.runFunction(function, arguments, std::move(done));
+    page_->runFunction(function, arguments, std::move(done));
 }
 
 void ChartScriptBridge::pageFinishedLoading(bool ok)
 {
     if (!ok) {
-        APP_LOG_ERROR(QStringLiteral("The chart page did not load; %1 chart calls dropped").arg(pending_.size()));
+        APP_LOG_ERROR(QStringLiteral("The chart page failed; %1 waiting chart calls dropped, later ones are not made")
+                          .arg(pending_.size()));
+        failed_ = true;
+        loaded_ = false;
         pending_.clear();
+        emit pageFailed();
         return;
     }
     loaded_ = true;
     const QList<PendingCall> waiting = std::exchange(pending_, {});
     for (const PendingCall &pendingCall : waiting)
-        page_.runFunction(pendingCall.function, pendingCall.arguments, pendingCall.done);
+        page_->runFunction(pendingCall.function, pendingCall.arguments, pendingCall.done);
 }

@@ -1,5 +1,6 @@
 #include "stats/webpage/WebChartPage.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -12,9 +13,15 @@ WebChartPage::WebChartPage(QWebEngineProfile *profile, QWidget *parent)
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (loadHandler_)
-            std::exchange(loadHandler_, {})(ok);
+        if (!ok)
+            fail(QStringLiteral("did not load"));
+        else if (loadHandler_)
+            loadHandler_(true);
     });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int exitCode) {
+                fail(QStringLiteral("lost its renderer process (exit code %1)").arg(exitCode));
+            });
     page_->load(QUrl(QStringLiteral("qrc:/cw.html")));
 }
 
@@ -31,6 +38,13 @@ QWidget *WebChartPage::view() const
 void WebChartPage::setLoadHandler(LoadHandler handler)
 {
     loadHandler_ = std::move(handler);
+}
+
+void WebChartPage::fail(const QString &why)
+{
+    qWarning().noquote() << "The chart page" << why;
+    if (loadHandler_)
+        std::exchange(loadHandler_, {})(false);
 }
 
 void WebChartPage::runFunction(const QString &function, const QJsonArray &arguments, ResultHandler done)

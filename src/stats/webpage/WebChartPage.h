@@ -22,6 +22,8 @@ public:
     void runFunction(const QString &function, const QJsonArray &arguments, ResultHandler done) override;
 
 private:
+    void fail(const QString &why);
+
     QPointer<QWebEngineView> view_;
     QWebEnginePage *page_;
     LoadHandler loadHandler_;

@@ -8,6 +8,7 @@
 #include <QWebEngineSettings>
 #include <QtGui/private/qopenglcontext_p.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -35,16 +36,49 @@ bool engineWouldRefuseToStart()
     return !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
 }
 
+// With its sandbox turned off (as root), the engine can start each renderer itself instead of
+// through a zygote process that would stay for the program's life: nothing of it is left once the
+// last page is closed. With the sandbox on it needs the zygote.
+void startRenderersWithoutZygote()
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const bool sandboxOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox");
+    if (sandboxOff && !flags.contains("--no-zygote"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-zygote").trimmed());
+}
+
 } // namespace
 
-std::unique_ptr<ChartPage> WebChartPageFactory::createChartPage(QWidget *parent)
+bool WebChartPageFactory::prepareEngine()
 {
     if (engineWouldRefuseToStart()) {
         qWarning("The web engine does not run as root with its sandbox on: no chart page");
-        return nullptr;
+        return false;
     }
     ensureSharedGLContext();
-    return std::make_unique<WebChartPage>(profile(), parent);
+    startRenderersWithoutZygote();
+    profile();
+    return true;
+}
+
+std::unique_ptr<ChartPage> WebChartPageFactory::createChartPage(QWidget *parent)
+{
+    auto page = std::make_unique<WebChartPage>(profile(), parent);
+    ++livePages_;
+    connect(page.get(), &QObject::destroyed, this, &WebChartPageFactory::pageGone);
+    return page;
+}
+
+void WebChartPageFactory::pageGone()
+{
+    if (--livePages_ > 0 || !profile_)
+        return;
+    // The engine's renderer processes and memory belong to the profile: without a page they go
+    // with it, once the page's own teardown has finished. What it frees stays in the heap unless
+    // handed back to the system.
+    connect(profile_, &QObject::destroyed, [] { malloc_trim(0); });
+    profile_->deleteLater();
+    profile_ = nullptr;
 }
 
 QWebEngineProfile *WebChartPageFactory::profile()

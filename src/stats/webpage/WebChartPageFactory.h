@@ -13,13 +13,16 @@ class WebChartPageFactory : public QObject, public ChartPageFactory {
     Q_PLUGIN_METADATA(IID ChartPageFactory_iid)
     Q_INTERFACES(ChartPageFactory)
 public:
+    bool prepareEngine() override;
     std::unique_ptr<ChartPage> createChartPage(QWidget *parent) override;
 
 private:
-    // One private profile for every page, so a window opened again finds the engine warm; it keeps
-    // nothing on disk and lets pages reach only the program's resources.
+    // One private profile for the pages shown at the same time; it keeps nothing on disk, lets
+    // pages reach only the program's resources and is released with the last page.
     QWebEngineProfile *profile();
+    void pageGone();
 
     LocalOnlyRequestInterceptor interceptor_;
     QWebEngineProfile *profile_ = nullptr;
+    int livePages_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXCallViewCoordinator.h"
+#include "ui/calls/MRXOutgoingCallViewController.h"
 
 #include <QWidget>
 
@@ -27,7 +28,17 @@ void CallOverlayController::showOutgoingCallScreenForContact(const UserPtr &cont
     APP_LOG_INFO(QStringLiteral("Show outgoing call screen"));
     if (place_.hasOverlay())
         return;
-    showOverlay(callViewCoordinator_.getOutgoingCallViewForUser(contact, extension));
+    MRXOutgoingCallViewController *screen = callViewCoordinator_.getOutgoingCallViewForUser(contact, extension);
+    // Cancel takes the screen away also when no call came to exist, so no end report would.
+    QObject::connect(screen, &MRXOutgoingCallViewController::cancelled, screen,
+                     [remove = place_.removeOverlay, restore = place_.restoreSelectedTab, screen] {
+                         // An end report may have taken it away already.
+                         if (!screen->isHidden()) {
+                             remove();
+                             restore();
+                         }
+                     });
+    showOverlay(screen);
 }
 
 void CallOverlayController::showOverlay(QWidget *screen)

@@ -22,7 +22,7 @@ CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std
                     *notifier_, windowAccess_, isNetworkReachable})
     , services_{&core.voipCalls(), &core.callActions(), &core.contacts(), KeyTones::player()}
     , callViewCoordinator_(services_, coordinator_)
-    , callStarter_(isNetworkReachable, core.voipCalls(), appManager, core.rootScreen(), coordinator_)
+    , callStarter_(isNetworkReachable, core.voipCalls(), appManager, coordinator_)
 {
     core_.callStateManager().setCallCoordinator(&coordinator_);
 }
@@ -83,7 +83,7 @@ void CallWindowParts::attachToMainScreen(ViewController &main, QWidget *window)
     QObject::connect(&main, &QObject::destroyed, &coordinator_, [this] { clearOverlayPlace(); });
 }
 
-void CallWindowParts::placeCall(const QString &number)
+void CallWindowParts::placeCall(const QString &number, const UserPtr &entry)
 {
-    callStarter_.didInitiateCallToNumber(number, core_.contacts().getContactForExtension(number));
+    callStarter_.didInitiateCallToNumber(number, entry);
 }

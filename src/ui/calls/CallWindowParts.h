@@ -35,8 +35,9 @@ public:
     // Puts the dial-pad tab into a new main screen and lays the call screens over its tabs, until
     // that screen goes.
     void attachToMainScreen(ViewController &main, QWidget *window);
-    // Places a call through the guarded start, as the dial pad does (the voicemail button).
-    void placeCall(const QString &number);
+    // Places a call through the guarded start, as the dial pad does, for the entry the user chose
+    // (voicemail button, contacts, history).
+    void placeCall(const QString &number, const UserPtr &entry);
     // Stops the ring tone and withdraws the notification (sign-out).
     void stopRinging() { coordinator_.stopRinging(); }
 

@@ -24,6 +24,25 @@ const QString kIgnoreAction = QStringLiteral("ignore");
 const QString kClickAction = QStringLiteral("default");
 const QString kFailedPlacementId = QStringLiteral("-1");
 
+QString refusalTextKey(CallStartRefusal refusal)
+{
+    switch (refusal) {
+    case CallStartRefusal::CallPresent:
+        return QStringLiteral("already_in_call");
+    case CallStartRefusal::NotSignedIn:
+        return QStringLiteral("please_login_to_manage_calls");
+    case CallStartRefusal::Reconnecting:
+        return QStringLiteral("call_refused_reconnecting");
+    case CallStartRefusal::WaitingToRetry:
+        return QStringLiteral("call_refused_waiting_to_retry");
+    case CallStartRefusal::InvalidNumber:
+        return QStringLiteral("dialed_number_not_valid");
+    case CallStartRefusal::None:
+        break;
+    }
+    return {};
+}
+
 enum CallState { Calling = 1, Incoming = 2, Early = 3, Connecting = 4, Confirmed = 5, Disconnected = 6 };
 
 } // namespace
@@ -220,11 +239,26 @@ void MRXCallCoordinatingController::initiateOutgoingCallWithContact(const UserPt
         showToast(StringTable::text(QStringLiteral("dialed_number_not_valid")));
         return;
     }
-    if (host_)
-        host_->showOutgoingCallScreenForContact(entry, number);
-    deps_.calls.makeCall(number);
+    // The screen follows the placement, so a start refused below never shows one; the call's
+    // state reports are queued and find it there. A bare number leaves the far end to name itself.
+    const CallStartRefusal refusal = deps_.calls.makeCall(number, contact ? entry : nullptr);
     UserDefaults::setValue(kLastDialedNumberKey, entry->extension);
     UserDefaults::sync();
+    if (refusal != CallStartRefusal::None) {
+        refuseCallStart(refusal);
+        return;
+    }
+    if (host_)
+        host_->showOutgoingCallScreenForContact(entry, number);
+}
+
+void MRXCallCoordinatingController::refuseCallStart(CallStartRefusal refusal)
+{
+    const QString key = refusalTextKey(refusal);
+    if (key.isNull())
+        return;
+    APP_LOG_WARN(QStringLiteral("The call cannot start: %1").arg(key));
+    showToast(StringTable::text(key));
 }
 
 void MRXCallCoordinatingController::transferCompletedWithToastMessage(const QString &message)
@@ -251,9 +285,22 @@ void MRXCallCoordinatingController::reachabilityChanged()
         QStringLiteral("Call Coordinating controller : reachabilityChanged: , isReachable : %1").arg(reachable));
     if (reachable)
         return;
-    deps_.calls.clearAllCalls();
-    // The list no longer knows the call, so nothing would end its ringing later.
+    endCallsLocally();
     stopRinging();
+}
+
+void MRXCallCoordinatingController::endCallsLocally()
+{
+    // Without a network the far end's end report may never come: every call ends here, with
+    // its history, its screens and its statistics window, as if it had been hung up.
+    const QList<MRXVoIPCallPtr> calls = deps_.calls.calls();
+    for (const MRXVoIPCallPtr &call : calls) {
+        call->hangUp();
+        if (!deps_.calls.calls().contains(call))
+            continue;
+        call->state = Disconnected;
+        callDisconnected(call);
+    }
 }
 
 void MRXCallCoordinatingController::checkRingingCallIsListed()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/calls/CallCoordinating.h"
+#include "engine/calls/CallStartRefusal.h"
 #include "services/User.h"
 
 #include <QObject>
@@ -61,6 +62,8 @@ public:
 
     // contact or extension may be missing, not both; the call type is not used.
     void initiateOutgoingCallWithContact(const UserPtr &contact, const QString &extension, const QString &callType);
+    // Tells the user why a call did not start.
+    void refuseCallStart(CallStartRefusal refusal);
 
     // Stops the ring tone and withdraws the notification of the ringing call (sign-out, network loss).
     void stopRinging();
@@ -74,6 +77,7 @@ private:
     void playRingTone();
     void proceedWithIncomingCall(const UserPtr &contact);
     void callDisconnected(const MRXVoIPCallPtr &call);
+    void endCallsLocally();
     void removeDeliveredNotification();
     void stopTone();
     void notificationActionInvoked(const QString &callId, const QString &actionKey);

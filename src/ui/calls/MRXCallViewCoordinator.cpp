@@ -53,7 +53,8 @@ QWidget *MRXCallViewCoordinator::getCallView()
     return currentCallViewController_;
 }
 
-QWidget *MRXCallViewCoordinator::getOutgoingCallViewForUser(const UserPtr &user, const QString &extension)
+MRXOutgoingCallViewController *MRXCallViewCoordinator::getOutgoingCallViewForUser(const UserPtr &user,
+                                                                                  const QString &extension)
 {
     auto *screen = new MRXOutgoingCallViewController(services_);
     screen->updateCallerName(user ? user->displayName : extension);

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class MRXCallCoordinatingController;
+class MRXOutgoingCallViewController;
 class QWidget;
 
 // Chooses and makes the screen of the one call (incoming, outgoing, mid-call), remembers which is
@@ -24,7 +25,7 @@ public:
 
     // The screen that fits the current call, or null; the caller gives it a parent.
     QWidget *getCallView();
-    QWidget *getOutgoingCallViewForUser(const UserPtr &user, const QString &extension);
+    MRXOutgoingCallViewController *getOutgoingCallViewForUser(const UserPtr &user, const QString &extension);
     QWidget *currentViewController() const { return currentCallViewController_; }
     CallViewType callViewType() const { return callViewType_; }
     void clearCurrentCallViewController();

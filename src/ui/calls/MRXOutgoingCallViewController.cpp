@@ -32,7 +32,10 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     layout->addStretch();
     layout->addWidget(dropButton_, 0, Qt::AlignHCenter);
 
-    connect(dropButton_, &QPushButton::clicked, this, [this] { services_.actions->dropCall(); });
+    connect(dropButton_, &QPushButton::clicked, this, [this] {
+        services_.actions->dropCall();
+        emit cancelled();
+    });
     callerAvatarImageView_->setAvatar(QImage());
     callerAvatarImageView_->animateAvatar(services_.avatarPulse);
     setFocusProxy(dropButton_);
@@ -41,6 +44,8 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
 void MRXOutgoingCallViewController::updateCallerName(const QString &name)
 {
     callerName_->setText(name);
+    // The field is named for what it is ("Caller"); a screen reader reads whom from here.
+    callerName_->setAccessibleDescription(name);
 }
 
 void MRXOutgoingCallViewController::updateCallerExtension(const QString &extension)

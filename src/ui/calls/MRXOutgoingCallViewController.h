@@ -23,6 +23,10 @@ public:
     CallerAvatarView *avatar() const { return callerAvatarImageView_; }
     QPushButton *dropButton() const { return dropButton_; }
 
+signals:
+    // Cancel was pressed; sent after the call, if there was one, was hung up.
+    void cancelled();
+
 private:
     CallScreenServices services_;
     QLabel *callerName_;

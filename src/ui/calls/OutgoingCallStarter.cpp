@@ -1,19 +1,15 @@
 #include "ui/calls/OutgoingCallStarter.h"
 
 #include "base/Log.h"
-#include "base/StringTable.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "services/AppManager.h"
-#include "services/MRXRootScreen.h"
 #include "ui/calls/MRXCallCoordinatingController.h"
 
 OutgoingCallStarter::OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXVoIPCallManager &calls,
-                                         AppManager &appManager, MRXRootScreen &rootScreen,
-                                         MRXCallCoordinatingController &coordinator)
+                                         AppManager &appManager, MRXCallCoordinatingController &coordinator)
     : isNetworkReachable_(std::move(isNetworkReachable))
     , calls_(calls)
     , appManager_(appManager)
-    , rootScreen_(rootScreen)
     , coordinator_(coordinator)
 {
 }
@@ -22,10 +18,11 @@ void OutgoingCallStarter::didInitiateCallToNumber(const QString &number, const U
 {
     if (isNetworkReachable_ && !isNetworkReachable_())
         return;
-    if (!calls_.isNewCallAllowed()) {
-        rootScreen_.showToastWithMessage(StringTable::text(QStringLiteral("already_in_call")), false,
-                                         MRXRootScreen::ToastPlain, 0);
-        APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
+    // Refused before any call screen shows, so none is left behind without a call.
+    if (const CallStartRefusal refusal = calls_.refusalForNewCall(); refusal != CallStartRefusal::None) {
+        if (refusal == CallStartRefusal::CallPresent)
+            APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
+        coordinator_.refuseCallStart(refusal);
         return;
     }
     if (number.isNull()) {

@@ -1,18 +1,13 @@
 #include "ui/calls/RingTonePlayer.h"
 
-#include "base/AppPaths.h"
-#include "base/AtomicFile.h"
 #include "base/Log.h"
+#include "ui/calls/LoopingAudioBuffer.h"
 #include "ui/calls/RingToneSynthesiser.h"
 
-#include <QSoundEffect>
-#include <QUrl>
-
-namespace {
-
-const QString kFileName = QStringLiteral("ringtone.wav");
-
-} // namespace
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
 
 RingTonePlayer::RingTonePlayer(QObject *parent)
     : QObject(parent)
@@ -23,16 +18,20 @@ RingTonePlayer::~RingTonePlayer() = default;
 
 bool RingTonePlayer::prepareSound()
 {
-    if (effect_)
+    if (sink_)
         return true;
-    const QString path = AppPaths::dataFile(kFileName);
-    if (!AtomicFile::write(path, RingToneSynthesiser::wav())) {
-        APP_LOG_ERROR(QStringLiteral("Could not write the ring tone to %1").arg(path));
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) {
+        APP_LOG_ERROR(QStringLiteral("No sound output for the ring tone"));
         return false;
     }
-    effect_ = new QSoundEffect(this);
-    effect_->setLoopCount(QSoundEffect::Infinite);
-    effect_->setSource(QUrl::fromLocalFile(path));
+    QAudioFormat format;
+    format.setSampleRate(RingToneSynthesiser::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    samples_ = new LoopingAudioBuffer(RingToneSynthesiser::pcm(), format.bytesPerFrame(), this);
+    samples_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    sink_ = new QAudioSink(output, format, this);
     return true;
 }
 
@@ -41,14 +40,15 @@ void RingTonePlayer::playLooping(const QString &name)
     if (!prepareSound())
         return;
     APP_LOG_INFO(QStringLiteral("Playing ring tone %1").arg(name));
-    effect_->stop();
-    effect_->play();
+    sink_->stop();
+    samples_->restart();
+    sink_->start(samples_);
     playing_ = true;
 }
 
 void RingTonePlayer::stop()
 {
-    if (effect_)
-        effect_->stop();
+    if (sink_)
+        sink_->stop();
     playing_ = false;
 }

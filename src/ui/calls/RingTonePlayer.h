@@ -4,10 +4,12 @@
 
 #include <QObject>
 
-class QSoundEffect;
+class LoopingAudioBuffer;
+class QAudioSink;
 
 // Plays the program's own ring on the default output, looping until stopped. The sound is
-// synthesised and written once into the data folder; every ring-tone name plays it.
+// synthesised into memory, so a full or read-only disk never silences a call; every ring-tone
+// name plays it.
 class RingTonePlayer : public QObject, public RingTone {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ public:
 private:
     bool prepareSound();
 
-    QSoundEffect *effect_ = nullptr;
+    LoopingAudioBuffer *samples_ = nullptr;
+    QAudioSink *sink_ = nullptr;
     bool playing_ = false;
 };

@@ -41,7 +41,7 @@ void appendSilence(QList<qint16> &samples, int ms)
 
 } // namespace
 
-QByteArray wav()
+QByteArray pcm()
 {
     QList<qint16> samples;
     appendBurst(samples);
@@ -49,20 +49,12 @@ QByteArray wav()
     appendBurst(samples);
     appendSilence(samples, kPauseMs);
 
-    const quint32 dataBytes = quint32(samples.size() * sizeof(qint16));
-    QByteArray file;
-    QDataStream out(&file, QIODevice::WriteOnly);
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kSampleRate) << quint32(kSampleRate * 2) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
     for (const qint16 sample : samples)
         out << sample;
-    return file;
+    return data;
 }
 
 } // namespace RingToneSynthesiser

@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 // The program's own ring: two short bursts of a two-note chord, then a pause, as one
-// period of a looping 16-bit mono WAV file.
+// period of looping 16-bit little-endian mono samples.
 namespace RingToneSynthesiser {
 
 constexpr int kSampleRate = 16000;
@@ -13,6 +13,6 @@ constexpr int kBurstMs = 350;
 constexpr int kGapMs = 150;
 constexpr int kPauseMs = 2000;
 
-QByteArray wav();
+QByteArray pcm();
 
 } // namespace RingToneSynthesiser

@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
-#include "engine/calls/MRXVoIPCallManager.h"
 #include "services/AppManager.h"
 #include "services/Colors.h"
 #include "signin/MRXLoginManager.h"
@@ -294,24 +293,17 @@ void ViewController::voicemailButtonPressed()
     }
     if (!environment().networkReachable())
         return;
-    if (environment().voipCallManager && !environment().voipCallManager->isNewCallAllowed()) {
-        showToastWithMessage(StringTable::text(QStringLiteral("already_in_call")), false, MRXToastTypePlain, 0);
-        APP_LOG_WARN(QStringLiteral("No multiple calls allowed !!! The application is already engadged in a call"));
-        return;
-    }
-    APP_LOG_INFO(QStringLiteral("Calling user : %1  extension : %2").arg(user->displayName, number));
+    // The guarded start refuses a second call or an incomplete sign-in with its toast.
+    auto entry = std::make_shared<User>();
+    entry->displayName = StringTable::text(QStringLiteral("my_voicemail"));
+    entry->extension = number;
     if (environment().placeCall)
-        environment().placeCall(number);
+        environment().placeCall(number, entry);
 }
 
 void ViewController::reachabilityChanged()
 {
     const bool reachable = environment().networkReachable();
-    if (!reachable) {
-        if (environment().voipCallManager)
-            environment().voipCallManager->clearAllCalls();
-        removeCallOverlay();
-    }
     becomeLoginDelegate();
     loginManager().handleNetworkReachabilityState(reachable);
 }

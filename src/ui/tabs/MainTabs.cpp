@@ -19,10 +19,9 @@ TabEnvironment environmentFor(const ScreenEnvironment &screen)
     tabs.rootScreen = screen.rootScreen;
     tabs.isNetworkReachable = screen.isNetworkReachable;
     if (screen.placeCall)
-        tabs.initiateCall
-            = [placeCall = screen.placeCall](const QString &number, const UserPtr &) { placeCall(number); };
+        tabs.initiateCall = screen.placeCall;
     else if (MRXVoIPCallManager *calls = screen.voipCallManager)
-        tabs.initiateCall = [calls](const QString &number, const UserPtr &) { calls->makeCall(number); };
+        tabs.initiateCall = [calls](const QString &number, const UserPtr &entry) { calls->makeCall(number, entry); };
     return tabs;
 }
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr unsigned kSignedIn = 2;
-
 // "present <id or none> <state>", "update <id> <state>", "toast <text>", ...
 class RecordingCoordinator : public CallCoordinating {
 public:
@@ -100,9 +98,9 @@ protected:
     FakeSipCallOperations sip;
     CallStatisticsManager statistics{sip};
     CallManager callManager{sip, statistics};
-    unsigned signInState = kSignedIn;
+    CallStartRefusal signInRefusal = CallStartRefusal::None;
     MRXVoIPCallManager calls{[this](const QString &number) { return callManager.makeCall(number); },
-                             [this] { return signInState; }};
+                             [this] { return signInRefusal; }};
     CallStateManager callState;
     MRXCallStateManager stateManager{calls, callState};
     FacadeStandIn facade{stateManager};
@@ -175,12 +173,15 @@ TEST_F(CallListTest, MakeCallListsAPlacedCall)
 {
     LogCapture log;
     sip.placement = callInfo(3, 1);
-    calls.makeCall("1001");
+    auto entry = std::make_shared<User>();
+    entry->displayName = QStringLiteral("Reception");
+    EXPECT_EQ(calls.makeCall("1001", entry), CallStartRefusal::None);
     ASSERT_NE(calls.getCurrentCall(), nullptr);
     EXPECT_EQ(calls.getCurrentCall()->callId, "3");
+    EXPECT_EQ(calls.getCurrentCall()->chosenEntry, entry) << "the call keeps the entry it was started from";
     EXPECT_TRUE(log.contains("Make Call to 1001"));
 
-    calls.makeCall("1002");
+    EXPECT_EQ(calls.makeCall("1002"), CallStartRefusal::CallPresent);
     EXPECT_EQ(sip.requests, QStringList{"makeCall 1001"});
 }
 
@@ -189,17 +190,23 @@ TEST_F(CallListTest, MakeCallRefusals)
     struct Case {
         const char *name;
         QString number;
-        unsigned signInState;
+        CallStartRefusal signIn;
         const char *errorLine;
+        CallStartRefusal refusal;
     };
-    const Case cases[] = {{"no number", QString(), kSignedIn, "Invalid or No extension to call "},
-                          {"empty number", "", kSignedIn, "Invalid or No extension to call "},
-                          {"signing in", "1001", 1, nullptr},
-                          {"signed out", "1001", 0, nullptr}};
+    const Case cases[]
+        = {{"no number", QString(), CallStartRefusal::None, "Invalid or No extension to call ",
+            CallStartRefusal::InvalidNumber},
+           {"empty number", "", CallStartRefusal::None, "Invalid or No extension to call ",
+            CallStartRefusal::InvalidNumber},
+           {"reconnecting", "1001", CallStartRefusal::Reconnecting, nullptr, CallStartRefusal::Reconnecting},
+           {"waiting to retry", "1001", CallStartRefusal::WaitingToRetry, nullptr, CallStartRefusal::WaitingToRetry},
+           {"signed out", "1001", CallStartRefusal::NotSignedIn, nullptr, CallStartRefusal::NotSignedIn}};
     for (const Case &c : cases) {
         LogCapture log;
-        signInState = c.signInState;
-        calls.makeCall(c.number);
+        signInRefusal = c.signIn;
+        EXPECT_EQ(calls.refusalForNewCall(), c.signIn) << c.name;
+        EXPECT_EQ(calls.makeCall(c.number), c.refusal) << c.name;
         EXPECT_TRUE(sip.requests.isEmpty()) << c.name;
         EXPECT_FALSE(calls.doWeHaveAnyOngoingCall()) << c.name;
         if (c.errorLine)

@@ -59,9 +59,11 @@ TEST(SipCoreFactory, KeepsNothingOnDiskAndLeavesTheNetworkToUs)
     EXPECT_GT(core->getIncTimeout(), 3600);
     runUntilOff(core);
 
-    // No configuration, message, call-history or ZRTP database of the library's own.
-    EXPECT_TRUE(QDir(data.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
-        << QDir(data.path()).entryList().join(",").toStdString();
+    // No configuration, message, call-history or ZRTP database of the library's own; the settings
+    // file is ours (it keeps the SIP instance id).
+    QStringList files = QDir(data.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    files.removeOne(QStringLiteral("settings.ini"));
+    EXPECT_TRUE(files.isEmpty()) << files.join(",").toStdString();
 }
 
 TEST(SipCoreFactory, CoresMadeWhileTheLibraryIsPreparedOnAWorkerStartAndStop)

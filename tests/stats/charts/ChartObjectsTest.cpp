@@ -232,15 +232,17 @@ TEST(ChartBridge, HoldsCallsUntilThePageHasLoadedThenRunsThemInOrder)
     EXPECT_TRUE(bridge.isPageLoaded());
 }
 
-TEST(ChartBridge, APageThatFailedToLoadDropsTheWaitingCallsWithAnErrorLine)
+TEST(ChartBridge, APageThatFailedToLoadDropsTheWaitingAndLaterCallsWithAnErrorLine)
 {
     LogCapture log;
     RecordingPage page;
     ChartScriptBridge bridge(page);
     bridge.call(QStringLiteral("first"), {});
     page.finishLoading(false);
+    bridge.call(QStringLiteral("second"), {});
     EXPECT_TRUE(page.calls.isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("The chart page did not load; 1 chart calls dropped")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("The chart page failed; 1 waiting chart calls dropped, later ones are not made")));
 }
 
 TEST(ChartBridge, AChartWhoseBridgeIsGoneCallsNothing)

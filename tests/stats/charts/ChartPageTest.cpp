@@ -1,5 +1,6 @@
 #include "support/CaseName.h"
 #include "support/LogCapture.h"
+#include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
 #include "support/screenshots/Screenshot.h"
 
@@ -77,7 +78,7 @@ protected:
     {
         host_.resize(1120, 480);
         host_.setLayout(new QHBoxLayout);
-        page_ = module_.createChartPage(&host_);
+        page_ = ChartPageProbe::requestPage(module_, &host_);
         ASSERT_TRUE(page_) << "the chart page module loads";
         host_.layout()->addWidget(page_->view());
         bridge_ = std::make_unique<ChartScriptBridge>(*page_);
@@ -111,7 +112,7 @@ protected:
                            std::move(options));
     }
 
-    ChartPageModule module_;
+    ChartPageModule module_{builtChartPageModuleFolders()};
     QWidget host_;
     std::unique_ptr<ChartPage> page_;
     std::unique_ptr<ChartScriptBridge> bridge_;
@@ -167,6 +168,33 @@ TEST_F(ChartPageTest, ALineChartKeepsItsColoursAndThe1xDefaultsAndIsDrawn)
     EXPECT_EQ(resolved.value("lineWidth").toDouble(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return chartState(*bridge_, "Line").value("drawnPixels").toInt() > 500; }, 5000))
         << "the canvas is not blank";
+}
+
+TEST_F(ChartPageTest, LiveUpdatesAreDrawnAtOnceUnlessTheOptionsAskForAnimation)
+{
+    struct Case {
+        const char *name;
+        std::optional<bool> animation;
+        bool animated;
+    };
+    const Case cases[] = {
+        {"NoAnimationOption", std::nullopt, false}, {"AnimationOff", false, false}, {"AnimationAskedFor", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = std::make_shared<CWLineChartOptions>();
+        if (c.animation)
+            options->setBoolean("animation", *c.animation);
+        CWLineChart chart = twoLines(c.name, options);
+        chart.addChart();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chartState(*bridge_, c.name).value("animating").toBool(); }, 5000))
+            << "the first drawing has ended";
+        for (int i = 0; i < 3; ++i) {
+            chart.addData({5, 6}, "c");
+            EXPECT_EQ(chartState(*bridge_, c.name).value("animating").toBool(), c.animated) << "after point " << i;
+        }
+        chart.removeData();
+        EXPECT_EQ(chartState(*bridge_, c.name).value("animating").toBool(), c.animated) << "after a removal";
+    }
 }
 
 TEST_F(ChartPageTest, EveryStylingChoiceOfALineChartShows)
@@ -538,7 +566,7 @@ TEST(ChartPageModuleTest, AMissingModuleGivesNoPageAndSaysWhere)
     LogCapture log;
     ChartPageModule module({QStringLiteral("/nonexistent")});
     QWidget host;
-    EXPECT_FALSE(module.createChartPage(&host));
+    EXPECT_FALSE(ChartPageProbe::requestPage(module, &host));
     EXPECT_FALSE(module.isLoaded());
     EXPECT_TRUE(log.contains(QStringLiteral("No chart page module")));
 }

@@ -8,7 +8,7 @@
 CallWindowRig::CallWindowRig(SipCallOperations &sip)
     : statistics(sip)
     , callManager(sip, statistics)
-    , calls([this](const QString &number) { return callManager.makeCall(number); }, [this] { return signInState; })
+    , calls([this](const QString &number) { return callManager.makeCall(number); }, [this] { return signInRefusal; })
     , stateManager(calls, callStates)
     , facade(stateManager)
     , actions(calls, callStates, contacts)
@@ -21,7 +21,7 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
                std::chrono::milliseconds(0),
                std::chrono::milliseconds(0)}
     , callViewCoordinator(services, coordinator)
-    , callStarter([this] { return networkUp; }, calls, appManager, root, coordinator)
+    , callStarter([this] { return networkUp; }, calls, appManager, coordinator)
     , dialPad(new DialPadViewController(callStarter, contacts, root, services.keyTones))
     , dialPadTab(
           new MRXDialPadBaseViewController(new MRXActiveCallViewController(callViewCoordinator, calls), dialPad, calls))

@@ -133,8 +133,6 @@ public:
 // that holds the call overlay. Ring tone, notifications, the window's focus and toasts are recorded.
 class CallWindowRig {
 public:
-    static constexpr unsigned kSignedIn = 2;
-
     explicit CallWindowRig(SipCallOperations &sip);
     ~CallWindowRig();
     CallWindowRig(const CallWindowRig &) = delete;
@@ -148,7 +146,7 @@ public:
 
     CallStatisticsManager statistics;
     CallManager callManager;
-    unsigned signInState = kSignedIn;
+    CallStartRefusal signInRefusal = CallStartRefusal::None; // what the connection manager would answer
     MRXVoIPCallManager calls;
     CallStateManager callStates;
     MRXCallStateManager stateManager;

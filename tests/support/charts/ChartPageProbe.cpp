@@ -1,10 +1,13 @@
 #include "support/charts/ChartPageProbe.h"
 
+#include "stats/charts/ChartPageModule.h"
 #include "stats/charts/ChartScriptBridge.h"
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -20,6 +23,31 @@ struct Answer {
 
 namespace ChartPageProbe {
 
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+std::unique_ptr<ChartPage> requestPage(ChartPageModule &module, QWidget *parent)
+{
+    auto page = std::make_shared<std::optional<std::unique_ptr<ChartPage>>>();
+    module.requestChartPage(parent, [page](std::unique_ptr<ChartPage> made) { *page = std::move(made); });
+    if (!waitUntil([&] { return page->has_value(); }, kTimeoutMs))
+        return nullptr;
+    return std::move(**page);
+}
+
 QVariant call(ChartScriptBridge &bridge, const QString &function, const QJsonArray &arguments)
 {
     auto answer = std::make_shared<Answer>();
@@ -27,7 +55,7 @@ QVariant call(ChartScriptBridge &bridge, const QString &function, const QJsonArr
         answer->value = result;
         answer->arrived = true;
     });
-    if (!QTest::qWaitFor([&] { return answer->arrived; }, kTimeoutMs))
+    if (!waitUntil([&] { return answer->arrived; }, kTimeoutMs))
         return {};
     return answer->value;
 }
@@ -39,7 +67,7 @@ QVariantMap chartState(ChartScriptBridge &bridge, const QString &name)
 
 bool waitForPoints(ChartScriptBridge &bridge, const QString &name, int points)
 {
-    return QTest::qWaitFor(
+    return waitUntil(
         [&] {
             const QVariantList sets = chartState(bridge, name).value(QStringLiteral("datasets")).toList();
             if (sets.isEmpty())

@@ -89,6 +89,11 @@ const QString kNetworkManager = QStringLiteral("org.freedesktop.NetworkManager")
 
 } // namespace
 
+bool SystemBusMock::startForTheProgram()
+{
+    return start() && addNetworkManager() && addLogind();
+}
+
 bool SystemBusMock::addNetworkManager()
 {
     return addTemplate(QStringLiteral("networkmanager"), kNetworkManager);

@@ -18,6 +18,8 @@ public:
     SystemBusMock &operator=(const SystemBusMock &) = delete;
 
     bool start();
+    // The bus with what the program expects on a desktop: NetworkManager online and logind.
+    bool startForTheProgram();
     // Starts a template and waits until it owns its service name.
     bool addTemplate(const QString &templateName, const QString &serviceName);
 

@@ -207,6 +207,17 @@ std::optional<AccessibleTree::Node> AccessibleTree::window()
     return findMatching([](const Node &) { return true; });
 }
 
+QString AccessibleTree::descriptionOf(const Node &node)
+{
+    return call(node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {kAccessible, QStringLiteral("Description")})
+        .arguments()
+        .value(0)
+        .value<QDBusVariant>()
+        .variant()
+        .toString();
+}
+
 QString AccessibleTree::textOf(const Node &node)
 {
     const QDBusMessage reply

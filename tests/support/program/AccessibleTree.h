@@ -45,6 +45,8 @@ public:
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     // The text a control holds (a field's contents), through its Text interface.
     QString textOf(const Node &node);
+    // What the control describes itself with besides its name.
+    QString descriptionOf(const Node &node);
     // Replaces a field's contents through its EditableText interface, as a screen reader types.
     bool setText(const Node &node, const QString &text);
     // Runs the control's own action of that name ("Press", "Toggle", "SetFocus", ...); false when

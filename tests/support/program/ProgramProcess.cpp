@@ -33,8 +33,8 @@ QStringList ProgramProcess::argumentsFor(const FakeKazooServer &server, const QS
 bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra)
 {
     dataDir_ = dataDir;
-    process_.setProgram(binary());
-    process_.setArguments(argumentsFor(server, dataDir) + extra);
+    process_.setProgram(command_.constFirst());
+    process_.setArguments(command_.mid(1) + argumentsFor(server, dataDir) + extra);
     if (accessible_) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -110,7 +110,7 @@ bool ProgramProcess::waitForLogLine(const QString &text, std::chrono::millisecon
 QString ProgramProcess::standardError()
 {
     standardError_ += QString::fromUtf8(process_.readAllStandardError());
-    return standardError_;
+    return standardError_ + logFileText();
 }
 
 bool ProgramProcess::waitForExit(std::chrono::milliseconds timeout)

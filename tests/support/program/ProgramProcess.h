@@ -12,7 +12,7 @@ class FakeKazooServer;
 // The real program (build/app/telvo-office) under the test's X server, pointed at the fake
 // Kazoo server with a data folder and test CA of its own, and driven like a person would:
 // keys typed into its window through the X server (xdotool), results read from its log lines
-// (the console copy on standard error: the log file is written out in bursts).
+// (the application log file, written line by line) and what it prints on standard error.
 class ProgramProcess {
 public:
     ProgramProcess() = default;
@@ -26,6 +26,9 @@ public:
 
     // The program then also shows its accessible tree on the accessibility bus (AccessibleTree).
     void showAccessibleTree() { accessible_ = true; }
+    // Starts this command instead of the built program, the program's arguments after it; the
+    // command runs the program in its own place (exec), so the process is the program's.
+    void setCommand(const QStringList &command) { command_ = command; }
     bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
     // Waits until the window is mapped and takes the keyboard focus for it.
     bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -40,7 +43,7 @@ public:
     quint64 windowId() const { return window_.toULongLong(); }
 
     bool waitForLogLine(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // Everything the program wrote to standard error so far, its log lines among it.
+    // Everything the program wrote to standard error so far, followed by its application log file.
     QString standardError();
     // The log file, for what must never be in it.
     QString logFileText() const;
@@ -56,6 +59,7 @@ public:
 
 private:
     QProcess process_;
+    QStringList command_{binary()};
     QString dataDir_;
     QString window_;
     QString standardError_;

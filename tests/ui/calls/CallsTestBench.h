@@ -26,7 +26,13 @@ protected:
     CallsTestBench()
         : CallWindowRig(sip)
     {
+        NotificationCenter::defaultCenter().addObserver(&historyObserver,
+                                                        MRXCallCoordinatingController::kUpdateHistoryNotification,
+                                                        [this](const Notification &) { ++historyUpdates; });
     }
+
+    int historyUpdates = 0; // "Update History" posts seen
+    QObject historyObserver;
 
     void networkGoes()
     {

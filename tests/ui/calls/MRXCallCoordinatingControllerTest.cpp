@@ -12,18 +12,7 @@
 
 namespace {
 
-class CallCoordinatorTest : public CallsTestBench {
-protected:
-    int historyUpdates = 0;
-    QObject observer;
-
-    CallCoordinatorTest()
-    {
-        NotificationCenter::defaultCenter().addObserver(&observer,
-                                                        MRXCallCoordinatingController::kUpdateHistoryNotification,
-                                                        [this](const Notification &) { ++historyUpdates; });
-    }
-};
+class CallCoordinatorTest : public CallsTestBench { };
 
 TEST_F(CallCoordinatorTest, IncomingCallWhileTheWindowIsNotMainRingsNotifiesAndShowsTheScreen)
 {

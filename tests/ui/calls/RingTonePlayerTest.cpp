@@ -5,6 +5,7 @@
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/ProcessPulseServer.h"
 
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,14 +20,13 @@ bool isRingChord(MonitorRecorder &monitor)
         > 0.8;
 }
 
-TEST(RingToneSynthesiserTest, IsOnePeriodOfAMono16BitWave)
+TEST(RingToneSynthesiserTest, IsOnePeriodOfMono16BitSamples)
 {
-    const QByteArray wav = RingToneSynthesiser::wav();
+    const QByteArray pcm = RingToneSynthesiser::pcm();
     const int periodMs
         = 2 * RingToneSynthesiser::kBurstMs + RingToneSynthesiser::kGapMs + RingToneSynthesiser::kPauseMs;
-    EXPECT_TRUE(wav.startsWith("RIFF"));
-    EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
-    EXPECT_EQ(wav.size(), 44 + RingToneSynthesiser::kSampleRate * periodMs / 1000 * 2);
+    EXPECT_EQ(pcm.size(), RingToneSynthesiser::kSampleRate * periodMs / 1000 * 2);
+    EXPECT_EQ(pcm.left(2), QByteArray(2, '\0')) << "each burst fades in from silence";
 }
 
 TEST(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
@@ -47,6 +47,11 @@ TEST(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
     ASSERT_TRUE(monitor.waitForSilence());
     QTest::qWait(RingToneSynthesiser::kPauseMs + 500);
     EXPECT_LT(monitor.recentLevel(), 0.001) << "nothing rings after the stop";
+
+    player.playLooping(QStringLiteral("quillring"));
+    EXPECT_TRUE(monitor.waitForSound()) << "a second ring";
+    player.stop();
+    EXPECT_TRUE(QDir(dataFolder.path()).isEmpty()) << "ringing writes nothing to the disk";
 }
 
 } // namespace

@@ -107,6 +107,7 @@ TEST_F(MainScreenTest, VoicemailButton)
     auto screen = openMainScreen();
     screen->voicemailButtonPressed();
     EXPECT_EQ(voicemailCalls_, QStringList{"*97"});
+    EXPECT_EQ(voicemailEntryNames_, QStringList{text("my_voicemail")}) << "the entry the screens and history show";
 
     networkUp_ = false;
     screen->voicemailButtonPressed();

@@ -1,0 +1,337 @@
+#include "base/StringTable.h"
+#include "support/FakeKazooServer.h"
+#include "support/audio/PrivatePulseServer.h"
+#include "support/dbusmock/SystemBusMock.h"
+#include "support/peers/KamailioServer.h"
+#include "support/program/AccessibleTree.h"
+#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramSignIn.h"
+#include "support/program/ProvisionedUser.h"
+#include "support/screenshots/Screenshot.h"
+#include "support/sipcalls/LoopbackSipCore.h"
+#include "support/sipcalls/PeerCallRecorder.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
+
+namespace {
+
+using namespace ProvisionedUser;
+
+// The far end: a second SIP core of this process. It is in the directory as 1002 ("Alice Archer")
+// or, as a caller nobody stored, 1007 with a name of its own.
+const QString kPeer = QStringLiteral("1002");
+const QString kStranger = QStringLiteral("1007");
+const QString kStrangerName = QStringLiteral("Walk In");
+const QString kPeerPassword = QStringLiteral("peerpw");
+constexpr int kPeerPort = 5070;
+// Provisioned by the fake back-end: the speed dial "Reception" on 100, and the voicemail box 1001,
+// a number the directory gives to someone else (bob Baker).
+const QString kSpeedDialName = QStringLiteral("Reception");
+const QString kSpeedDialNumber = QStringLiteral("100");
+const QString kVoicemailNumber = QStringLiteral("1001");
+const QString kUserAuth = QStringLiteral("PUT /v1/user_auth");
+
+QString text(const char *key)
+{
+    return StringTable::text(QLatin1String(key));
+}
+
+// Call starts and ends around sign-in retries and network loss, on the real program under Xvfb
+// signed in against the fake Kazoo back-end and Kamailio in a namespace of its own, with
+// NetworkManager on a private system bus. It is driven through its accessible tree and watched
+// at the far end, at the registrar and at the back-end.
+class CallStartSequencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataDir_.isValid());
+        ASSERT_TRUE(pulse_.start());
+        ASSERT_TRUE(server_.start(443));
+        ASSERT_TRUE(systemBus_.start());
+        ASSERT_TRUE(systemBus_.addNetworkManager());
+        ASSERT_TRUE(systemBus_.addLogind());
+        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+
+        const QString failure
+            = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(), [&] { return isRegistered(); });
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
+                                       << program_.standardError().right(3000).toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << program_.standardError().right(6000).toStdString();
+    }
+
+    bool isRegistered() const { return !kamailio_.bindings(kSipUser).isEmpty(); }
+
+    // The far end registers as `user`, shown to those it calls under `displayName` when one is given.
+    void registerPeer(const QString &user, const QString &displayName = {})
+    {
+        peer_.emplace(user, kPeerPort, KamailioServer::kPort);
+        peer_->core()->addListener(recorder_);
+        peer_->registerAs(user, kPeerPassword, kRealm);
+        if (!displayName.isEmpty()) {
+            const auto account = peer_->core()->getDefaultAccount();
+            auto params = account->getParams()->clone();
+            auto identity = params->getIdentityAddress()->clone();
+            identity->setDisplayName(displayName.toStdString());
+            params->setIdentityAddress(identity);
+            account->setParams(params);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
+    }
+
+    // Calls to `number` reach the far end.
+    void routeToPeer(const QString &number)
+    {
+        ASSERT_TRUE(kamailio_.addBinding(number, QStringLiteral("sip:%1@127.0.0.1:%2").arg(number).arg(kPeerPort)));
+    }
+
+    std::shared_ptr<linphone::Call> peerCallsUs()
+    {
+        return peer_->core()->invite(QStringLiteral("sip:%1@%2").arg(kSipUser, kRealm).toStdString());
+    }
+
+    // The far end's call ringing for `number`, once there is one.
+    std::shared_ptr<linphone::Call> peerCalledFor(const QString &number)
+    {
+        std::shared_ptr<linphone::Call> ringing;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const auto &call : peer_->core()->getCalls())
+                    if (call->getState() == linphone::Call::State::IncomingReceived
+                        && QString::fromStdString(call->getToAddress()->getUsername()) == number)
+                        ringing = call;
+                return ringing != nullptr;
+            },
+            10000);
+        return ringing;
+    }
+
+    static bool hasEnded(const std::shared_ptr<linphone::Call> &call)
+    {
+        const auto state = call->getState();
+        return state == linphone::Call::State::End || state == linphone::Call::State::Released
+            || state == linphone::Call::State::Error;
+    }
+
+    // Presses a push button through its own accessibility action.
+    void press(const QString &name, const QString &within = {})
+    {
+        const auto button = tree_->waitForButton(name, within);
+        ASSERT_TRUE(button) << "no button " << name.toStdString();
+        ASSERT_TRUE(tree_->press(*button)) << "no press action on " << name.toStdString();
+    }
+
+    void pressMatching(const AccessibleTree::Match &match)
+    {
+        std::optional<AccessibleTree::Node> button;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (button = tree_->findMatching(match)).has_value(); }, 10000));
+        ASSERT_TRUE(tree_->press(*button)) << "no press action on " << button->name.toStdString();
+    }
+
+    // Tabs and contact filters are checkable buttons, whose accessibility action is "Toggle": it
+    // checks them without the click that switches the page, so they are clicked where the tree
+    // shows them.
+    void select(const QString &name)
+    {
+        const auto button = tree_->waitForButton(name);
+        ASSERT_TRUE(button) << "no button " << name.toStdString();
+        ASSERT_TRUE(program_.click(button->centre()));
+    }
+
+    // List rows offer no action that calls: they are clicked where the tree shows them.
+    void clickRow(const AccessibleTree::Match &match, const QString &list)
+    {
+        std::optional<AccessibleTree::Node> row;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = tree_->findMatching(match, list)).has_value(); }, 10000));
+        ASSERT_TRUE(program_.click(row->centre()));
+    }
+
+    void dial(const QString &number)
+    {
+        select(text("tab_dial"));
+        const auto field = tree_->waitFor(text("number_to_dial"));
+        ASSERT_TRUE(field);
+        for (const QChar digit : number)
+            press(StringTable::text(QStringLiteral("accessible_key")).arg(digit));
+        press(text("call_number"));
+    }
+
+    // A start refused with its toast: no call screen, nothing at the far end.
+    void expectRefusedWith(const char *toastKey)
+    {
+        EXPECT_TRUE(tree_->waitFor(text(toastKey))) << "the toast says why";
+        EXPECT_FALSE(tree_->find(text("outgoing_call"))) << "no call screen";
+        EXPECT_FALSE(recorder_->lastCall) << "nothing reached the far end";
+        EXPECT_TRUE(tree_->find(text("number_to_dial"))) << "the keypad stays usable";
+    }
+
+    // The network goes and comes back; the program signs in again by itself.
+    void networkGoesAndComesBack()
+    {
+        ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
+        ASSERT_TRUE(tree_->waitFor(text("no_network")));
+        ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkConnectedGlobal));
+    }
+
+    int userAuthRequests() const { return server_.requestsTo(QStringLiteral("/v1/user_auth")).size(); }
+
+    // A history row of this name and call type. A SIP display name keeps the blank that stood
+    // before its address.
+    static AccessibleTree::Match historyRow(const QString &name, const char *typeKey)
+    {
+        return [name, type = text(typeKey)](const AccessibleTree::Node &node) {
+            return node.name.section(QLatin1Char(','), 0, 0).trimmed() == name
+                && node.name.contains(QStringLiteral(", %1,").arg(type));
+        };
+    }
+
+    // Recents shows the call as `name`, and the outgoing screen showed it so: the start from an
+    // entry carried its name from end to end.
+    void expectOutgoingCallNamed(const QString &name, const QString &number)
+    {
+        const QString screen = text("outgoing_call");
+        ASSERT_TRUE(tree_->waitFor(screen));
+        const auto caller = tree_->waitFor(text("accessible_caller_name"), screen);
+        ASSERT_TRUE(caller);
+        EXPECT_EQ(tree_->descriptionOf(*caller).trimmed(), name) << "the outgoing screen names the chosen entry";
+        const auto farEnd = peerCalledFor(number);
+        EXPECT_TRUE(farEnd) << "the INVITE reached the far end for " << number.toStdString();
+        saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_") + name.simplified().replace(' ', '_'));
+        press(text("cancel_call"), screen);
+        EXPECT_TRUE(tree_->waitForGone(screen));
+        if (farEnd) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(farEnd); }, 10000)) << "CANCEL at the far end";
+        }
+        select(text("tab_recent"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return tree_->findMatching(historyRow(name, "outgoing"), text("accessible_history_list")).has_value();
+            },
+            10000))
+            << "Recents names the call " << name.toStdString();
+    }
+
+    QTemporaryDir dataDir_;
+    PrivatePulseServer pulse_{PrivatePulseServer::twoEndDevices()};
+    FakeKazooServer server_;
+    SystemBusMock systemBus_;
+    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}, {kStranger, kPeerPassword}}, kRealm};
+    ProgramProcess program_;
+    std::optional<AccessibleTree> tree_;
+    std::optional<LoopbackSipCore> peer_;
+    std::shared_ptr<PeerCallRecorder> recorder_ = std::make_shared<PeerCallRecorder>();
+};
+
+} // namespace
+
+TEST_F(CallStartSequencesTest, DiallingWhileWaitingToRetryOrReconnectingIsRefusedAndTheNextCallRings)
+{
+    ASSERT_NO_FATAL_FAILURE(registerPeer(kPeer));
+
+    // The back-end fails the sign-in again after the network came back: a retry wait.
+    server_.setSwitch(kUserAuth, QJsonObject{{"status", 503}});
+    ASSERT_NO_FATAL_FAILURE(networkGoesAndComesBack());
+    ASSERT_TRUE(tree_->waitFor(text("reconnect_now"), {}, 20000)) << "the retry wait's toast";
+    ASSERT_NO_FATAL_FAILURE(dial(kPeer));
+    expectRefusedWith("call_refused_waiting_to_retry");
+    saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_refused_waiting_to_retry"));
+
+    // The retry's request is held by the back-end: the program is reconnecting.
+    const int requestsBefore = userAuthRequests();
+    server_.setSwitch(kUserAuth, QJsonObject{{"hold", "auth"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userAuthRequests() > requestsBefore; }, 70000)) << "the retry started";
+    ASSERT_NO_FATAL_FAILURE(dial(kPeer));
+    expectRefusedWith("call_refused_reconnecting");
+    saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_refused_reconnecting"));
+
+    server_.clearSwitches();
+    server_.release(QStringLiteral("auth"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isRegistered(); }, 20000)) << "signed in again";
+
+    const auto call = peerCallsUs();
+    ASSERT_TRUE(call);
+    const QString screen = text("incoming_call");
+    ASSERT_TRUE(tree_->waitFor(screen)) << "the next incoming call shows its screen";
+    press(text("answer_call"), screen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    ASSERT_TRUE(tree_->waitFor(text("call_in_progress")));
+    press(text("end_call"), text("call_in_progress"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(call); }, 10000));
+}
+
+TEST_F(CallStartSequencesTest, NetworkLossEndsAConnectedCallHereAndReturnsToTheUsersTab)
+{
+    ASSERT_NO_FATAL_FAILURE(registerPeer(kPeer));
+    select(text("tab_recent"));
+    ASSERT_TRUE(tree_->waitFor(text("no_recent_calls")));
+
+    const auto call = peerCallsUs();
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+    press(text("answer_call"), text("incoming_call"));
+    const QString midCall = text("call_in_progress");
+    ASSERT_TRUE(tree_->waitFor(midCall));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    press(text("call_statistics"), midCall);
+    ASSERT_TRUE(tree_->waitFor(text("stats_window_title"), {}, 20000)) << "the statistics window opened";
+
+    ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
+
+    EXPECT_TRUE(tree_->waitForGone(midCall)) << "the mid-call screen is gone";
+    EXPECT_TRUE(tree_->waitForGone(text("stats_window_title"))) << "the statistics window closed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(call); }, 10000)) << "the far end saw the call end";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return tree_
+                ->findMatching(
+                    [](const AccessibleTree::Node &node) {
+                        return node.name.contains(kPeer)
+                            && node.name.contains(QStringLiteral(", %1,").arg(text("incoming")));
+                    },
+                    text("accessible_history_list"))
+                .has_value();
+        },
+        10000))
+        << "the call is in Recents, which the user had open";
+    saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_network_loss_in_call"));
+}
+
+TEST_F(CallStartSequencesTest, CallsFromASpeedDialAHistoryEntryAndTheVoicemailButtonKeepTheEntrysName)
+{
+    routeToPeer(kSpeedDialNumber);
+    routeToPeer(kVoicemailNumber);
+    ASSERT_NO_FATAL_FAILURE(registerPeer(kStranger, kStrangerName));
+
+    // A speed dial: no contact has its number.
+    select(text("tab_contacts"));
+    select(text("favorites"));
+    clickRow([](const AccessibleTree::Node &node) { return node.name.startsWith(kSpeedDialName); },
+             text("accessible_contacts_list"));
+    ASSERT_NO_FATAL_FAILURE(expectOutgoingCallNamed(kSpeedDialName, kSpeedDialNumber));
+
+    // A caller nobody stored, called back from Recents.
+    const auto missed = peerCallsUs();
+    ASSERT_TRUE(missed);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+    missed->terminate();
+    ASSERT_TRUE(tree_->waitForGone(text("incoming_call")));
+    clickRow(historyRow(kStrangerName, "missed"), text("accessible_history_list"));
+    ASSERT_NO_FATAL_FAILURE(expectOutgoingCallNamed(kStrangerName, kStranger));
+
+    // The voicemail box, whose number the directory gives to a colleague.
+    pressMatching([](const AccessibleTree::Node &node) {
+        return node.isButton() && node.name.startsWith(text("tab_voicemail"));
+    });
+    ASSERT_NO_FATAL_FAILURE(expectOutgoingCallNamed(text("my_voicemail"), kVoicemailNumber));
+}

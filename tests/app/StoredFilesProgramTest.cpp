@@ -1,0 +1,196 @@
+#include "support/CaseName.h"
+#include "support/FakeKazooServer.h"
+#include "support/dbusmock/SystemBusMock.h"
+#include "support/program/ProgramProcess.h"
+#include "support/program/TmpfsDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How the program is started: as the test's root user, as root without the right to ignore
+// file modes (so a file of another user or a read-only folder stops it as it stops a user), or
+// in a mount namespace of its own whose data folder is a small tmpfs filled to the last byte.
+enum class Launch { Plain, WithoutFileRights, OnFullDisk };
+
+enum class Outcome { Refuses, Starts };
+
+struct StoredFileCase {
+    const char *what;
+    const char *file; // in the data folder
+    std::function<bool(const QString &path)> make;
+    Launch launch;
+    Outcome outcome;
+    const char *line; // on the console or in the log
+    bool startSingleSignOn = false;
+};
+
+void PrintTo(const StoredFileCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+bool fifo(const QString &path)
+{
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool linkToZero(const QString &path)
+{
+    return QFile::link("/dev/zero", path);
+}
+
+bool folder(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+bool writable(const QString &path, const QByteArray &content = "text")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool unreadable(const QString &path)
+{
+    return writable(path) && QFile::setPermissions(path, {});
+}
+
+bool readOnlyFolder(const QString &path)
+{
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+bool ownedByAnotherUser(const QString &path)
+{
+    return writable(path) && chown(QFile::encodeName(path).constData(), 65534, 65534) == 0
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool nothing(const QString &)
+{
+    return true;
+}
+
+const QStringList kWithoutFileRights{"setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"};
+
+// The largest resident size the process reached, in kilobytes.
+qint64 peakMemoryKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The program in the start-up window with nothing signed in takes about 80 MB at its peak.
+constexpr qint64 kUsualMemoryKb = 200 * 1024;
+
+class StoredFilesProgramTest : public ::testing::TestWithParam<StoredFileCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataDir_.isValid());
+        ASSERT_TRUE(server_.start(443));
+        ASSERT_TRUE(systemBus_.startForTheProgram());
+    }
+
+    QTemporaryDir dataDir_;
+    SystemBusMock systemBus_;
+    FakeKazooServer server_;
+    ProgramProcess program_;
+};
+
+TEST_P(StoredFilesProgramTest, StartsOrRefusesWithAClearLineAndQuitFinishes)
+{
+    const StoredFileCase &c = GetParam();
+    ASSERT_TRUE(c.make(dataDir_.filePath(QString::fromLatin1(c.file)))) << c.file;
+    if (c.launch == Launch::WithoutFileRights)
+        program_.setCommand(kWithoutFileRights + QStringList{ProgramProcess::binary()});
+    if (c.launch == Launch::OnFullDisk)
+        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), true));
+    ASSERT_TRUE(program_.start(server_, dataDir_.path()));
+
+    if (c.outcome == Outcome::Refuses) {
+        ASSERT_TRUE(program_.waitForExit()) << "refused at once, no hang";
+        EXPECT_EQ(program_.exitCode(), 1);
+        EXPECT_TRUE(program_.standardError().contains(QLatin1String(c.line)))
+            << program_.standardError().right(3000).toStdString();
+        return;
+    }
+    ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().right(3000).toStdString();
+    if (c.startSingleSignOn)
+        ASSERT_TRUE(program_.keys({"space"})); // the single-sign-on button has the focus
+    EXPECT_TRUE(program_.waitForLogLine(QString::fromLatin1(c.line)))
+        << program_.standardError().right(3000).toStdString();
+    const qint64 peak = peakMemoryKb(program_.processId());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kUsualMemoryKb);
+    ASSERT_TRUE(program_.keys({"ctrl+q"}));
+    ASSERT_TRUE(program_.waitForExit()) << "Quit finishes: no worker left reading";
+    EXPECT_EQ(program_.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredFilesProgramTest,
+    ::testing::Values(
+        StoredFileCase{"settings FIFO", "settings.ini", fifo, Launch::Plain, Outcome::Refuses,
+                       "cannot be used: a FIFO"},
+        StoredFileCase{"settings link to dev zero", "settings.ini", linkToZero, Launch::Plain, Outcome::Refuses,
+                       "cannot be used: a device"},
+        StoredFileCase{"settings folder", "settings.ini", folder, Launch::Plain, Outcome::Refuses,
+                       "cannot be used: a folder"},
+        StoredFileCase{"settings unreadable", "settings.ini", unreadable, Launch::WithoutFileRights, Outcome::Refuses,
+                       "cannot be used: Permission denied"},
+        StoredFileCase{
+            "crash report FIFO", "pending_crash.report", fifo, Launch::Plain, Outcome::Starts,
+            "Could not load crash report -- Report Discarded (no choice!) -- [Data: 0 bytes, Error: a FIFO]"},
+        StoredFileCase{"crash report link to dev zero", "pending_crash.report", linkToZero, Launch::Plain,
+                       Outcome::Starts, "Error: a device]"},
+        StoredFileCase{"crash report folder", "pending_crash.report", folder, Launch::Plain, Outcome::Starts,
+                       "Error: a folder]"},
+        StoredFileCase{"crash report unreadable", "pending_crash.report", unreadable, Launch::WithoutFileRights,
+                       Outcome::Starts, "Error: Permission denied]"},
+        StoredFileCase{"vCard FIFO", "contacts/card.vcf",
+                       [](const QString &p) { return folder(QFileInfo(p).path()) && fifo(p); }, Launch::Plain,
+                       Outcome::Starts, "Address book file card.vcf skipped: a FIFO"},
+        StoredFileCase{"vCard link to dev zero", "contacts/card.vcf",
+                       [](const QString &p) { return folder(QFileInfo(p).path()) && linkToZero(p); }, Launch::Plain,
+                       Outcome::Starts, "Address book file card.vcf skipped: a device"},
+        StoredFileCase{"vCard unreadable", "contacts/card.vcf", unreadable, Launch::WithoutFileRights, Outcome::Starts,
+                       "Address book file card.vcf skipped: Permission denied"},
+        // A folder is no vCard file: the address book passes it by.
+        StoredFileCase{"vCard folder", "contacts/card.vcf", folder, Launch::Plain, Outcome::Starts,
+                       "Showing the login window"},
+        StoredFileCase{"single sign on record FIFO", ".telvooffice.dat", fifo, Launch::Plain, Outcome::Starts,
+                       "Saved creds not read: a FIFO", true},
+        StoredFileCase{"single sign on record link to dev zero", ".telvooffice.dat", linkToZero, Launch::Plain,
+                       Outcome::Starts, "Saved creds not read: a device", true},
+        StoredFileCase{"single sign on record folder", ".telvooffice.dat", folder, Launch::Plain, Outcome::Starts,
+                       "Saved creds not read: a folder", true},
+        StoredFileCase{"single sign on record unreadable", ".telvooffice.dat", unreadable, Launch::WithoutFileRights,
+                       Outcome::Starts, "Saved creds not read: Permission denied", true},
+        StoredFileCase{"read only data folder", ".", readOnlyFolder, Launch::WithoutFileRights, Outcome::Starts,
+                       "cannot write its log file"},
+        StoredFileCase{"log file of another user", "Telvo-Dizoze/Logs/telvo-office.log", ownedByAnotherUser,
+                       Launch::WithoutFileRights, Outcome::Starts, "cannot write its log file"},
+        StoredFileCase{"full disk", ".", nothing, Launch::OnFullDisk, Outcome::Starts, "cannot write its log file"}),
+    CaseName());
+
+} // namespace
