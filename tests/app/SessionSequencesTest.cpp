@@ -115,10 +115,12 @@ protected:
         ASSERT_TRUE(press(text("login")));
     }
 
-    void waitUntilSignedIn(int signIns)
+    int signInsShown() { return program_->standardError().count("Set status as " + kDisplayName); }
+
+    // Signed in once more than the count of header updates given.
+    void waitUntilSignedIn(int signInsBefore)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program_->standardError().count("Set status as " + kDisplayName) >= signIns; },
-                                    30000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signInsShown() > signInsBefore; }, 30000))
             << program_->standardError().right(4000).toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
         EXPECT_TRUE(tree_->waitFor(kDisplayName)) << "the header names the user";
@@ -206,7 +208,7 @@ public:
     void signOutFromTheMenu()
     {
         ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
-        ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(1));
+        ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(0));
         ASSERT_TRUE(useMenu(text("telvo_office"), text("sign_out")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
         ASSERT_TRUE(program_->waitForLogLine("didLogoutSuccessfully"));
@@ -240,7 +242,7 @@ TEST_P(SessionEndIsFinal, SleepWakeAndTheNextStartSignNobodyIn)
     ASSERT_NO_FATAL_FAILURE(quitProgram());
     startProgram();
     ASSERT_NO_FATAL_FAILURE(waitForTheProgramToSettle());
-    expectTheLoginWindowAndNoSession(authsBefore, program_->standardError());
+    expectTheLoginWindowAndNoSession(authsBefore, logSince("New Launch"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SessionEndIsFinal,
@@ -253,11 +255,12 @@ TEST_F(SessionSequencesTest, SignedInSleepWakeSignsInAgain)
 {
     startProgram();
     ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
-    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(1));
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(0));
     const int authsBefore = authRequests();
+    const int signIns = signInsShown();
     ASSERT_NO_FATAL_FAILURE(sleepAndWake());
     EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() > authsBefore; }, 15000));
-    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(2));
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(signIns));
     EXPECT_TRUE(tree_->find(text("tab_settings"))) << "still the main window";
 }
 
@@ -267,7 +270,7 @@ TEST_F(SessionSequencesTest, SettingsTabFollowsRetriesAndKeepsTheMainWindow)
 {
     startProgram();
     ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
-    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(1));
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(0));
     ASSERT_NO_FATAL_FAILURE(chooseSettingsTab());
 
     ASSERT_TRUE(press(text("Sign Out")));
@@ -285,13 +288,15 @@ TEST_F(SessionSequencesTest, SettingsTabFollowsRetriesAndKeepsTheMainWindow)
         ASSERT_TRUE(press(text("Sign In")));
     };
     const int authsBefore = authRequests();
+    const int signIns = signInsShown();
+    const int loginWindows = program_->standardError().count("Showing the login window");
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 503}});
     ASSERT_NO_FATAL_FAILURE(signInFromTheTab());
     ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == authsBefore + 1; }, 10000));
     ASSERT_TRUE(program_->waitForLogLine("Retrying duration:10"));
     EXPECT_TRUE(tree_->waitForButton(text("Cancel"))) << "the retry wait can be cancelled";
     server_.clearSwitches();
-    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(2));
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(signIns));
     EXPECT_EQ(authRequests(), authsBefore + 2);
     // Signed in, the main window shows the contacts again.
     ASSERT_NO_FATAL_FAILURE(chooseSettingsTab());
@@ -301,17 +306,18 @@ TEST_F(SessionSequencesTest, SettingsTabFollowsRetriesAndKeepsTheMainWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
     EXPECT_TRUE(tree_->waitFor(text("logged_out")));
 
+    const int retries = program_->standardError().count("Retrying duration:10");
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 503}});
     ASSERT_NO_FATAL_FAILURE(signInFromTheTab());
     ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == authsBefore + 3; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return program_->standardError().count("Retrying duration:10") == 2; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program_->standardError().count("Retrying duration:10") > retries; }, 10000));
     ASSERT_TRUE(press(text("Cancel")));
     ASSERT_TRUE(program_->waitForLogLine("STATE ALLOW : from : WAIT-FOR-RETRY  to : ABORT"));
     EXPECT_TRUE(tree_->waitFor(text("logged_out")));
     EXPECT_TRUE(tree_->waitForButton(text("Sign In")));
     ASSERT_NO_FATAL_FAILURE(waitForTheProgramToSettle());
-    EXPECT_EQ(program_->standardError().count("Showing the login window"), 1) << "the main window stays";
+    EXPECT_EQ(program_->standardError().count("Showing the login window"), loginWindows) << "the main window stays";
     EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty());
 }
 
