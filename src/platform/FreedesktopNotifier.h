@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Desktop notifications over org.freedesktop.Notifications on the session bus. Every call is
 // asynchronous: nothing here waits for the notification server.
@@ -22,6 +24,10 @@ public:
 private:
     class SignalListener;
 
+    void send(const QString &tag, quint64 generation, const QString &title, const QString &body,
+              const QStringList &actions);
+    // Runs `then` once the server has said whether it reads markup in a body.
+    void whenBodyMarkupKnown(std::function<void()> then);
     void posted(const QString &tag, quint64 generation, uint id, const QString &server);
     void closeOnServer(uint id);
     // Only the server that shows our notifications may report on them.
@@ -42,4 +48,6 @@ private:
     };
     QList<EarlyAction> earlyActions_;
     int postsInFlight_ = 0;
+    std::optional<bool> bodyMarkup_;
+    QList<std::function<void()>> waitingForCapabilities_;
 };

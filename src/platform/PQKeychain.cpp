@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 
-#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -11,56 +11,75 @@
 
 namespace {
 
-void fail(Error *error, qint64 code, const QString &description)
-{
-    if (error)
-        *error = {QString::fromLatin1(PQKeychain::kErrorDomain), code, description, {}};
-}
-
-bool missingArgument(Error *error)
-{
-    fail(error, PQKeychain::kMissingArgument, QStringLiteral("Missing service, account or password"));
-    return false;
-}
-
 std::atomic<std::chrono::milliseconds::rep> &waitLimitMs()
 {
     static std::atomic<std::chrono::milliseconds::rep> limit{PQKeychain::kDefaultWaitLimit.count()};
     return limit;
 }
 
-// Runs the job to its end, or until the wait limit. The insecure plain-text fallback stays
-// off: without a keyring nothing is stored. A job that outlives the wait deletes itself when
-// it ends, so a keyring that answers late never reaches a job already gone.
-bool run(std::unique_ptr<QKeychain::Job> &job, Error *error)
+PQKeychain::Answer failure(qint64 code, const QString &description)
 {
-    job->setAutoDelete(false);
+    return {{}, {QString::fromLatin1(PQKeychain::kErrorDomain), code, description, {}}};
+}
+
+void answerLater(QObject *context, PQKeychain::Reply reply, PQKeychain::Answer answer)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [reply = std::move(reply), answer = std::move(answer)] {
+            if (reply)
+                reply(answer);
+        },
+        Qt::QueuedConnection);
+}
+
+void missingArgument(QObject *context, PQKeychain::Reply reply)
+{
+    answerLater(context, std::move(reply),
+                failure(PQKeychain::kMissingArgument, QStringLiteral("Missing service, account or password")));
+}
+
+// Starts the job and answers once: with its result, or with "no answer" at the wait limit. The
+// insecure plain-text fallback stays off: without a keyring nothing is stored. The job deletes
+// itself when it ends, however late that is.
+void run(QKeychain::Job *job, QObject *context, PQKeychain::Reply reply)
+{
+    struct Pending {
+        QPointer<QObject> context;
+        PQKeychain::Reply reply;
+        bool answered = false;
+
+        void answer(PQKeychain::Answer result)
+        {
+            if (std::exchange(answered, true) || !context)
+                return;
+            answerLater(context, std::move(reply), std::move(result));
+        }
+    };
+    auto pending = std::make_shared<Pending>(Pending{context, std::move(reply)});
+    job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bool finished = false;
-    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&finished] { finished = true; });
-    limit.start(std::chrono::milliseconds(waitLimitMs().load()));
+    QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job *finished) {
+        if (finished->error() == QKeychain::NoError) {
+            const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished);
+            pending->answer({read ? read->binaryData() : QByteArray(), {}});
+            return;
+        }
+        // "No keyring" and "no password" can look alike on the Secret Service: keep the text.
+        APP_LOG_DEBUG(QStringLiteral("Keychain: %1 (%2)").arg(finished->errorString()).arg(finished->error()));
+        pending->answer(failure(finished->error(), finished->errorString()));
+    });
     job->start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        APP_LOG_ERROR(QStringLiteral("Keychain: no answer from the Secret Service within %1 ms; no stored password")
-                          .arg(waitLimitMs().load()));
-        QObject::disconnect(job.get(), nullptr, &loop, nullptr);
-        job.release()->setAutoDelete(true);
-        fail(error, PQKeychain::kNoAnswer, QStringLiteral("The keyring did not answer"));
-        return false;
-    }
-    if (job->error() == QKeychain::NoError)
-        return true;
-    // "No keyring" and "no password" can look alike on the Secret Service: keep the text.
-    APP_LOG_DEBUG(QStringLiteral("Keychain: %1 (%2)").arg(job->errorString()).arg(job->error()));
-    fail(error, job->error(), job->errorString());
-    return false;
+    if (!pending->reply)
+        return;
+    const auto limit = std::chrono::milliseconds(waitLimitMs().load());
+    QTimer::singleShot(limit, context, [pending, limit] {
+        if (pending->answered)
+            return;
+        APP_LOG_ERROR(
+            QStringLiteral("Keychain: no answer from the Secret Service within %1 ms; given up").arg(limit.count()));
+        pending->answer(failure(PQKeychain::kNoAnswer, QStringLiteral("The keyring did not answer")));
+    });
 }
 
 } // namespace
@@ -70,49 +89,43 @@ void PQKeychain::setWaitLimit(std::chrono::milliseconds limit)
     waitLimitMs() = limit.count();
 }
 
-QString PQKeychain::passwordForService(const QString &service, const QString &account, Error *error)
-{
-    const QByteArray data = passwordDataForService(service, account, error);
-    return data.isEmpty() ? QString() : QString::fromUtf8(data);
-}
-
-QByteArray PQKeychain::passwordDataForService(const QString &service, const QString &account, Error *error)
-{
-    if (service.isNull() || account.isNull()) {
-        missingArgument(error);
-        return {};
-    }
-    auto *read = new QKeychain::ReadPasswordJob(service);
-    std::unique_ptr<QKeychain::Job> job(read);
-    read->setKey(account);
-    return run(job, error) ? read->binaryData() : QByteArray();
-}
-
-bool PQKeychain::deletePasswordForService(const QString &service, const QString &account, Error *error)
+void PQKeychain::passwordForService(const QString &service, const QString &account, QObject *context, Reply reply)
 {
     if (service.isNull() || account.isNull())
-        return missingArgument(error);
-    auto *removal = new QKeychain::DeletePasswordJob(service);
-    std::unique_ptr<QKeychain::Job> job(removal);
-    removal->setKey(account);
-    return run(job, error);
+        return missingArgument(context, std::move(reply));
+    auto *read = new QKeychain::ReadPasswordJob(service);
+    read->setKey(account);
+    run(read, context, std::move(reply));
 }
 
-bool PQKeychain::setPassword(const QString &password, const QString &service, const QString &account, Error *error)
+void PQKeychain::deletePasswordForService(const QString &service, const QString &account, QObject *context, Reply reply)
+{
+    if (service.isNull() || account.isNull())
+        return missingArgument(context, std::move(reply));
+    auto *removal = new QKeychain::DeletePasswordJob(service);
+    removal->setKey(account);
+    run(removal, context, std::move(reply));
+}
+
+void PQKeychain::setPassword(const QString &password, const QString &service, const QString &account, QObject *context,
+                             Reply reply)
 {
     if (password.isNull())
-        return missingArgument(error);
-    return setPasswordData(password.toUtf8(), service, account, error);
+        return missingArgument(context, std::move(reply));
+    setPasswordData(password.toUtf8(), service, account, context, std::move(reply));
 }
 
-bool PQKeychain::setPasswordData(const QByteArray &data, const QString &service, const QString &account, Error *error)
+void PQKeychain::setPasswordData(const QByteArray &data, const QString &service, const QString &account,
+                                 QObject *context, Reply reply)
 {
     if (data.isNull() || service.isNull() || account.isNull())
-        return missingArgument(error);
-    deletePasswordForService(service, account);
+        return missingArgument(context, std::move(reply));
+    // Jobs run one at a time in the order started: the removal is done before the write.
+    auto *removal = new QKeychain::DeletePasswordJob(service);
+    removal->setKey(account);
+    run(removal, context, {});
     auto *write = new QKeychain::WritePasswordJob(service);
-    std::unique_ptr<QKeychain::Job> job(write);
     write->setKey(account);
     write->setBinaryData(data);
-    return run(job, error);
+    run(write, context, std::move(reply));
 }

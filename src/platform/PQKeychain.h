@@ -3,14 +3,16 @@
 #include "base/Error.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
-// Stores, reads and deletes one password per service and account in the Secret Service.
-// Calls are synchronous: each waits for its keyring job in a local event loop, so callers
-// must allow for events being delivered while they wait. A keyring that does not answer
-// within the wait limit counts as holding no password.
+// Stores, reads and deletes one password per service and account in the Secret Service. Nothing
+// here waits: every call returns at once and its answer comes later as a queued call on the
+// context object's thread, never when the context is gone. A keyring that does not answer within
+// the wait limit is given up with a log line; its job ends in the keyring's own time.
 class PQKeychain {
 public:
     static constexpr auto kErrorDomain = "com.pellquin.pqkeychain";
@@ -18,17 +20,23 @@ public:
     static constexpr qint64 kNoAnswer = -1002;
     static constexpr std::chrono::milliseconds kDefaultWaitLimit{10000};
 
+    // Failed when error.code is not 0; a read that finds no item or an empty one gives null data.
+    struct Answer {
+        QByteArray data;
+        Error error;
+
+        bool succeeded() const { return error.code == 0; }
+        QString password() const { return data.isEmpty() ? QString() : QString::fromUtf8(data); }
+    };
+    using Reply = std::function<void(const Answer &)>;
+
     static void setWaitLimit(std::chrono::milliseconds limit);
 
-    // Null when there is no item or it holds no text.
-    static QString passwordForService(const QString &service, const QString &account, Error *error = nullptr);
-    static QByteArray passwordDataForService(const QString &service, const QString &account, Error *error = nullptr);
-
-    static bool deletePasswordForService(const QString &service, const QString &account, Error *error = nullptr);
-
+    static void passwordForService(const QString &service, const QString &account, QObject *context, Reply reply);
+    static void deletePasswordForService(const QString &service, const QString &account, QObject *context, Reply reply);
     // Replaces any stored password, so at most one item exists per service and account.
-    static bool setPassword(const QString &password, const QString &service, const QString &account,
-                            Error *error = nullptr);
-    static bool setPasswordData(const QByteArray &data, const QString &service, const QString &account,
-                                Error *error = nullptr);
+    static void setPassword(const QString &password, const QString &service, const QString &account, QObject *context,
+                            Reply reply);
+    static void setPasswordData(const QByteArray &data, const QString &service, const QString &account,
+                                QObject *context, Reply reply);
 };

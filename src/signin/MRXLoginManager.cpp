@@ -10,6 +10,8 @@
 #include "platform/PQKeychain.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 
+#include <utility>
+
 namespace {
 
 const QString kLastSignInMode = QStringLiteral("Last signin mode");
@@ -72,9 +74,15 @@ QString MRXLoginManager::getUserAccountName()
     return storedText(kUserAccount);
 }
 
-QString MRXLoginManager::getUserPassword()
+void MRXLoginManager::getUserPassword(QObject *context, std::function<void(const QString &)> answer)
 {
-    return PQKeychain::passwordForService(getUserAccountName(), getUserEmailAddress());
+    PQKeychain::passwordForService(
+        getUserAccountName(), getUserEmailAddress(), context,
+        [answer = std::move(answer)](const PQKeychain::Answer &stored) {
+            if (!stored.succeeded())
+                APP_LOG_INFO(QStringLiteral("No password from the keyring: %1").arg(stored.error.description));
+            answer(stored.password());
+        });
 }
 
 QString MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(const QString &accountText,
@@ -108,9 +116,13 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
     UserDefaults::setValue(kUserEmail, email);
     UserDefaults::setValue(kUserAccount, accountText);
     UserDefaults::sync();
-    Error error;
-    if (!PQKeychain::setPassword(password, accountText, email, &error))
-        APP_LOG_WARN(QStringLiteral("The password could not be kept in the keyring: %1").arg(error.description));
+    dropAwaitedPassword();
+    // The sign-in goes ahead at once; the keyring keeps the password in its own time.
+    PQKeychain::setPassword(password, accountText, email, &keyringAnswers_, [](const PQKeychain::Answer &saved) {
+        if (!saved.succeeded())
+            APP_LOG_WARN(
+                QStringLiteral("The password could not be kept in the keyring: %1").arg(saved.error.description));
+    });
     connection().loginWithEmail(email, password, getAccountNameForDetails(accountText), proxy, this);
 }
 
@@ -118,6 +130,7 @@ void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &p
                                           MRXLoginManagerDelegates *delegate)
 {
     setSignInState(SignInStateSigningIn);
+    dropAwaitedPassword();
     delegate_ = delegate;
     signInMode_ = 2;
     UserDefaults::setValue(kLastSignInMode, 2);
@@ -133,13 +146,24 @@ bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *d
     const QString accountText = getUserAccountName();
     if (email.isNull() || accountText.isNull())
         return false;
-    const QString password = getUserPassword();
-    if (password.isNull())
-        return false;
     signInMode_ = 1;
     setSignInState(SignInStateSigningIn);
-    connection().loginWithEmail(email, password, getAccountNameForDetails(accountText),
-                                getServerProxyAddressForEnteredAccountDetails(accountText), this);
+    dropAwaitedPassword();
+    const quint64 attempt = autoSignInAttempt_;
+    waitingForKeyring_ = true;
+    getUserPassword(&keyringAnswers_, [this, attempt, email, accountText](const QString &password) {
+        if (attempt != autoSignInAttempt_)
+            return;
+        waitingForKeyring_ = false;
+        if (password.isNull()) {
+            setSignInState(SignInStateIdle);
+            if (delegate_)
+                delegate_->didFindNoStoredPassword();
+            return;
+        }
+        connection().loginWithEmail(email, password, getAccountNameForDetails(accountText),
+                                    getServerProxyAddressForEnteredAccountDetails(accountText), this);
+    });
     return true;
 }
 
@@ -147,6 +171,17 @@ void MRXLoginManager::abortConnection()
 {
     APP_LOG_INFO(QStringLiteral("abortConnection"));
     setSignInState(SignInStateIdle);
+    // Nothing has reached the connection yet: the keyring's answer is simply dropped.
+    if (dropAwaitedPassword()) {
+        QMetaObject::invokeMethod(
+            &keyringAnswers_,
+            [this] {
+                if (delegate_)
+                    delegate_->didAbortConnectionSuccessfully();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     connection().abortConnection();
 }
 
@@ -246,6 +281,12 @@ bool MRXLoginManager::didInitiateRetry()
     APP_LOG_INFO(QStringLiteral("didInitiateRetry"));
     setSignInState(SignInStateSigningIn);
     return true;
+}
+
+bool MRXLoginManager::dropAwaitedPassword()
+{
+    ++autoSignInAttempt_;
+    return std::exchange(waitingForKeyring_, false);
 }
 
 MRXSettingsManager &MRXLoginManager::connection() const

@@ -38,7 +38,9 @@ public:
 
     static QString getUserEmailAddress();
     static QString getUserAccountName();
-    static QString getUserPassword();
+    // Answers with the keyring's password for the stored account and e-mail (null when there is
+    // none) as a queued call on the context, never while the caller waits.
+    static void getUserPassword(QObject *context, std::function<void(const QString &)> answer);
     // "name:host" names the office host; anything else means the fallback.
     static QString getServerProxyAddressForEnteredAccountDetails(
         const QString &accountText, OfficeHostFallback fallback = OfficeHostFallback::DefaultHost);
@@ -48,7 +50,9 @@ public:
                              bool staySignedIn, MRXLoginManagerDelegates *delegate,
                              OfficeHostFallback fallback = OfficeHostFallback::DefaultHost);
     void signInWithAuthToken(const QString &token, const QString &proxy, MRXLoginManagerDelegates *delegate);
-    // False when the stored e-mail, account or keyring password is missing: nothing starts then.
+    // False when the stored e-mail or account is missing: nothing starts then. Otherwise the sign-in
+    // starts once the keyring gives the password; without one the delegate hears
+    // didFindNoStoredPassword instead.
     bool initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate);
     void abortConnection();
     void signOut();
@@ -78,10 +82,18 @@ signals:
 
 private:
     void setSignInState(unsigned state);
+    // Any start or stop makes an automatic sign-in's pending keyring answer void; true when one
+    // was awaited.
+    bool dropAwaitedPassword();
     MRXSettingsManager &connection() const;
     bool isNetworkReachable() const;
 
     Dependencies dependencies_;
+    // Keyring answers come through it, so none reaches a manager already gone.
+    QObject keyringAnswers_;
+    // Which automatic sign-in a keyring answer belongs to; any other start or stop moves it on.
+    quint64 autoSignInAttempt_ = 0;
+    bool waitingForKeyring_ = false;
     bool staySignedIn_ = false;
     unsigned signInMode_ = 1;
     unsigned signInState_ = SignInStateIdle;

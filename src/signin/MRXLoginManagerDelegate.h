@@ -15,6 +15,8 @@ public:
     }
     virtual bool userDidSuccessfullyRegister() { return false; }
     virtual bool didAbortConnectionSuccessfully() { return false; }
+    // An automatic sign-in found no password in the keyring, so it did not start.
+    virtual bool didFindNoStoredPassword() { return false; }
     virtual bool didFailToRegisterWithError(const Error &, const QString & /*title*/, const QString & /*description*/)
     {
         return false;

@@ -1,7 +1,6 @@
 #include "signin/SSOAuthorizationFlow.h"
 
 #include "base/Log.h"
-#include "base/MainThread.h"
 #include "base/StringUtilities.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/MRXSSOConfigLoginDelegates.h"
@@ -14,6 +13,8 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <optional>
+
 namespace {
 
 // The flow that last opened the browser, for the URL hook.
@@ -24,6 +25,16 @@ QPointer<SSOAuthorizationFlow> &browserFlow()
 }
 
 constexpr qint64 kExpiryMarginSeconds = 300;
+constexpr double kLongestTokenLifeSeconds = 365.0 * 24 * 3600;
+
+// The token's life in seconds; none unless the answer gives a number from zero to a year.
+std::optional<qint64> tokenLifeSeconds(const QJsonValue &expiresIn)
+{
+    const double seconds = expiresIn.toDouble(-1);
+    if (!expiresIn.isDouble() || !(seconds >= 0 && seconds <= kLongestTokenLifeSeconds))
+        return std::nullopt;
+    return qint64(seconds);
+}
 
 QString accountsURL(const QString &path)
 {
@@ -83,14 +94,18 @@ QString SSOAuthorizationFlow::authorizeURL(const QString &state)
 
 void SSOAuthorizationFlow::prepareToken()
 {
-    const auto saved = TOSSOUserInfo::restore();
-    if (saved && saved->upToDate(now_())) {
-        MainThread::dispatch([self = QPointer(this), record = *saved] {
-            if (self)
-                self->ready(record);
-        });
-        return;
-    }
+    TOSSOUserInfo::restore(this, [this](const std::optional<TOSSOUserInfo> &saved) {
+        if (cancelled_)
+            return;
+        if (saved && saved->upToDate(now_()))
+            ready(*saved);
+        else
+            openAuthorizePage(saved);
+    });
+}
+
+void SSOAuthorizationFlow::openAuthorizePage(const std::optional<TOSSOUserInfo> &saved)
+{
     state_ = QStringLiteral("---tod---") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString authorize = authorizeURL(state_);
     // Without a saved user the browser signs any earlier user out first.
@@ -133,13 +148,16 @@ void SSOAuthorizationFlow::processCode(const QString &code)
     client_.request(
         request, this,
         [this](const QJsonObject &answer) {
-            const QJsonValue expiresIn = answer.value(QLatin1String("expires_in"));
             const QString accessToken = answer.value(QLatin1String("access_token")).toString();
-            if (accessToken.isEmpty() || !expiresIn.isDouble())
-                return fail(QStringLiteral("the token answer holds no access token or expiry"));
+            if (accessToken.isEmpty())
+                return fail(QStringLiteral("the token answer holds no access token"));
+            const auto life = tokenLifeSeconds(answer.value(QLatin1String("expires_in")));
+            if (!life)
+                return fail(
+                    QStringLiteral("the token answer's \"expires_in\" is not a number of seconds up to a year"));
             TOSSOUserInfo record;
             record.accessToken = accessToken;
-            record.accessTokenExp = now_().addSecs(qint64(expiresIn.toDouble()) - kExpiryMarginSeconds);
+            record.accessTokenExp = now_().addSecs(*life - kExpiryMarginSeconds);
             record.refreshToken = answer.value(QLatin1String("refresh_token")).toString();
             proceedWithNewAccessToken(record);
         },

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class MRXSSOConfigLoginDelegates;
 class RestClient;
@@ -29,6 +30,7 @@ public:
                          Clock now = &QDateTime::currentDateTimeUtc);
     ~SSOAuthorizationFlow() override;
 
+    // Reuses a saved, unexpired token once the keyring has answered; otherwise opens the browser.
     void prepareToken();
     // True when the redirect is this attempt's; it is taken once.
     bool onOauthResult(const QUrl &url);
@@ -40,6 +42,7 @@ public:
     static QString redirectURI();
 
 private:
+    void openAuthorizePage(const std::optional<TOSSOUserInfo> &saved);
     void processCode(const QString &code);
     void proceedWithNewAccessToken(TOSSOUserInfo record);
     void proceedWithUserInfoFetched(TOSSOUserInfo record);

@@ -7,6 +7,7 @@
 #include "base/StoredFile.h"
 #include "platform/PQKeychain.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -36,15 +37,33 @@ void insertWhenPresent(QVariantMap &dictionary, const QString &key, const QStrin
         dictionary.insert(key, value);
 }
 
-bool storeToken(const QString &token, const QString &key)
+// The record's removals so far: a save that began before the latest one does not write the file.
+quint64 &removals()
 {
-    Error error;
-    const bool stored = token.isNull() ? PQKeychain::deletePasswordForService(keychainService(), key, &error)
-                                       : PQKeychain::setPassword(token, keychainService(), key, &error);
-    if (!stored && !token.isNull())
-        APP_LOG_ERROR(
-            QStringLiteral("The single sign-on token could not be kept in the keyring: %1").arg(error.description));
-    return stored || token.isNull();
+    static quint64 count = 0;
+    return count;
+}
+
+QObject *keyringContext()
+{
+    return QCoreApplication::instance();
+}
+
+// A null token is removed from the keyring; its removal failing does not fail the save.
+void storeToken(const QString &token, const QString &key, std::function<void(bool)> stored)
+{
+    if (token.isNull()) {
+        PQKeychain::deletePasswordForService(keychainService(), key, keyringContext(),
+                                             [stored](const PQKeychain::Answer &) { stored(true); });
+        return;
+    }
+    PQKeychain::setPassword(
+        token, keychainService(), key, keyringContext(), [stored](const PQKeychain::Answer &answer) {
+            if (!answer.succeeded())
+                APP_LOG_ERROR(QStringLiteral("The single sign-on token could not be kept in the keyring: %1")
+                                  .arg(answer.error.description));
+            stored(answer.succeeded());
+        });
 }
 
 bool writeDictionary(const QVariantMap &dictionary)
@@ -64,24 +83,53 @@ QString TOSSOUserInfo::storePath()
     return AppPaths::dataFile(QString::fromLatin1(kFileName));
 }
 
-bool TOSSOUserInfo::save() const
+void TOSSOUserInfo::save(std::function<void(bool saved)> done) const
 {
     APP_LOG_INFO(QStringLiteral("Saving creds"));
-    // No token is kept in the clear: without a keyring the next start goes through the browser.
-    if (!storeToken(accessToken, kAccessToken) || !storeToken(refreshToken, kRefreshToken))
-        return false;
-    QVariantMap dictionary;
-    if (accessTokenExp)
-        dictionary.insert(kExpiry, *accessTokenExp);
-    insertWhenPresent(dictionary, kUserId, userId);
-    insertWhenPresent(dictionary, kUserName, userName);
-    insertWhenPresent(dictionary, kUrl, serverUrl);
-    insertWhenPresent(dictionary, kHost, serverHost);
-    return writeDictionary(dictionary);
+    // Both tokens go to the keyring at once; the file follows when both are kept, unless the record
+    // was removed meanwhile (the removal's own keyring calls come after these, so they win).
+    struct Saving {
+        TOSSOUserInfo record;
+        std::function<void(bool)> done;
+        quint64 removalsBefore;
+        int missing = 2;
+        bool stored = true;
+    };
+    auto saving = std::make_shared<Saving>(Saving{*this, std::move(done), removals()});
+    const auto kept = [saving](bool stored) {
+        saving->stored = saving->stored && stored;
+        if (--saving->missing > 0)
+            return;
+        bool saved = saving->stored;
+        if (saved && removals() != saving->removalsBefore) {
+            APP_LOG_INFO(QStringLiteral("Saved creds removed while being saved; not written"));
+            saved = false;
+        }
+        // No token is kept in the clear: without a keyring the next start goes through the browser.
+        if (saved) {
+            const TOSSOUserInfo &record = saving->record;
+            QVariantMap dictionary;
+            if (record.accessTokenExp)
+                dictionary.insert(kExpiry, *record.accessTokenExp);
+            insertWhenPresent(dictionary, kUserId, record.userId);
+            insertWhenPresent(dictionary, kUserName, record.userName);
+            insertWhenPresent(dictionary, kUrl, record.serverUrl);
+            insertWhenPresent(dictionary, kHost, record.serverHost);
+            saved = writeDictionary(dictionary);
+        }
+        if (saving->done)
+            saving->done(saved);
+    };
+    storeToken(accessToken, kAccessToken, kept);
+    storeToken(refreshToken, kRefreshToken, kept);
 }
 
-std::optional<TOSSOUserInfo> TOSSOUserInfo::restore()
+void TOSSOUserInfo::restore(QObject *context, std::function<void(const std::optional<TOSSOUserInfo> &)> answer)
 {
+    const auto answerLater = [context, answer](const std::optional<TOSSOUserInfo> &record) {
+        QMetaObject::invokeMethod(
+            context, [answer, record] { answer(record); }, Qt::QueuedConnection);
+    };
     // The record holds a few short texts and a date.
     constexpr qint64 kMaximumSize = 64 * 1024;
     std::optional<QVariantMap> dictionary;
@@ -94,7 +142,7 @@ std::optional<TOSSOUserInfo> TOSSOUserInfo::restore()
     }
     if (!dictionary) {
         APP_LOG_INFO(QStringLiteral("No saved creds: dict"));
-        return std::nullopt;
+        return answerLater(std::nullopt);
     }
     TOSSOUserInfo record;
     const QVariant expiry = dictionary->value(kExpiry);
@@ -105,25 +153,45 @@ std::optional<TOSSOUserInfo> TOSSOUserInfo::restore()
     record.serverUrl = stringValue(*dictionary, kUrl);
     record.serverHost = stringValue(*dictionary, kHost);
     // The keyring is only asked about a record that the file holds.
-    if (record.accessTokenExp && !record.userName.isNull() && !record.serverHost.isNull()) {
-        record.accessToken = PQKeychain::passwordForService(keychainService(), kAccessToken);
-        record.refreshToken = PQKeychain::passwordForService(keychainService(), kRefreshToken);
-    }
-    if (record.accessToken.isNull() || !record.accessTokenExp || record.userName.isNull()
-        || record.serverHost.isNull()) {
+    if (!record.accessTokenExp || record.userName.isNull() || record.serverHost.isNull()) {
         APP_LOG_INFO(QStringLiteral("No saved creds: missed data"));
-        return std::nullopt;
+        return answerLater(std::nullopt);
     }
-    APP_LOG_INFO(QStringLiteral("Got saved creds"));
-    return record;
+    // Both tokens are asked for at once, so a keyring that does not answer costs one wait limit.
+    struct Tokens {
+        TOSSOUserInfo record;
+        std::function<void(const std::optional<TOSSOUserInfo> &)> answer;
+        int missing = 2;
+    };
+    auto tokens = std::make_shared<Tokens>(Tokens{record, answer});
+    const auto arrived = [tokens](QString TOSSOUserInfo::*token) {
+        return [tokens, token](const PQKeychain::Answer &stored) {
+            tokens->record.*token = stored.password();
+            if (--tokens->missing > 0)
+                return;
+            if (tokens->record.accessToken.isNull()) {
+                APP_LOG_INFO(QStringLiteral("No saved creds: missed data"));
+                return tokens->answer(std::nullopt);
+            }
+            APP_LOG_INFO(QStringLiteral("Got saved creds"));
+            tokens->answer(tokens->record);
+        };
+    };
+    PQKeychain::passwordForService(keychainService(), kAccessToken, context, arrived(&TOSSOUserInfo::accessToken));
+    PQKeychain::passwordForService(keychainService(), kRefreshToken, context, arrived(&TOSSOUserInfo::refreshToken));
 }
 
 void TOSSOUserInfo::remove()
 {
     APP_LOG_INFO(QStringLiteral("Delete saved creds"));
+    ++removals();
     writeDictionary({});
-    PQKeychain::deletePasswordForService(keychainService(), kAccessToken);
-    PQKeychain::deletePasswordForService(keychainService(), kRefreshToken);
+    for (const QString &key : {kAccessToken, kRefreshToken})
+        PQKeychain::deletePasswordForService(
+            keychainService(), key, keyringContext(), [](const PQKeychain::Answer &answer) {
+                if (!answer.succeeded())
+                    APP_LOG_INFO(QStringLiteral("Saved token not removed: %1").arg(answer.error.description));
+            });
 }
 
 bool TOSSOUserInfo::upToDate(const QDateTime &now) const

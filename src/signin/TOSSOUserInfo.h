@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What a completed single sign-on produced, kept so the next start can sign in again without the
 // browser while the token is valid. The file ".telvooffice.dat" in the data folder (an XML property
 // list, owner-only) holds everything but the two tokens, which live in the Secret Service: a token
-// is never written to a file, and a record whose tokens the keyring lacks counts as absent.
+// is never written to a file, and a record whose tokens the keyring lacks counts as absent. Nothing
+// here waits for the keyring: saving, restoring and removing finish later, in its own time.
 class TOSSOUserInfo {
 public:
     static constexpr auto kFileName = ".telvooffice.dat";
@@ -24,11 +27,14 @@ public:
 
     static QString storePath();
 
-    // False (with a log line) when the tokens cannot be kept in the keyring or the file not written.
-    bool save() const;
-    // The saved record, when it has an access token, its expiry, a user name and a host.
-    static std::optional<TOSSOUserInfo> restore();
-    // Leaves the file empty and removes the tokens from the keyring.
+    // Keeps the tokens in the keyring, then the rest in the file. `done` hears false (after a log
+    // line) when the tokens could not be kept, the file not written, or the record was removed
+    // meanwhile.
+    void save(std::function<void(bool saved)> done = {}) const;
+    // Answers, as a queued call on the context, with the saved record when it has an access token,
+    // its expiry, a user name and a host.
+    static void restore(QObject *context, std::function<void(const std::optional<TOSSOUserInfo> &)> answer);
+    // Leaves the file empty now and has the keyring remove the tokens.
     static void remove();
 
     // The token is there and its expiry is not earlier than now.

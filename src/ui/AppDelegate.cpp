@@ -255,8 +255,13 @@ void AppDelegate::showLicence()
 
 void AppDelegate::showAbout()
 {
-    QMessageBox::about(window_, StringTable::text(QStringLiteral("about_telvo_office")),
-                       StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()));
+    // Opened without a local event loop of its own, so nothing is held while it shows.
+    auto *about
+        = new QMessageBox(QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
+                          StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()),
+                          QMessageBox::Ok, window_);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void AppDelegate::localizeTheMenuOptions()

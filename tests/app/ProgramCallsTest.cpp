@@ -355,6 +355,44 @@ TEST_F(ProgramCallsTest, IncomingCallIgnoredFromTheNotificationIsDeclined)
     EXPECT_TRUE(ourSpeaker_.waitForSilence()) << "the ring tone stopped";
 }
 
+// A caller whose SIP display name is markup that would load a device: the incoming screen and the
+// notification show it as written, and the program stays alive to decline the call.
+TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
+{
+    const QString hostile = QStringLiteral("<img src=/dev/zero> <b>Eve</b>");
+    SippScenario caller(QStringLiteral("uac_hostile_caller.xml"), kSippPort,
+                        {{QStringLiteral("caller_name"), hostile}, {QStringLiteral("service"), kSipUser}},
+                        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    caller.setLocalAddress(kSippAddress);
+    putTheProgramInTheBackground();
+    ASSERT_TRUE(caller.start());
+
+    const QString incoming = text("incoming_call");
+    ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
+    EXPECT_TRUE(tree_->waitFor(text("accessible_caller_name"), incoming));
+    const auto id = waitForCallNotification();
+    ASSERT_TRUE(id) << notifications_.calls().join('\n').toStdString();
+    EXPECT_EQ(notifications_.calls().at(int(*id) - 1),
+              QStringLiteral("Notify Incoming Call %1 default||answer|Answer|ignore|Ignore").arg(hostile))
+        << "a server without body markup is given the text as it is";
+    screenshot(QStringLiteral("hostile_caller"));
+
+    ASSERT_TRUE(notifications_.emitAction(*id, QStringLiteral("ignore")));
+    EXPECT_TRUE(caller.waitForFinished(std::chrono::seconds(10)));
+    EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join('\n').toStdString();
+    EXPECT_EQ(caller.messagesStartingWith(QStringLiteral("SIP/2.0 603")).size(), 1);
+    EXPECT_TRUE(tree_->waitForGone(incoming)) << "the program is alive and took the screen away";
+
+    // Recents name the caller as written.
+    openTab("tab_recent");
+    const auto entry = [&] {
+        return tree_->findMatching([&](const AccessibleTree::Node &node) { return node.name.startsWith(hostile); },
+                                   text("accessible_history_list"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry().has_value(); }, 10000));
+    screenshot(QStringLiteral("hostile_caller_in_recents"));
+}
+
 TEST_F(ProgramCallsTest, CallCancelledByTheCallerIsMissedInTheHistory)
 {
     ASSERT_NO_FATAL_FAILURE(registerPeer());

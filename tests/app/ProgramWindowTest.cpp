@@ -6,10 +6,14 @@
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProvisionedUser.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -92,6 +96,20 @@ TEST_F(ProgramWindowTest, SignOutUnregistersAndQuitUnregistersBeforeExit)
     ASSERT_TRUE(program_.waitForExit());
     EXPECT_EQ(program_.exitCode(), 0);
     EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty()) << "the registration left before the program did";
+}
+
+// The Secret Service stopped with SIGSTOP for the whole run: the form, the sign-in and the
+// registration go on in their usual time while the password's pre-fill and save wait for it.
+TEST_F(ProgramWindowTest, WithTheKeyringStoppedTheSignInRegistersWhileThePasswordSaveWaits)
+{
+    const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
+    ASSERT_GT(keyring, 0u);
+    ::kill(pid_t(keyring), SIGSTOP);
+    signIn();
+    const QString log = program_.logFileText();
+    ::kill(pid_t(keyring), SIGCONT);
+    EXPECT_FALSE(log.contains("given up")) << "the save is still waiting: nothing waited for it";
+    EXPECT_FALSE(log.contains("could not be kept"));
 }
 
 TEST_F(ProgramWindowTest, WrongPasswordLeavesTheFormWithTheReason)

@@ -1,6 +1,6 @@
 #include "base/AppPaths.h"
-#include "platform/PQKeychain.h"
 #include "signin/TOSSOUserInfo.h"
+#include "support/KeyringWait.h"
 #include "support/FakeKazooServer.h"
 #include "support/dbusmock/SystemBusMock.h"
 #include "support/peers/KamailioServer.h"
@@ -136,7 +136,8 @@ TEST_F(SingleSignOnProgramTest, TheBrowsersRedirectSignsInAndARejectionForgetsTh
     EXPECT_EQ(server_.requestsTo("/v1/auth/tokeninfo").size(), 1);
 
     AppPaths::setDataFolder(dataDir_.path());
-    ASSERT_TRUE(TOSSOUserInfo::restore()) << "the record is saved, its tokens in the keyring";
+    ASSERT_TRUE(QTest::qWaitFor([] { return KeyringWait::savedRecord().has_value(); }, 10000))
+        << "the record is saved, its tokens in the keyring";
 
     // After a sleep the saved token signs in again; the back-end now rejects it, and the record goes.
     server_.setSwitch("GET /v1/auth/tokeninfo", {{"status", 401}});
@@ -145,10 +146,10 @@ TEST_F(SingleSignOnProgramTest, TheBrowsersRedirectSignsInAndARejectionForgetsTh
     ASSERT_TRUE(systemBus_.emitPrepareForSleep(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/auth/tokeninfo").size() == 2; }, 15000))
         << program_.standardError().right(3000).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !TOSSOUserInfo::restore(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !KeyringWait::savedRecord(); }, 10000));
     // The file goes first; the keyring's answer to the deletion of the tokens may come after.
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return PQKeychain::passwordForService(TOSSOUserInfo::kKeychainService, "access.token").isNull(); },
+        [] { return KeyringWait::password(TOSSOUserInfo::kKeychainService, "access.token").password().isNull(); },
         10000));
     EXPECT_EQ(openedPages().size(), 1) << "the browser was only needed once";
     expectNoSecretsLeft();

@@ -135,8 +135,9 @@ TEST_P(StoredFilesProgramTest, StartsOrRefusesWithAClearLineAndQuitFinishes)
         return;
     }
     ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().right(3000).toStdString();
-    if (c.startSingleSignOn)
+    if (c.startSingleSignOn) {
         ASSERT_TRUE(program_.keys({"space"})); // the single-sign-on button has the focus
+    }
     EXPECT_TRUE(program_.waitForLogLine(QString::fromLatin1(c.line)))
         << program_.standardError().right(3000).toStdString();
     const qint64 peak = peakMemoryKb(program_.processId());

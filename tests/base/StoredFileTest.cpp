@@ -52,8 +52,9 @@ TEST_P(StoredFileRead, EndsAtOnceWithTheBytesOrTheReason)
     QString error;
     const auto bytes = StoredFile::read(dir.filePath(kName), kLimit, &error);
     EXPECT_EQ(bytes, c.expected);
-    if (!c.expected)
+    if (!c.expected) {
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

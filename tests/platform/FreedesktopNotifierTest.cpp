@@ -1,4 +1,5 @@
 #include "platform/FreedesktopNotifier.h"
+#include "support/HostileNames.h"
 #include "support/dbusmock/NotificationDaemonMock.h"
 
 #include <QDBusConnection>
@@ -79,6 +80,33 @@ TEST_F(NotificationServerTest, WithdrawnBeforeTheServerAnsweredItIsClosedOnArriv
     emitAction(1, QStringLiteral("answer"));
     QTest::qWait(100);
     EXPECT_EQ(actions.size(), 0);
+}
+
+// What a server that reads markup shows for a body.
+QString shownByMarkupServer(QString body)
+{
+    return body.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+}
+
+TEST(FreedesktopNotifierBodyTest, ANameShowsAsWrittenOnServersWithAndWithoutMarkup)
+{
+    for (const bool markup : {false, true}) {
+        NotificationDaemonMock server;
+        ASSERT_TRUE(server.start(markup ? "body body-markup actions" : "body actions"));
+        FreedesktopNotifier notifier;
+        for (const HostileName &name : hostileNames()) {
+            const qsizetype before = server.calls().size();
+            notifier.post(name.name, QStringLiteral("Incoming Call"), name.text, {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls().size() == before + 1; })) << name.name;
+            const QString body = server.calls().last().section(' ', 3).chopped(1);
+            // A D-Bus string ends at a NUL.
+            const QString sent = name.text.section(QChar(0), 0, 0);
+            EXPECT_EQ(markup ? shownByMarkupServer(body) : body, sent) << name.name << " markup " << markup;
+            if (markup) {
+                EXPECT_FALSE(body.contains('<')) << name.name;
+            }
+        }
+    }
 }
 
 TEST(FreedesktopNotifierWithoutServerTest, APostWithNoServerIsOnlyLogged)

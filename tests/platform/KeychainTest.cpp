@@ -1,15 +1,19 @@
 #include "platform/PQKeychain.h"
 
 #include "support/EventLoopWatch.h"
+#include "support/KeyringWait.h"
 #include "support/LogCapture.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QUuid>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -24,32 +28,32 @@ QString freshService()
 TEST(Keychain, StoreReadReplaceAndDelete)
 {
     const QString service = freshService();
-    Error error;
-    ASSERT_TRUE(PQKeychain::setPassword("first", service, "ada@example.com", &error))
-        << error.description.toStdString();
-    ASSERT_TRUE(PQKeychain::setPassword("sëcond", service, "ada@example.com", &error));
-    EXPECT_EQ(PQKeychain::passwordForService(service, "ada@example.com"), QString::fromUtf8("sëcond"));
-    EXPECT_EQ(PQKeychain::passwordDataForService(service, "ada@example.com"), QString::fromUtf8("sëcond").toUtf8());
-    EXPECT_TRUE(PQKeychain::passwordForService(service, "bob@example.com").isNull()) << "items are per account";
+    const auto first = KeyringWait::store("first", service, "ada@example.com");
+    ASSERT_TRUE(first.succeeded()) << first.error.description.toStdString();
+    ASSERT_TRUE(KeyringWait::store("sëcond", service, "ada@example.com").succeeded());
+    EXPECT_EQ(KeyringWait::password(service, "ada@example.com").password(), QString::fromUtf8("sëcond"));
+    EXPECT_EQ(KeyringWait::password(service, "ada@example.com").data, QString::fromUtf8("sëcond").toUtf8());
+    EXPECT_TRUE(KeyringWait::password(service, "bob@example.com").password().isNull()) << "items are per account";
 
-    ASSERT_TRUE(PQKeychain::deletePasswordForService(service, "ada@example.com"));
-    EXPECT_TRUE(PQKeychain::passwordForService(service, "ada@example.com", &error).isNull());
-    EXPECT_EQ(error.domain, "com.pellquin.pqkeychain");
-    EXPECT_NE(error.code, 0);
+    ASSERT_TRUE(KeyringWait::remove(service, "ada@example.com").succeeded());
+    const auto removed = KeyringWait::password(service, "ada@example.com");
+    EXPECT_TRUE(removed.password().isNull());
+    EXPECT_EQ(removed.error.domain, "com.pellquin.pqkeychain");
+    EXPECT_NE(removed.error.code, 0);
 }
 
 TEST(Keychain, NeverStoredReadsAsNullWithTheKeyringsCode)
 {
-    Error error;
-    EXPECT_TRUE(PQKeychain::passwordForService(freshService(), "ada@example.com", &error).isNull());
-    EXPECT_EQ(error.code, 1) << "entry not found";
+    const auto answer = KeyringWait::password(freshService(), "ada@example.com");
+    EXPECT_TRUE(answer.password().isNull());
+    EXPECT_EQ(answer.error.code, 1) << "entry not found";
 }
 
 TEST(Keychain, EmptyPasswordReadsAsNull)
 {
     const QString service = freshService();
-    ASSERT_TRUE(PQKeychain::setPassword("", service, "ada@example.com"));
-    EXPECT_TRUE(PQKeychain::passwordForService(service, "ada@example.com").isNull());
+    ASSERT_TRUE(KeyringWait::store("", service, "ada@example.com").succeeded());
+    EXPECT_TRUE(KeyringWait::password(service, "ada@example.com").password().isNull());
 }
 
 TEST(Keychain, MissingArgumentsFailWithoutTouchingTheKeyring)
@@ -58,24 +62,42 @@ TEST(Keychain, MissingArgumentsFailWithoutTouchingTheKeyring)
         QString password, service, account;
     };
     const Case cases[] = {{"pw", {}, "a"}, {"pw", "s", {}}, {{}, "s", "a"}};
-    for (const auto &c : cases) {
-        Error error;
-        EXPECT_FALSE(PQKeychain::setPassword(c.password, c.service, c.account, &error));
-        EXPECT_EQ(error.code, -1001);
-    }
-    Error readError;
-    EXPECT_TRUE(PQKeychain::passwordForService({}, "a", &readError).isNull());
-    EXPECT_EQ(readError.code, -1001);
-    Error deleteError;
-    EXPECT_FALSE(PQKeychain::deletePasswordForService("s", {}, &deleteError));
-    EXPECT_EQ(deleteError.code, -1001);
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyringWait::store(c.password, c.service, c.account).error.code, -1001);
+    EXPECT_EQ(KeyringWait::password({}, "a").error.code, -1001);
+    EXPECT_EQ(KeyringWait::remove("s", {}).error.code, -1001);
 }
 
-TEST(Keychain, AKeyringThatDoesNotAnswerCountsAsNoPasswordWhileTheEventLoopTurns)
+TEST(Keychain, AnswersArriveLaterAsQueuedCallsAndNeverAfterTheirContextIsGone)
+{
+    const QString service = freshService();
+    ASSERT_TRUE(KeyringWait::store("pw", service, "ada@example.com").succeeded());
+    QObject context;
+    QStringList answers;
+    PQKeychain::passwordForService(service, "ada@example.com", &context,
+                                   [&](const PQKeychain::Answer &answer) { answers << answer.password(); });
+    PQKeychain::passwordForService({}, "ada@example.com", &context,
+                                   [&](const PQKeychain::Answer &answer) { answers << answer.error.description; });
+    EXPECT_TRUE(answers.isEmpty()) << "not even a refused call answers before it returns";
+    {
+        QObject gone;
+        PQKeychain::passwordForService(service, "ada@example.com", &gone,
+                                       [&](const PQKeychain::Answer &) { answers << "gone"; });
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(answers.size(), 2);
+    EXPECT_TRUE(answers.contains("pw"));
+    EXPECT_FALSE(answers.contains("gone"));
+}
+
+// The Secret Service stopped with SIGSTOP: calls return at once, the event loop keeps turning,
+// and each waiting call is given up at the limit with a log line.
+TEST(Keychain, AKeyringThatDoesNotAnswerIsGivenUpWhileTheEventLoopTurns)
 {
     using namespace std::chrono_literals;
     const QString service = freshService();
-    ASSERT_TRUE(PQKeychain::setPassword("pw", service, "ada@example.com"));
+    ASSERT_TRUE(KeyringWait::store("pw", service, "ada@example.com").succeeded());
     const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
     ASSERT_GT(keyring, 0u);
 
@@ -83,19 +105,31 @@ TEST(Keychain, AKeyringThatDoesNotAnswerCountsAsNoPasswordWhileTheEventLoopTurns
     ::kill(pid_t(keyring), SIGSTOP);
     LogCapture log;
     EventLoopWatch watch;
-    Error error;
     QElapsedTimer clock;
     clock.start();
-    const QString stalled = PQKeychain::passwordForService(service, "ada@example.com", &error);
+    QObject context;
+    std::optional<PQKeychain::Answer> read;
+    std::optional<PQKeychain::Answer> write;
+    PQKeychain::passwordForService(service, "ada@example.com", &context,
+                                   [&](const PQKeychain::Answer &answer) { read = answer; });
+    PQKeychain::setPassword("new", service, "ada@example.com", &context,
+                            [&](const PQKeychain::Answer &answer) { write = answer; });
+    const qint64 returnedAfter = clock.elapsed();
+    const bool answered = QTest::qWaitFor([&] { return read && write; }, 5000);
     const qint64 waited = clock.elapsed();
     ::kill(pid_t(keyring), SIGCONT);
     PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
 
-    EXPECT_TRUE(stalled.isNull());
-    EXPECT_EQ(error.code, PQKeychain::kNoAnswer);
-    EXPECT_GE(waited, 250) << "it waited for the limit";
-    EXPECT_LT(waited, 5000);
-    EXPECT_TRUE(log.contains("no stored password"));
-    EXPECT_GT(watch.ticks(), 10) << "the event loop kept turning while it waited";
-    EXPECT_EQ(PQKeychain::passwordForService(service, "ada@example.com"), "pw") << "the keyring answers again";
+    ASSERT_TRUE(answered);
+    EXPECT_LT(returnedAfter, 50) << "the calls return at once";
+    EXPECT_TRUE(read->password().isNull());
+    EXPECT_EQ(read->error.code, PQKeychain::kNoAnswer);
+    EXPECT_EQ(write->error.code, PQKeychain::kNoAnswer);
+    EXPECT_GE(waited, 250) << "given up at the limit";
+    EXPECT_TRUE(log.contains("given up"));
+    EXPECT_LT(watch.longestStallMs(), 200);
+    std::printf("longest GUI-thread stall with the keyring stopped: %lld ms\n", qint64(watch.longestStallMs()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return KeyringWait::password(service, "ada@example.com").password() == "new"; }, 30000))
+        << "the keyring answers again, and the write given up still lands in order";
 }

@@ -1,4 +1,4 @@
-#include "platform/PQKeychain.h"
+#include "support/KeyringWait.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -7,11 +7,10 @@
 // A session with no Secret Service: nothing is stored anywhere, reads give no password.
 TEST(KeychainWithoutKeyring, WritesFailAndNothingLandsInPlainText)
 {
-    Error error;
-    EXPECT_FALSE(PQKeychain::setPassword("s3cret-pass", "office", "ada@example.com", &error));
-    EXPECT_EQ(error.domain, "com.pellquin.pqkeychain");
-    EXPECT_NE(error.code, 0);
-    EXPECT_TRUE(PQKeychain::passwordForService("office", "ada@example.com").isNull());
+    const auto stored = KeyringWait::store("s3cret-pass", "office", "ada@example.com");
+    EXPECT_FALSE(stored.succeeded());
+    EXPECT_EQ(stored.error.domain, "com.pellquin.pqkeychain");
+    EXPECT_TRUE(KeyringWait::password("office", "ada@example.com").password().isNull());
 
     QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {

@@ -9,10 +9,16 @@
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
-#include "platform/PQKeychain.h"
+#include "support/EventLoopWatch.h"
+#include "support/KeyringWait.h"
+#include "support/LogCapture.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QtTest/QTest>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -113,7 +119,7 @@ TEST_F(LoginManagerTest, ManualSignInKeepsTheChoicesAndThePasswordInTheKeyring)
     EXPECT_TRUE(UserDefaults::value("Autologin").toBool());
     EXPECT_EQ(UserDefaults::value("Last signin mode").toInt(), 1);
     EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0);
-    EXPECT_EQ(MRXLoginManager::getUserPassword(), "pw");
+    EXPECT_EQ(KeyringWait::password(accountText(), "alice@example.test").password(), "pw");
     EXPECT_EQ(sip_.registrations.size(), 1);
 
     QFile settings(data_.filePath("settings.ini"));
@@ -123,17 +129,59 @@ TEST_F(LoginManagerTest, ManualSignInKeepsTheChoicesAndThePasswordInTheKeyring)
 
 TEST_F(LoginManagerTest, AutomaticSignInNeedsTheStoredPassword)
 {
+    EXPECT_FALSE(login_->initiateAutoSignInWithDelegate(&delegate_)) << "no stored e-mail or account";
     UserDefaults::setValue("User Email", "alice@example.test");
     UserDefaults::setValue("User Account", accountText());
-    PQKeychain::deletePasswordForService(accountText(), "alice@example.test");
-    EXPECT_FALSE(login_->initiateAutoSignInWithDelegate(&delegate_));
+    KeyringWait::remove(accountText(), "alice@example.test");
+    EXPECT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_)) << "the keyring is asked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls == QStringList{"no stored password"}; }, 10000));
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
     EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateIdle);
     EXPECT_TRUE(server_.requests().isEmpty());
 
-    ASSERT_TRUE(PQKeychain::setPassword("pw", accountText(), "alice@example.test"));
+    ASSERT_TRUE(KeyringWait::store("pw", accountText(), "alice@example.test").succeeded());
     EXPECT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_));
     EXPECT_EQ(login_->signInState(), SignInStateSigningIn);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+}
+
+TEST_F(LoginManagerTest, AnAutomaticSignInCancelledWhileTheKeyringIsAskedStartsNothing)
+{
+    UserDefaults::setValue("User Email", "alice@example.test");
+    UserDefaults::setValue("User Account", accountText());
+    ASSERT_TRUE(KeyringWait::store("pw", accountText(), "alice@example.test").succeeded());
+    ASSERT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_));
+    login_->abortConnection();
+    // The keyring answers in order: once this read is answered, so was the sign-in's.
+    ASSERT_TRUE(KeyringWait::password(accountText(), "alice@example.test").succeeded());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_TRUE(server_.requests().isEmpty());
+    EXPECT_EQ(delegate_.calls, QStringList{"aborted"}) << "the screens hear of the cancel all the same";
+}
+
+// The Secret Service stopped with SIGSTOP: the sign-in registers while the password save is still
+// waiting for the keyring, and the event loop keeps turning.
+TEST_F(LoginManagerTest, ASignInNeverWaitsForThePasswordSave)
+{
+    ASSERT_TRUE(KeyringWait::store("old", accountText(), "alice@example.test").succeeded());
+    const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
+    ASSERT_GT(keyring, 0u);
+    LogCapture log;
+    ::kill(pid_t(keyring), SIGSTOP);
+    EventLoopWatch watch;
+    signInAndRegister();
+    const bool saveStillWaiting = !log.contains("could not be kept") && !log.contains("given up");
+    const qint64 stall = watch.longestStallMs();
+    ::kill(pid_t(keyring), SIGCONT);
+
+    EXPECT_TRUE(saveStillWaiting);
+    EXPECT_EQ(delegate_.calls, QStringList({"registered"}));
+    EXPECT_LT(stall, 200);
+    std::printf("longest GUI-thread stall signing in with the keyring stopped: %lld ms\n", qint64(stall));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return KeyringWait::password(accountText(), "alice@example.test").password() == "pw"; }, 30000))
+        << "the save lands once the keyring answers";
 }
 
 TEST_F(LoginManagerTest, NetworkLossIsStoredOnlyWhenTheLogoutIsReported)

@@ -13,14 +13,21 @@
 #include "signin/SSOAuthorizationFlow.h"
 #include "signin/TOSSOUserInfo.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
+#include "support/EventLoopWatch.h"
+#include "support/KeyringWait.h"
 #include "support/LogCapture.h"
 #include "support/signin/KazooServerTest.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QUrlQuery>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -82,6 +89,14 @@ protected:
         return TOSSOHandleAuthURL(QUrl("telvooffice://auth?state=" + state + "&code=" + code));
     }
 
+    // Starts the attempt and waits for the browser, which opens once the keyring has answered.
+    void openBrowser()
+    {
+        flow_->prepareToken();
+        EXPECT_TRUE(opened_.isEmpty()) << "nothing happens before the keyring answers";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened_.isEmpty(); }, 10000));
+    }
+
     bool waitForSignIn()
     {
         return QTest::qWaitFor([&] { return !delegate_.signIns.isEmpty(); }, 10000);
@@ -105,7 +120,7 @@ protected:
 
 TEST_F(SSOAuthorizationFlowTest, WithoutASavedRecordTheBrowserSignsOutFirstAndComesToTheAuthorizePage)
 {
-    flow_->prepareToken();
+    openBrowser();
     ASSERT_EQ(opened_.size(), 1);
     const QString state = openedState();
     EXPECT_TRUE(state.startsWith("---tod---")) << state.toStdString();
@@ -125,7 +140,7 @@ TEST_F(SSOAuthorizationFlowTest, TheRedirectRunsTheWholeChainAndSavesTheRecord)
         "GET /api/1.0/users/self/telvooffice",
         {{"body",
           QJsonObject{{"telvooffice_zones", QJsonArray{QJsonObject{{"url", "https://zone.example.test:8443/x"}}}}}}});
-    flow_->prepareToken();
+    openBrowser();
     ASSERT_TRUE(redirect(openedState()));
     ASSERT_TRUE(waitForSignIn());
     EXPECT_EQ(delegate_.signIns, QStringList{"SSOJWT @ zone.example.test:8443"});
@@ -137,8 +152,9 @@ TEST_F(SSOAuthorizationFlowTest, TheRedirectRunsTheWholeChainAndSavesTheRecord)
     EXPECT_EQ(form.queryItemValue("code"), "C1");
     EXPECT_EQ(server_.requestsTo("/api/1.0/users/self/").first().header("Authorization"), "jwt SSOJWT");
 
-    const auto saved = TOSSOUserInfo::restore();
-    ASSERT_TRUE(saved);
+    std::optional<TOSSOUserInfo> saved;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (saved = KeyringWait::savedRecord()).has_value(); }, 10000))
+        << "saved in the keyring's own time";
     EXPECT_EQ(saved->accessToken, "SSOJWT");
     EXPECT_EQ(saved->refreshToken, "R1");
     EXPECT_EQ(saved->userName, "alice");
@@ -147,9 +163,33 @@ TEST_F(SSOAuthorizationFlowTest, TheRedirectRunsTheWholeChainAndSavesTheRecord)
     EXPECT_EQ(*saved->accessTokenExp, kNow.addSecs(3300)) << "expires_in 3600 less five minutes";
 }
 
+// The Secret Service stopped with SIGSTOP: the sign-in is handed over while the record's save still
+// waits for the keyring, and the event loop keeps turning.
+TEST_F(SSOAuthorizationFlowTest, TheSignInNeverWaitsForTheRecordsSave)
+{
+    const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
+    ASSERT_GT(keyring, 0u);
+    openBrowser();
+    ::kill(pid_t(keyring), SIGSTOP);
+    EventLoopWatch watch;
+    ASSERT_TRUE(redirect(openedState()));
+    const bool signedIn = waitForSignIn();
+    const bool saveStillWaiting = !log_.contains("given up") && !log_.contains("could not be kept");
+    const qint64 stall = watch.longestStallMs();
+    ::kill(pid_t(keyring), SIGCONT);
+
+    ASSERT_TRUE(signedIn);
+    EXPECT_TRUE(saveStillWaiting);
+    EXPECT_LT(stall, 200);
+    std::printf("longest GUI-thread stall in a single sign-on with the keyring stopped: %lld ms\n", qint64(stall));
+    std::optional<TOSSOUserInfo> saved;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (saved = KeyringWait::savedRecord()).has_value(); }, 30000))
+        << "the save completes once the keyring answers";
+}
+
 TEST_F(SSOAuthorizationFlowTest, ASavedValidRecordSkipsTheBrowser)
 {
-    ASSERT_TRUE(savedRecord(kNow).save());
+    ASSERT_TRUE(KeyringWait::save(savedRecord(kNow)));
     flow_->prepareToken();
     EXPECT_TRUE(delegate_.signIns.isEmpty()) << "the saved token is handed over from the event loop";
     ASSERT_TRUE(waitForSignIn());
@@ -159,8 +199,8 @@ TEST_F(SSOAuthorizationFlowTest, ASavedValidRecordSkipsTheBrowser)
 
 TEST_F(SSOAuthorizationFlowTest, AnExpiredRecordGoesStraightToTheAuthorizePage)
 {
-    ASSERT_TRUE(savedRecord(kNow.addSecs(-1)).save());
-    flow_->prepareToken();
+    ASSERT_TRUE(KeyringWait::save(savedRecord(kNow.addSecs(-1))));
+    openBrowser();
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_TRUE(opened_.first().startsWith(server_.accountsBaseURL() + "/oauth2/authorize?"))
         << opened_.first().toStdString();
@@ -168,7 +208,7 @@ TEST_F(SSOAuthorizationFlowTest, AnExpiredRecordGoesStraightToTheAuthorizePage)
 
 TEST_F(SSOAuthorizationFlowTest, OnlyThisAttemptsRedirectIsTakenAndOnlyOnce)
 {
-    flow_->prepareToken();
+    openBrowser();
     const QString state = openedState();
     struct Case {
         const char *name;
@@ -191,7 +231,7 @@ TEST_F(SSOAuthorizationFlowTest, WithoutAZoneTheDefaultOfficeHostIsUsed)
     for (const QJsonObject &zones : {QJsonObject{{"telvooffice_zones", QJsonArray()}}, QJsonObject{}}) {
         newAttempt();
         server_.setSwitch("GET /api/1.0/users/self/telvooffice", {{"body", zones}});
-        flow_->prepareToken();
+        openBrowser();
         ASSERT_TRUE(redirect(openedState()));
         ASSERT_TRUE(waitForSignIn());
         EXPECT_EQ(delegate_.signIns.last(), "SSOJWT @ " + MRXNetworkGlobalConstants::getDefaultOfficeHost());
@@ -202,7 +242,7 @@ TEST_F(SSOAuthorizationFlowTest, WithoutAZoneTheDefaultOfficeHostIsUsed)
 TEST_F(SSOAuthorizationFlowTest, BackBeforeTheTokenAnswerGivesNoSignIn)
 {
     server_.setSwitch("POST /oauth2/access_token", {{"hold", "token"}});
-    flow_->prepareToken();
+    openBrowser();
     ASSERT_TRUE(redirect(openedState()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/oauth2/access_token").isEmpty(); }, 10000));
     flow_->handleNetworkAvailability(false);
@@ -211,6 +251,11 @@ TEST_F(SSOAuthorizationFlowTest, BackBeforeTheTokenAnswerGivesNoSignIn)
     QTest::qWait(300);
     EXPECT_TRUE(delegate_.signIns.isEmpty());
     EXPECT_TRUE(server_.requestsTo("/api/1.0/users/self/").isEmpty());
+}
+
+QJsonObject tokenAnswer(const QJsonValue &expiresIn)
+{
+    return {{"access_token", "SSOJWT"}, {"refresh_token", "R1"}, {"expires_in", expiresIn}};
 }
 
 TEST_F(SSOAuthorizationFlowTest, AFailedStepEndsTheFlowBackAtTheOptions)
@@ -225,6 +270,11 @@ TEST_F(SSOAuthorizationFlowTest, AFailedStepEndsTheFlowBackAtTheOptions)
          {Case{"token refused", "POST /oauth2/access_token", {{"status", 400}}},
           Case{"token answer not JSON", "POST /oauth2/access_token", {{"raw", "{oops"}}},
           Case{"no access token", "POST /oauth2/access_token", {{"body", QJsonObject{{"expires_in", 3600}}}}},
+          Case{"negative expiry", "POST /oauth2/access_token", {{"body", tokenAnswer(-1)}}},
+          Case{"expiry past any clock", "POST /oauth2/access_token", {{"body", tokenAnswer(1e300)}}},
+          Case{"expiry over a year", "POST /oauth2/access_token", {{"body", tokenAnswer(366.0 * 24 * 3600)}}},
+          Case{"expiry not a number", "POST /oauth2/access_token", {{"body", tokenAnswer("abc")}}},
+          Case{"no expiry", "POST /oauth2/access_token", {{"body", QJsonObject{{"access_token", "SSOJWT"}}}}},
           Case{"no user name", "GET /api/1.0/users/self/", {{"body", QJsonObject{{"id", "u"}}}}},
           Case{"user refused", "GET /api/1.0/users/self/", {{"status", 401}}}, Case{"unknown code", "", {}, "WRONG"},
           Case{"empty code", "", {}, ""}}) {
@@ -232,7 +282,7 @@ TEST_F(SSOAuthorizationFlowTest, AFailedStepEndsTheFlowBackAtTheOptions)
         server_.clearSwitches();
         if (!c.route.isEmpty())
             server_.setSwitch(c.route, c.behaviour);
-        flow_->prepareToken();
+        openBrowser();
         ASSERT_TRUE(redirect(openedState(), c.code)) << c.name;
         EXPECT_TRUE(QTest::qWaitFor([&] { return delegate_.backs == 1; }, 10000)) << c.name;
         EXPECT_TRUE(delegate_.signIns.isEmpty()) << c.name;
@@ -242,7 +292,7 @@ TEST_F(SSOAuthorizationFlowTest, AFailedStepEndsTheFlowBackAtTheOptions)
 
 TEST_F(SSOAuthorizationFlowTest, NoTokenCodeOrSecretReachesTheLogsTheDataFolderOrTheSettings)
 {
-    flow_->prepareToken();
+    openBrowser();
     ASSERT_TRUE(redirect(openedState(), "C1"));
     ASSERT_TRUE(waitForSignIn());
     UserDefaults::sync();
@@ -263,7 +313,7 @@ TEST_F(SSOAuthorizationFlowTest, NoTokenCodeOrSecretReachesTheLogsTheDataFolderO
 TEST_F(SSOAuthorizationFlowTest, ASignInTheBackEndRejectsDeletesTheSavedRecord)
 {
     for (const int status : {401, 403}) {
-        ASSERT_TRUE(savedRecord(kNow).save());
+        ASSERT_TRUE(KeyringWait::save(savedRecord(kNow)));
         server_.setSwitch("GET /v1/auth/tokeninfo", {{"status", status}});
         FakeSipRegistration sip;
         AppManager app;
@@ -272,7 +322,7 @@ TEST_F(SSOAuthorizationFlowTest, ASignInTheBackEndRejectsDeletesTheSavedRecord)
         MRXSettingsManager connection({sip, contacts, app, screen, wrapper_, [] { return true; }});
         MRXSettingsManagerDelegate loginScreen;
         connection.signInWithAuthToken("SAVEDJWT", server_.officeHost(), &loginScreen);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !TOSSOUserInfo::restore(); }, 10000)) << status;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !KeyringWait::savedRecord(); }, 10000)) << status;
     }
 }
 

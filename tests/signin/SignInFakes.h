@@ -51,6 +51,7 @@ public:
     bool userDidSignout() override { return record("signout"); }
     bool userDidSuccessfullyRegister() override { return record("registered"); }
     bool didAbortConnectionSuccessfully() override { return record("aborted"); }
+    bool didFindNoStoredPassword() override { return record("no stored password"); }
     bool didFailToRegisterWithError(const Error &error, const QString &, const QString &description) override
     {
         return record(QStringLiteral("failed %1 %2").arg(error.code).arg(description));

@@ -1,11 +1,19 @@
 #include "base/AtomicFile.h"
 #include "signin/TOSSOUserInfo.h"
 #include "platform/PQKeychain.h"
+#include "support/EventLoopWatch.h"
+#include "support/KeyringWait.h"
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -41,7 +49,7 @@ protected:
 
 TEST_F(TOSSOUserInfoTest, SavedRecordComesBackWithItsTokensFromTheKeyringOnly)
 {
-    ASSERT_TRUE(fullRecord().save());
+    ASSERT_TRUE(KeyringWait::save(fullRecord()));
     EXPECT_TRUE(log_.contains("Saving creds"));
     const QByteArray file = storedFile();
     EXPECT_TRUE(file.contains("<key>user.name</key>"));
@@ -51,7 +59,7 @@ TEST_F(TOSSOUserInfoTest, SavedRecordComesBackWithItsTokensFromTheKeyringOnly)
     const auto othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_FALSE(QFile::permissions(TOSSOUserInfo::storePath()) & othersMay) << "owner-only";
 
-    const auto restored = TOSSOUserInfo::restore();
+    const auto restored = KeyringWait::savedRecord();
     ASSERT_TRUE(restored);
     EXPECT_TRUE(log_.contains("Got saved creds"));
     EXPECT_EQ(restored->accessToken, "SSOJWT");
@@ -76,26 +84,26 @@ TEST_F(TOSSOUserInfoTest, WhatARecordNeedsToBeRestored)
         TOSSOUserInfo::remove();
         TOSSOUserInfo record = fullRecord();
         c.change(record);
-        ASSERT_TRUE(record.save()) << c.name;
-        EXPECT_EQ(TOSSOUserInfo::restore().has_value(), c.restored) << c.name;
+        ASSERT_TRUE(KeyringWait::save(record)) << c.name;
+        EXPECT_EQ(KeyringWait::savedRecord().has_value(), c.restored) << c.name;
     }
 }
 
 TEST_F(TOSSOUserInfoTest, AfterRemovalTheFileIsEmptyAndTheKeyringHoldsNoToken)
 {
-    ASSERT_TRUE(fullRecord().save());
+    ASSERT_TRUE(KeyringWait::save(fullRecord()));
     TOSSOUserInfo::remove();
     EXPECT_TRUE(log_.contains("Delete saved creds"));
-    EXPECT_FALSE(TOSSOUserInfo::restore());
+    EXPECT_FALSE(KeyringWait::savedRecord());
     EXPECT_TRUE(log_.contains("No saved creds: missed data"));
-    EXPECT_TRUE(PQKeychain::passwordForService(TOSSOUserInfo::kKeychainService, "access.token").isNull());
+    EXPECT_TRUE(KeyringWait::password(TOSSOUserInfo::kKeychainService, "access.token").password().isNull());
 }
 
 TEST_F(TOSSOUserInfoTest, AFileWithoutItsTokensInTheKeyringCountsAsAbsent)
 {
-    ASSERT_TRUE(fullRecord().save());
-    ASSERT_TRUE(PQKeychain::deletePasswordForService(TOSSOUserInfo::kKeychainService, "access.token"));
-    EXPECT_FALSE(TOSSOUserInfo::restore());
+    ASSERT_TRUE(KeyringWait::save(fullRecord()));
+    ASSERT_TRUE(KeyringWait::remove(TOSSOUserInfo::kKeychainService, "access.token").succeeded());
+    EXPECT_FALSE(KeyringWait::savedRecord());
 }
 
 TEST_F(TOSSOUserInfoTest, FilesThatAreNotARecordRestoreAsNothing)
@@ -117,9 +125,51 @@ TEST_F(TOSSOUserInfoTest, FilesThatAreNotARecordRestoreAsNothing)
         if (!c.content.isNull()) {
             ASSERT_TRUE(AtomicFile::write(TOSSOUserInfo::storePath(), c.content));
         }
-        EXPECT_FALSE(TOSSOUserInfo::restore()) << c.name;
+        EXPECT_FALSE(KeyringWait::savedRecord()) << c.name;
         EXPECT_TRUE(log_.contains(c.logLine)) << c.name;
     }
+}
+
+TEST_F(TOSSOUserInfoTest, ARemovalWhileASaveIsUnderWayLeavesNoRecord)
+{
+    std::optional<bool> saved;
+    fullRecord().save([&saved](bool done) { saved = done; });
+    TOSSOUserInfo::remove();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10000));
+    EXPECT_FALSE(*saved);
+    EXPECT_FALSE(KeyringWait::savedRecord());
+    EXPECT_TRUE(KeyringWait::password(TOSSOUserInfo::kKeychainService, "access.token").password().isNull());
+}
+
+// The Secret Service stopped with SIGSTOP: saving and restoring end at the wait limit, as a failure
+// and as no record, while the event loop keeps turning.
+TEST_F(TOSSOUserInfoTest, WithTheKeyringStoppedSaveAndRestoreFailCleanly)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(KeyringWait::save(fullRecord()));
+    const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
+    ASSERT_GT(keyring, 0u);
+    PQKeychain::setWaitLimit(300ms);
+    ::kill(pid_t(keyring), SIGSTOP);
+    EventLoopWatch watch;
+    QObject context;
+    std::optional<bool> saved;
+    std::optional<std::optional<TOSSOUserInfo>> restored;
+    TOSSOUserInfo changed = fullRecord();
+    changed.userName = "bob";
+    changed.save([&saved](bool done) { saved = done; });
+    TOSSOUserInfo::restore(&context, [&restored](const std::optional<TOSSOUserInfo> &record) { restored = record; });
+    const bool ended = QTest::qWaitFor([&] { return saved && restored; }, 5000);
+    ::kill(pid_t(keyring), SIGCONT);
+    PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
+
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(*saved);
+    EXPECT_FALSE(*restored);
+    EXPECT_TRUE(log_.contains("given up"));
+    EXPECT_TRUE(storedFile().contains("<string>alice</string>")) << "the file keeps the record it had";
+    EXPECT_LT(watch.longestStallMs(), 200);
+    std::printf("longest GUI-thread stall with the keyring stopped: %lld ms\n", qint64(watch.longestStallMs()));
 }
 
 TEST(TOSSOUserInfoExpiry, IsUpToDateUntilAndIncludingItsExpiry)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,17 @@ TEST_F(AppDelegateTest, PreferencesOpenOnceAtATime)
     action("preferences...")->trigger();
     action("preferences...")->trigger();
     EXPECT_EQ(preferencesMade_, 1);
+}
+
+TEST_F(AppDelegateTest, TheAboutBoxOpensWithoutHoldingTheCaller)
+{
+    action("about_telvo_office")->trigger();
+    // Reached only because the box runs no event loop of its own.
+    auto *about = delegate_->window()->findChild<QMessageBox *>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), StringTable::text("about_telvo_office"));
+    about->accept();
 }
 
 TEST_F(AppDelegateTest, ClosingHidesTheWindowAndASecondStartBringsItBack)

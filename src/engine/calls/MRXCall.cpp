@@ -92,7 +92,8 @@ QString MRXCall::getDisplayName() const
         return {};
     if (!farEndURI.contains(QLatin1Char('<')))
         return orUnknown({});
-    return orUnknown(farEndURI.split(QLatin1Char('<')).first().remove(QLatin1Char('"')));
+    // The address is the last "<...>": a quoted display name may hold "<" of its own.
+    return orUnknown(farEndURI.left(farEndURI.lastIndexOf(QLatin1Char('<'))).remove(QLatin1Char('"')));
 }
 
 QString MRXCall::getDisplayExtension() const
@@ -101,5 +102,5 @@ QString MRXCall::getDisplayExtension() const
         return {};
     if (!farEndURI.contains(QLatin1Char('<')))
         return orUnknown(userPart(farEndURI));
-    return orUnknown(userPart(farEndURI.split(QLatin1Char('<')).at(1)));
+    return orUnknown(userPart(farEndURI.mid(farEndURI.lastIndexOf(QLatin1Char('<')) + 1)));
 }

@@ -2,6 +2,7 @@
 
 #include "base/StringTable.h"
 #include "ui/calls/FilledCallButton.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,16 @@ QPushButton *filled(const QString &titleKey, const QString &objectName, QWidget 
     return named(new FilledCallButton(title, colour, parent), objectName, title);
 }
 
+void styleField(QLabel *label, const QString &objectName, const QString &accessibleKey, int pointSize)
+{
+    label->setObjectName(objectName);
+    label->setAccessibleName(StringTable::text(accessibleKey));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    label->setFont(font);
+}
+
 } // namespace
 
 QPushButton *button(const QString &titleKey, const QString &objectName, QWidget *parent, const QString &accessibleKey)
@@ -46,12 +57,14 @@ QPushButton *hangUpButton(const QString &titleKey, const QString &objectName, QW
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize)
 {
     auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(StringTable::text(accessibleKey));
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSize(pointSize);
-    label->setFont(font);
+    styleField(label, objectName, accessibleKey, pointSize);
+    return label;
+}
+
+ElidedLabel *outsideTextField(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize)
+{
+    auto *label = new ElidedLabel(QString(), parent);
+    styleField(label, objectName, accessibleKey, pointSize);
     return label;
 }
 

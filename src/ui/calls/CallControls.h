@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -17,5 +18,8 @@ QPushButton *answerButton(const QString &titleKey, const QString &objectName, QW
 QPushButton *hangUpButton(const QString &titleKey, const QString &objectName, QWidget *parent);
 
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize = 13);
+// A field for text from outside (a caller's name or number): plain text, elided to its width.
+ElidedLabel *outsideTextField(const QString &objectName, const QString &accessibleKey, QWidget *parent,
+                              int pointSize = 13);
 
 } // namespace CallControls

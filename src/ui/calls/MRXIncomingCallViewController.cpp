@@ -17,9 +17,10 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
     , services_(services)
     , incomingCallString_(
           CallControls::field(QStringLiteral("incomingCallString"), QStringLiteral("incoming_call"), this, 15))
-    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
-    , callerExtension_(
-          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerName_(CallControls::outsideTextField(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"),
+                                                 this, 20))
+    , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
+                                                      QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , acceptButton_(CallControls::answerButton(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
     , rejectButton_(CallControls::hangUpButton(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))

@@ -2,6 +2,7 @@
 
 #include "ui/calls/CallScreenServices.h"
 #include "ui/calls/MRXBaseCallViewController.h"
+#include "ui/controls/ElidedLabel.h"
 
 class CallerAvatarView;
 class QLabel;
@@ -15,8 +16,8 @@ public:
 
     void updateCallDetails();
 
-    QLabel *callerName() const { return callerName_; }
-    QLabel *callerExtension() const { return callerExtension_; }
+    ElidedLabel *callerName() const { return callerName_; }
+    ElidedLabel *callerExtension() const { return callerExtension_; }
     CallerAvatarView *avatar() const { return callerAvatarImageView_; }
     QPushButton *acceptButton() const { return acceptButton_; }
     QPushButton *rejectButton() const { return rejectButton_; }
@@ -27,8 +28,8 @@ private:
 
     CallScreenServices services_;
     QLabel *incomingCallString_;
-    QLabel *callerName_;
-    QLabel *callerExtension_;
+    ElidedLabel *callerName_;
+    ElidedLabel *callerExtension_;
     CallerAvatarView *callerAvatarImageView_;
     QPushButton *acceptButton_;
     QPushButton *rejectButton_;

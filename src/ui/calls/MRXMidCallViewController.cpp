@@ -28,9 +28,10 @@
 MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &services, QWidget *parent)
     : MRXBaseCallViewController(parent)
     , services_(services)
-    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
-    , callerExtension_(
-          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerName_(CallControls::outsideTextField(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"),
+                                                 this, 20))
+    , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
+                                                      QStringLiteral("accessible_caller_number"), this))
     , callTimer_(CallControls::field(QStringLiteral("callTimer"), QStringLiteral("accessible_call_time"), this, 15))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , callStatisticsIndicator_(

@@ -3,6 +3,7 @@
 #include "ui/calls/CallScreenServices.h"
 #include "ui/calls/DTMFDialViewConyrollerDelegate.h"
 #include "ui/calls/MRXBaseCallViewController.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QPointer>
 
@@ -43,8 +44,8 @@ public:
     bool showingDTMF() const { return showingDTMF_; }
     // Where the sliding panel stands: 0 with the controls in view, minus one panel width with the keypad.
     int panelOffset() const;
-    QLabel *callerName() const { return callerName_; }
-    QLabel *callerExtension() const { return callerExtension_; }
+    ElidedLabel *callerName() const { return callerName_; }
+    ElidedLabel *callerExtension() const { return callerExtension_; }
     QLabel *callTimer() const { return callTimer_; }
     QPushButton *callStatisticsIndicator() const { return callStatisticsIndicator_; }
     QPushButton *holdButton() const { return holdButton_; }
@@ -75,8 +76,8 @@ private:
     void closeTransferPanel();
 
     CallScreenServices services_;
-    QLabel *callerName_;
-    QLabel *callerExtension_;
+    ElidedLabel *callerName_;
+    ElidedLabel *callerExtension_;
     QLabel *callTimer_;
     CallerAvatarView *callerAvatarImageView_;
     QPushButton *callStatisticsIndicator_;

@@ -12,10 +12,11 @@
 MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenServices &services, QWidget *parent)
     : MRXBaseCallViewController(parent)
     , services_(services)
-    , callerName_(CallControls::field(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"), this, 20))
+    , callerName_(CallControls::outsideTextField(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"),
+                                                 this, 20))
     , ringState_(CallControls::field(QStringLiteral("ringState"), QStringLiteral("accessible_call_state"), this, 15))
-    , callerExtension_(
-          CallControls::field(QStringLiteral("callerExtension"), QStringLiteral("accessible_caller_number"), this))
+    , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
+                                                      QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , dropButton_(CallControls::hangUpButton(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
 {

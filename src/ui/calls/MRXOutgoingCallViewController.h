@@ -2,6 +2,7 @@
 
 #include "ui/calls/CallScreenServices.h"
 #include "ui/calls/MRXBaseCallViewController.h"
+#include "ui/controls/ElidedLabel.h"
 
 class CallerAvatarView;
 class QLabel;
@@ -17,8 +18,8 @@ public:
     void updateCallerExtension(const QString &extension);
     void updateAvatar(const QImage &image);
 
-    QLabel *callerName() const { return callerName_; }
-    QLabel *callerExtension() const { return callerExtension_; }
+    ElidedLabel *callerName() const { return callerName_; }
+    ElidedLabel *callerExtension() const { return callerExtension_; }
     QLabel *ringState() const { return ringState_; }
     CallerAvatarView *avatar() const { return callerAvatarImageView_; }
     QPushButton *dropButton() const { return dropButton_; }
@@ -29,9 +30,9 @@ signals:
 
 private:
     CallScreenServices services_;
-    QLabel *callerName_;
+    ElidedLabel *callerName_;
     QLabel *ringState_;
-    QLabel *callerExtension_;
+    ElidedLabel *callerExtension_;
     CallerAvatarView *callerAvatarImageView_;
     QPushButton *dropButton_;
 };

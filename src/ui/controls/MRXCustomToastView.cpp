@@ -2,6 +2,7 @@
 
 #include "base/StringTable.h"
 #include "ui/ShellIcons.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ const QColor kToastRed = QColor::fromRgbF(0.9607843137254902f, 0.156862745098039
 MRXCustomToastView::MRXCustomToastView(Environment environment, QWidget *parent)
     : QWidget(parent)
     , environment_(std::move(environment))
-    , messageField_(new QLabel(this))
+    , messageField_(new ElidedLabel(QString(), this))
     , tryNowButton_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("toastView"));

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-class QLabel;
+class ElidedLabel;
 class QToolButton;
 
 enum MRXToastType : int { MRXToastTypePlain = 0, MRXToastTypePersistent = 1 };
@@ -44,7 +44,7 @@ private:
     void showText(const QString &text);
 
     Environment environment_;
-    QLabel *messageField_;
+    ElidedLabel *messageField_;
     QToolButton *tryNowButton_;
     QTimer reconnectTimer_;
     QTimer hideTimer_;

@@ -87,7 +87,7 @@ MRXLoginInProgressViewCOntroller *MRXLoginViewController::progressScreen() const
 }
 
 // Screens talk to this root through queued connections: a handler may replace the screen that
-// asked, and the keyring calls of a sign-in run an event loop of their own.
+// asked.
 void MRXLoginViewController::showScreen(QWidget *screen)
 {
     if (currentViewController_) {
@@ -117,10 +117,10 @@ void MRXLoginViewController::addLoginOptionsVC()
 void MRXLoginViewController::addManualConfigLoginVC()
 {
     const MRXLoginManager &login = loginManager();
-    auto *form = new MRXManualConfigLoginViewController({MRXLoginManager::getUserEmailAddress(),
-                                                         MRXLoginManager::getUserPassword(),
+    auto *form = new MRXManualConfigLoginViewController({MRXLoginManager::getUserEmailAddress(), QString(),
                                                          MRXLoginManager::getUserAccountName(), login.staySignedIn()},
                                                         this);
+    MRXLoginManager::getUserPassword(form, [form](const QString &password) { form->fillStoredPassword(password); });
     connect(form, &MRXManualConfigLoginViewController::userDidInitiateLogin, this,
             &MRXLoginViewController::userDidInitiateLogin, Qt::QueuedConnection);
     connect(form, &MRXManualConfigLoginViewController::backToOptions, this, &MRXLoginViewController::addLoginOptionsVC,
@@ -271,6 +271,12 @@ bool MRXLoginViewController::didAbortConnectionSuccessfully()
     addLoginOptionsVC();
     if (!environment().networkReachable())
         showNoNetworkToast(MRXToastTypePersistent);
+    return true;
+}
+
+bool MRXLoginViewController::didFindNoStoredPassword()
+{
+    addManualConfigLoginVC();
     return true;
 }
 

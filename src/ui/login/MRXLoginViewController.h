@@ -29,6 +29,7 @@ public:
 
     bool userDidSuccessfullyRegister() override;
     bool didAbortConnectionSuccessfully() override;
+    bool didFindNoStoredPassword() override;
     bool didFailToRegisterWithError(const Error &error, const QString &title, const QString &description) override;
     bool userDidFailToLogout(const Error &error, const QString &title, const QString &description) override;
     bool userDidSignout() override { return true; }

@@ -109,6 +109,13 @@ std::optional<QString> MRXManualConfigLoginViewController::handleCredentialValid
     return std::nullopt;
 }
 
+void MRXManualConfigLoginViewController::fillStoredPassword(const QString &password)
+{
+    if (passwordField_->isModified() || !passwordField_->text().isEmpty())
+        return;
+    passwordField_->setText(password);
+}
+
 void MRXManualConfigLoginViewController::signIn()
 {
     const auto problem

@@ -26,6 +26,9 @@ public:
     static std::optional<QString> handleCredentialValidationWithUserEmail(const QString &email, const QString &password,
                                                                           const QString &account);
 
+    // The password the keyring answered with, unless the user has typed in the field meanwhile.
+    void fillStoredPassword(const QString &password);
+
     void handleNetworkAvailability(bool) { }
     void signIn();
 

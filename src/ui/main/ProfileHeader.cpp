@@ -2,6 +2,7 @@
 
 #include "base/StringTable.h"
 #include "ui/ShellIcons.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ ProfileHeader::ProfileHeader(std::chrono::milliseconds fadeDuration, QWidget *pa
     , avatarImageView_(new QLabel(this))
     , connectionStatusImageView_(new QLabel(this))
     , texts_(new QWidget(this))
-    , loggedInUserNameField_(new QLabel(texts_))
-    , loggedInUserExtensionField_(new QLabel(texts_))
+    , loggedInUserNameField_(new ElidedLabel(QString(), texts_))
+    , loggedInUserExtensionField_(new ElidedLabel(QString(), texts_))
     , fade_(nullptr)
 {
     setObjectName(QStringLiteral("loggedInUserDisplayView"));

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+class ElidedLabel;
 class QLabel;
 class QPropertyAnimation;
 
@@ -32,8 +33,8 @@ private:
     QLabel *avatarImageView_;
     QLabel *connectionStatusImageView_;
     QWidget *texts_;
-    QLabel *loggedInUserNameField_;
-    QLabel *loggedInUserExtensionField_;
+    ElidedLabel *loggedInUserNameField_;
+    ElidedLabel *loggedInUserExtensionField_;
     QPropertyAnimation *fade_;
     bool connected_ = false;
 };

@@ -80,7 +80,8 @@ void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     small.setPixelSize(12);
     painter->setFont(small);
     painter->setPen(ContactRowPainter::secondaryTextColor());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom, user->extension);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
+                      painter->fontMetrics().elidedText(user->extension, Qt::ElideRight, text.width()));
 
     const QRect tags(star.left() - 90, top, 86, kAvatarSize);
     if (user->xtraPredefined) {

@@ -278,6 +278,9 @@ void ContactsViewController::showExpandedCell(int row)
     connect(cell, &MRXCustomContactTableViewCell::didChangeFavoriteStateTo, this,
             &ContactsViewController::didChangeFavoriteState);
     expandedIndex_ = rows_->index(row);
+    // Sized to its row before it shows, so it never takes its own preferred width, which a long
+    // name or number would make wider than the list.
+    cell->setGeometry(listView_->visualRect(expandedIndex_));
     listView_->setIndexWidget(expandedIndex_, cell);
     expandedCell_ = cell;
 }

@@ -52,7 +52,9 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom, type);
     const int typeWidth = painter->fontMetrics().horizontalAdvance(type + QStringLiteral("  "));
     painter->setPen(ContactRowPainter::secondaryTextColor());
-    painter->drawText(text.adjusted(typeWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignBottom, call->extension);
+    const QRect number = text.adjusted(typeWidth, 0, 0, 0);
+    painter->drawText(number, Qt::AlignLeft | Qt::AlignBottom,
+                      painter->fontMetrics().elidedText(call->extension, Qt::ElideRight, number.width()));
     painter->drawText(when, Qt::AlignRight | Qt::AlignTop, HistoryListModel::callTimeFrom(call->callTime));
     painter->drawText(when, Qt::AlignRight | Qt::AlignBottom, HistoryListModel::callDateFrom(call->callTime));
     painter->restore();

@@ -4,6 +4,8 @@
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "services/PhoneLabels.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/tabs/ContactRowPainter.h"
 
 #include <QHBoxLayout>
@@ -16,8 +18,8 @@ MRXContactDetailViewController::MRXContactDetailViewController(const UserPtr &co
     : QWidget(parent)
     , currentUser_(contact ? contact : std::make_shared<User>())
     , backButton_(new QPushButton(StringTable::text(QStringLiteral("back"))))
-    , displayName_(new QLabel)
-    , lastName_(new QLabel)
+    , displayName_(new ElidedLabel)
+    , lastName_(new ElidedLabel)
 {
     setObjectName(QStringLiteral("MRXContactSelectViewController"));
     setAutoFillBackground(true);
@@ -73,8 +75,8 @@ void MRXContactDetailViewController::addRow(QVBoxLayout *rows, const QString &la
 {
     auto *row = new QWidget;
     row->setFixedHeight(kRowHeight);
-    auto *word = new QLabel(PhoneLabels::displayWord(label));
-    auto *button = new QPushButton(number);
+    auto *word = new ElidedLabel(PhoneLabels::displayWord(label));
+    auto *button = new ElidedButton(number);
     button->setFlat(true);
     button->setAccessibleName(StringTable::text(QStringLiteral("accessible_transfer_to")) + QLatin1Char(' ')
                               + PhoneLabels::displayWord(label) + QLatin1Char(' ') + number);

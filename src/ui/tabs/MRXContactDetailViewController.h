@@ -1,10 +1,11 @@
 #pragma once
 
 #include "services/User.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -19,11 +20,11 @@ public:
     MRXContactDetailViewController(const UserPtr &contact, int contactViewType, QWidget *parent = nullptr);
 
     const UserPtr &currentUser() const { return currentUser_; }
-    QLabel *displayNameLabel() const { return displayName_; }
-    QLabel *lastNameLabel() const { return lastName_; }
+    ElidedLabel *displayNameLabel() const { return displayName_; }
+    ElidedLabel *lastNameLabel() const { return lastName_; }
     QPushButton *backButton() const { return backButton_; }
     // The number buttons, one per row, with the label word each row shows.
-    QList<QPushButton *> numberButtons() const { return numberButtons_; }
+    QList<ElidedButton *> numberButtons() const { return numberButtons_; }
     QStringList rowLabels() const { return rowLabels_; }
 
     void didSelectContactWithPhoneNumber(const QString &number);
@@ -33,8 +34,8 @@ private:
 
     UserPtr currentUser_;
     QPushButton *backButton_;
-    QLabel *displayName_;
-    QLabel *lastName_;
-    QList<QPushButton *> numberButtons_;
+    ElidedLabel *displayName_;
+    ElidedLabel *lastName_;
+    QList<ElidedButton *> numberButtons_;
     QStringList rowLabels_;
 };

@@ -5,6 +5,8 @@
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
 #include "services/PhoneLabels.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/tabs/ContactRowPainter.h"
 
 #include <QEvent>
@@ -29,9 +31,9 @@ QLabel *makeTag(const QString &text, const QString &background)
     return tag;
 }
 
-QPushButton *makeLinkButton()
+ElidedButton *makeLinkButton()
 {
-    auto *button = new QPushButton;
+    auto *button = new ElidedButton;
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -41,7 +43,7 @@ QPushButton *makeLinkButton()
 
 MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     : QWidget(parent)
-    , nameLabel_(new QLabel)
+    , nameLabel_(new ElidedLabel)
     , emailButton_(makeLinkButton())
     , favoriteButton_(new QToolButton)
     , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), QStringLiteral("gray")))
@@ -61,11 +63,11 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     numbers->setVerticalSpacing(2);
     numbers->setHorizontalSpacing(8); // the link buttons have no padding of their own
     for (int slot = 0; slot < kNumberSlots; ++slot) {
-        numberLabels_[slot] = new QLabel;
+        numberLabels_[slot] = new ElidedLabel;
         numberButtons_[slot] = makeLinkButton();
         numberButtons_[slot]->installEventFilter(this);
         connect(numberButtons_[slot], &QPushButton::clicked, this,
-                [this, slot] { emit didInitiateCallToNumber(numberButtons_[slot]->text()); });
+                [this, slot] { emit didInitiateCallToNumber(numberButtons_[slot]->title()); });
         numbers->addWidget(numberLabels_[slot], slot, 0);
         numbers->addWidget(numberButtons_[slot], slot, 1);
     }
@@ -122,17 +124,17 @@ void MRXCustomContactTableViewCell::setUser(const UserPtr &user, int listType)
         showSlot(slot, placeholder, kPlaceholder, false);
     }
     const bool hasEmail = !user->userEmail.isEmpty();
-    emailButton_->setText(hasEmail ? user->userEmail : kPlaceholder);
+    emailButton_->setTitle(hasEmail ? user->userEmail : kPlaceholder);
     emailButton_->setEnabled(hasEmail);
     emailButton_->setAccessibleName(StringTable::text(QStringLiteral("accessible_send_mail")) + QLatin1Char(' ')
-                                    + emailButton_->text());
+                                    + emailButton_->title());
     update();
 }
 
 void MRXCustomContactTableViewCell::showSlot(int slot, const QString &label, const QString &number, bool enabled)
 {
     numberLabels_[slot]->setText(PhoneLabels::displayWord(label));
-    numberButtons_[slot]->setText(number);
+    numberButtons_[slot]->setTitle(number);
     numberButtons_[slot]->setEnabled(enabled);
     numberButtons_[slot]->setAccessibleName(StringTable::text(QStringLiteral("accessible_call")) + QLatin1Char(' ')
                                             + PhoneLabels::displayWord(label) + QLatin1Char(' ') + number);
@@ -156,7 +158,7 @@ void MRXCustomContactTableViewCell::favoriteSelected()
 
 void MRXCustomContactTableViewCell::emailButtonPressed()
 {
-    const QString address = emailButton_->text();
+    const QString address = emailButton_->title();
     if (StringUtilities::isValidEmail(address)) {
         if (openUrl_)
             openUrl_(QUrl(QStringLiteral("mailto:") + address));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/User.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 
 #include <QWidget>
 
@@ -30,9 +32,9 @@ public:
     // Where the cell's banner goes.
     void setRootScreen(MRXRootScreen *rootScreen) { rootScreen_ = rootScreen; }
 
-    QPushButton *numberButton(int slot) const { return numberButtons_.at(slot); }
-    QLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
-    QPushButton *emailButton() const { return emailButton_; }
+    ElidedButton *numberButton(int slot) const { return numberButtons_.at(slot); }
+    ElidedLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
+    ElidedButton *emailButton() const { return emailButton_; }
     QToolButton *favoriteButton() const { return favoriteButton_; }
     QLabel *corporateLabel() const { return corporateLabel_; }
     QLabel *personalContactLabel() const { return personalContactLabel_; }
@@ -53,10 +55,10 @@ private:
     static void setLinkColor(QPushButton *button, bool hovered);
 
     UserPtr user_;
-    QLabel *nameLabel_;
-    std::array<QLabel *, kNumberSlots> numberLabels_{};
-    std::array<QPushButton *, kNumberSlots> numberButtons_{};
-    QPushButton *emailButton_;
+    ElidedLabel *nameLabel_;
+    std::array<ElidedLabel *, kNumberSlots> numberLabels_{};
+    std::array<ElidedButton *, kNumberSlots> numberButtons_{};
+    ElidedButton *emailButton_;
     QToolButton *favoriteButton_;
     QLabel *corporateLabel_;
     QLabel *personalContactLabel_;

@@ -51,6 +51,7 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     sessionofDayField_->setFont(greetingFont);
     errorMessageField_->setStyleSheet(QStringLiteral("color: rgb(251, 35, 35);"));
     errorMessageField_->setWordWrap(true);
+    errorMessageField_->setTextFormat(Qt::PlainText);
     errorMessageField_->setAccessibleName(StringTable::text(QStringLiteral("accessible_form_error")));
     passwordField_->setEchoMode(QLineEdit::Password);
 

@@ -57,6 +57,8 @@ TEST(CallModel, DisplayNameAndExtensionOfTheFarEnd)
         {"\"\"<sip:1003@realm.example>", unknown(), "1003"},
         {"\"Carol\" <>", "Carol ", ">"},
         {"\"Dave\" <sip:@realm.example>", "Dave ", unknown()},
+        {"\"<img src=/dev/zero>\" <sip:1004@realm.example>", "<img src=/dev/zero> ", "1004"},
+        {"\"a < b\" <sip:1005@realm.example>", "a < b ", "1005"},
         {"", unknown(), unknown()},
     };
     for (const Case &c : cases) {

@@ -29,14 +29,14 @@ NotificationDaemonMock::~NotificationDaemonMock()
     PeerProcess::stop(server_, std::chrono::seconds(3), std::chrono::seconds(3));
 }
 
-bool NotificationDaemonMock::start()
+bool NotificationDaemonMock::start(const QString &capabilities)
 {
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Debian's dbusmock is importable by the system interpreter only.
     server_.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
                    QStringLiteral("notification_daemon"), QStringLiteral("-p"),
-                   QStringLiteral(R"({"capabilities": "body actions persistence"})")});
+                   QStringLiteral(R"({"capabilities": "%1"})").arg(capabilities)});
     return server_.waitForStarted()
         && QTest::qWaitFor(
                [] {
@@ -72,7 +72,7 @@ QStringList NotificationDaemonMock::calls() const
             lines << QStringLiteral("Notify %1 %2 %3")
                          .arg(args.value(3).toString(), args.value(4).toString(),
                               args.value(5).toStringList().join(u'|'));
-        else
+        else if (method != QStringLiteral("GetCapabilities"))
             lines << QStringLiteral("%1 %2").arg(method, args.value(0).toString());
     }
     list.endArray();

@@ -12,9 +12,10 @@ public:
     NotificationDaemonMock(const NotificationDaemonMock &) = delete;
     NotificationDaemonMock &operator=(const NotificationDaemonMock &) = delete;
 
-    // Starts it and waits until it owns its name.
-    bool start();
-    // "Notify <title> <body> <actions joined by |>" and "CloseNotification <id>", in order.
+    // Starts it and waits until it owns its name. A server with "body-markup" reads markup in a body.
+    bool start(const QString &capabilities = QStringLiteral("body actions persistence"));
+    // "Notify <title> <body> <actions joined by |>" and "CloseNotification <id>", in order; the
+    // questions about its capabilities are left out.
     QStringList calls() const;
     bool waitForCall(const QString &line, int timeoutMs = 10000) const;
     // The server's signal that the user pressed the action's button on notification `id`.

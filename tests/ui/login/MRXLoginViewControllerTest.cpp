@@ -1,7 +1,7 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
-#include "platform/PQKeychain.h"
+#include "support/KeyringWait.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/TextLinkView.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -33,9 +33,9 @@ protected:
         UserDefaults::setValue("User Email", kEmail);
         UserDefaults::setValue("User Account", accountText());
         if (withPassword)
-            ASSERT_TRUE(PQKeychain::setPassword(kPassword, accountText(), kEmail));
+            ASSERT_TRUE(KeyringWait::store(kPassword, accountText(), kEmail).succeeded());
         else
-            PQKeychain::deletePasswordForService(accountText(), kEmail);
+            KeyringWait::remove(accountText(), kEmail);
         makeLoginManager();
     }
 
@@ -82,7 +82,9 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
         store(c.mode, c.autologin, c.logoutType, c.withPassword);
         auto screen = startScreen();
         ASSERT_NE(screen->currentViewController(), nullptr);
-        EXPECT_EQ(screen->currentViewController()->objectName(), QLatin1String(c.screen));
+        // Without a password the form follows the keyring's answer.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return screen->currentViewController()->objectName() == QLatin1String(c.screen); }, 10000));
         if (c.signsIn)
             EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == before + 1; }, 10000));
         else
@@ -95,11 +97,30 @@ TEST_F(LoginScreenTest, FormWithoutPasswordIsFilledWithTheStoredChoices)
 {
     store(1, true, 0, false);
     auto screen = startScreen();
-    ASSERT_NE(screen->manualScreen(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     EXPECT_EQ(screen->manualScreen()->emailField()->text(), kEmail);
     EXPECT_EQ(screen->manualScreen()->accountField()->text(), accountText());
     EXPECT_TRUE(screen->manualScreen()->passwordField()->text().isEmpty());
     EXPECT_EQ(screen->manualScreen()->passwordField()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginScreenTest, TheFormTakesTheStoredPasswordWhenTheKeyringAnswersUnlessTheUserTypedFirst)
+{
+    for (const bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst ? "typed first" : "left alone");
+        store(1, false, 0, true);
+        auto screen = startScreen();
+        ASSERT_NE(screen->optionsScreen(), nullptr);
+        emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
+        QLineEdit *password = screen->manualScreen()->passwordField();
+        if (typedFirst)
+            QTest::keyClicks(password, "typed");
+        // The keyring answers in order: once this read is answered, so was the form's.
+        ASSERT_TRUE(KeyringWait::password(accountText(), kEmail).succeeded());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(password->text(), typedFirst ? QString("typed") : QString(kPassword));
+    }
 }
 
 TEST_F(LoginScreenTest, InvalidFormSendsNothingAndShowsTheFirstProblem)

@@ -9,10 +9,14 @@
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ProfileHeader.h"
 #include "ui/main/ViewController.h"
+#include "support/HostileNames.h"
+#include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactsViewController.h"
+#include "ui/tabs/MRXCustomContactTableViewCell.h"
 #include "ui/tabs/HistoryViewController.h"
 #include "ui/tabs/SettingsViewController.h"
 
+#include <QJsonArray>
 #include <QPushButton>
 
 namespace {
@@ -33,6 +37,20 @@ protected:
         delegate_->applicationDidFinishLaunching();
     }
 
+    // Signs in from the login window; the main screen replaces it.
+    void signInFromTheLoginWindow(ViewController *&mainScreen)
+    {
+        CustomWindow *window = delegate_->window();
+        auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
+        ASSERT_NE(loginScreen, nullptr);
+        login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
+        mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    }
+
     std::unique_ptr<MRXLogManager> logs_;
     std::unique_ptr<AppDelegate> delegate_;
 };
@@ -40,13 +58,8 @@ protected:
 TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
 {
     CustomWindow *window = delegate_->window();
-    auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
-    ASSERT_NE(loginScreen, nullptr);
-    login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
-    auto *mainScreen = qobject_cast<ViewController *>(window->rootScreen());
+    ViewController *mainScreen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(signInFromTheLoginWindow(mainScreen));
     EXPECT_NE(mainScreen->findChild<ContactsViewController *>(), nullptr);
     EXPECT_NE(mainScreen->findChild<HistoryViewController *>(), nullptr);
     auto *settings = mainScreen->findChild<SettingsViewController *>();
@@ -72,6 +85,64 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->rootScreen(), mainScreen);
     EXPECT_EQ(settings->loginButton()->text(), StringTable::text("Sign In"));
+}
+
+// The directory the fake Kazoo server answers holds hostile names: the contacts tab of the signed-in
+// window shows each as written in its expanded row, within the window.
+TEST_F(MainTabsTest, HostileDirectoryNamesShowAsWrittenInTheContactsTab)
+{
+    QJsonArray users;
+    int index = 0;
+    for (const HostileName &name : hostileNames())
+        users.append(QJsonObject{{"id", QStringLiteral("hostile%1").arg(++index)},
+                                 {"first_name", name.text},
+                                 {"last_name", "Dir"},
+                                 {"email", QStringLiteral("h%1@example.test").arg(index)},
+                                 {"presence_id", QString::number(3000 + index)}});
+    server_.setSwitch("GET /v1/accounts/acc1/users",
+                      {{"body",
+                        QJsonObject{{"auth_token", "kzt-auth-token-5d1e"},
+                                    {"status", "success"},
+                                    {"request_id", "r5"},
+                                    {"revision", "5-a"},
+                                    {"data", users}}}});
+    CustomWindow *window = delegate_->window();
+    ViewController *mainScreen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(signInFromTheLoginWindow(mainScreen));
+    auto *contacts = mainScreen->findChild<ContactsViewController *>();
+    ASSERT_NE(contacts, nullptr);
+    QTest::mouseClick(mainScreen->tabButton(ViewController::ContactsTab), Qt::LeftButton);
+    const int windowWidth = window->width();
+
+    for (const HostileName &name : hostileNames()) {
+        int row = -1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<UserPtr> shown = contacts->rows()->contacts();
+                for (row = 0; row < shown.size(); ++row)
+                    if (shown.at(row)->firstName == name.text)
+                        return true;
+                return false;
+            },
+            10000))
+            << name.name;
+        contacts->didSelectRow(row);
+        // The row opens after the window's own expansion delay.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contacts->expandedCell() != nullptr; }, 5000)) << name.name;
+        MRXCustomContactTableViewCell *cell = contacts->expandedCell();
+        const auto *label = cell->findChildren<ElidedLabel *>().value(0);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().startsWith(name.text)) << name.name;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.name;
+        EXPECT_LE(cell->mapTo(window, QPoint(cell->width(), 0)).x(), window->width()) << name.name;
+        EXPECT_LE(label->mapTo(window, QPoint(label->width(), 0)).x(), window->width()) << name.name;
+        EXPECT_EQ(window->width(), windowWidth) << name.name << " widened the window";
+        screenshot(
+            *window,
+            QStringLiteral("main_window_hostile_directory_%1").arg(QString::fromLatin1(name.name).replace(' ', '_')));
+        contacts->didSelectRow(row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contacts->expandedCell() == nullptr; }, 5000)) << name.name;
+    }
 }
 
 } // namespace

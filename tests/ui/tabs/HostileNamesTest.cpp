@@ -1,0 +1,140 @@
+#include "TabsFixture.h"
+
+#include "support/HostileNames.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
+#include "ui/tabs/ContactListModel.h"
+#include "ui/tabs/ContactsViewController.h"
+#include "ui/tabs/HistoryListModel.h"
+#include "ui/tabs/HistoryViewController.h"
+#include "ui/tabs/MRXContactDetailViewController.h"
+#include "ui/tabs/MRXCustomContactTableViewCell.h"
+
+#include "base/NotificationCenter.h"
+
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kTabWidth = 364;
+
+// A name shows as written, never as markup, and within the window: elided when it is wider.
+void expectShownAsWritten(const ElidedLabel &label, const QString &text, const HostileName &name)
+{
+    EXPECT_EQ(label.text(), text) << name.name;
+    EXPECT_EQ(label.textFormat(), Qt::PlainText) << name.name;
+    EXPECT_LE(label.mapTo(label.window(), QPoint(label.width(), 0)).x(), label.window()->width())
+        << name.name << " ends within the window";
+    const QString shown = label.shownText();
+    if (label.fontMetrics().horizontalAdvance(text) > label.contentsRect().width())
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << name.name << " is elided";
+    else
+        EXPECT_EQ(shown, text) << name.name;
+}
+
+// Hostile names in the address book (a vCard each) and the directory the contact store takes in.
+class HostileNamesTest : public TabsFixture {
+protected:
+    void SetUp() override
+    {
+        TabsFixture::SetUp();
+        const QString book = data_.filePath(QStringLiteral("book"));
+        int card = 0;
+        QVariantList directory;
+        for (const HostileName &name : hostileNames()) {
+            ++card;
+            directory << QVariantMap{{"id", QStringLiteral("u-hostile-%1").arg(card)},
+                                     {"first_name", name.text},
+                                     {"last_name", QStringLiteral("Dir")},
+                                     {"email", name.text + QStringLiteral("@example.test")},
+                                     {"presence_id", QString::number(3000 + card)}};
+            QFile vcard(QStringLiteral("%1/hostile-%2.vcf").arg(book).arg(card));
+            ASSERT_TRUE(vcard.open(QIODevice::WriteOnly));
+            vcard.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + name.text.toUtf8() + "\r\nN:;" + name.text.toUtf8()
+                        + ";;;\r\nTEL;TYPE=" + name.text.toUtf8() + ":" + QByteArray::number(4000 + card)
+                        + "\r\nUID:hostile-" + QByteArray::number(card) + "\r\nEND:VCARD\r\n");
+        }
+        makeStore();
+        contacts_->createContactsFromList(directory, QStringLiteral("me@example.test"));
+    }
+
+    // The directory's and the address book's contacts carrying the name.
+    QList<UserPtr> contactsNamed(const QString &text) const
+    {
+        QList<UserPtr> found;
+        for (const UserPtr &contact : contacts_->getAllContacts())
+            if (contact->firstName == text || contact->displayName == text)
+                found << contact;
+        return found;
+    }
+};
+
+TEST_F(HostileNamesTest, TheExpandedContactRowShowsEachNameAsWrittenWithinTheWindow)
+{
+    ContactsViewController tab(environment());
+    showAtTabSize(tab);
+    for (const HostileName &name : hostileNames()) {
+        const QList<UserPtr> named = contactsNamed(name.text);
+        ASSERT_FALSE(named.isEmpty()) << name.name;
+        for (const UserPtr &contact : named) {
+            const int row = static_cast<int>(tab.rows()->contacts().indexOf(contact));
+            ASSERT_GE(row, 0) << name.name;
+            tab.didSelectRow(row);
+            MRXCustomContactTableViewCell *cell = tab.expandedCell();
+            ASSERT_NE(cell, nullptr) << name.name;
+            QCoreApplication::processEvents();
+            const auto labels = cell->findChildren<ElidedLabel *>();
+            ASSERT_FALSE(labels.isEmpty());
+            expectShownAsWritten(*labels.first(), contact->displayName, name);
+            const ElidedButton *mail = cell->emailButton();
+            EXPECT_LE(mail->mapTo(&tab, QPoint(mail->width(), 0)).x(), tab.width()) << name.name;
+            EXPECT_EQ(tab.width(), kTabWidth) << name.name << " widened the window";
+            screenshot(tab,
+                       QStringLiteral("hostile-contact-row-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
+            tab.didSelectRow(row);
+        }
+    }
+}
+
+TEST_F(HostileNamesTest, ThePickersDetailShowsEachNameAsWrittenWithinTheWindow)
+{
+    for (const HostileName &name : hostileNames()) {
+        for (const UserPtr &contact : contactsNamed(name.text)) {
+            MRXContactDetailViewController detail(contact, 1);
+            showAtTabSize(detail);
+            expectShownAsWritten(*detail.displayNameLabel(), detail.displayNameLabel()->text(), name);
+            EXPECT_TRUE(detail.displayNameLabel()->text() == name.text || contact->displayName.startsWith(name.text))
+                << name.name;
+            for (ElidedButton *number : detail.numberButtons())
+                EXPECT_LE(number->mapTo(&detail, QPoint(number->width(), 0)).x(), detail.width()) << name.name;
+            EXPECT_EQ(detail.width(), kTabWidth) << name.name << " widened the window";
+            screenshot(
+                detail,
+                QStringLiteral("hostile-picker-detail-%1").arg(QString::fromLatin1(name.name).replace(' ', '-')));
+        }
+    }
+}
+
+TEST_F(HostileNamesTest, RecentsShowEachNameWithinTheWindow)
+{
+    HistoryViewController tab(environment());
+    showAtTabSize(tab);
+    for (const HostileName &name : hostileNames()) {
+        auto call = std::make_shared<User>();
+        call->displayName = name.text;
+        call->extension = name.text;
+        call->callType = QStringLiteral("missed");
+        contacts_->saveContact(call);
+    }
+    NotificationCenter::defaultCenter().post(HistoryViewController::kUpdateHistoryNotification);
+    QStringList shown;
+    for (int row = 0; row < tab.rows()->rowCount(); ++row)
+        shown << tab.rows()->entry(row)->displayName;
+    for (const HostileName &name : hostileNames())
+        EXPECT_TRUE(shown.contains(name.text)) << name.name;
+    EXPECT_EQ(tab.width(), kTabWidth);
+    screenshot(tab, QStringLiteral("hostile-recents"));
+}
+
+} // namespace
