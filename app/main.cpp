@@ -8,6 +8,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/registration/MRXMWIProvider.h"
+#include "engine/sip/SipLogWriter.h"
 #include "engine/sip/SipStackBuildCheck.h"
 #include "platform/LogindSleepSource.h"
 #include "platform/SingleInstanceGuard.h"
@@ -19,6 +20,8 @@
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "ui/AppDelegate.h"
 #include "ui/calls/CallWindowParts.h"
+#include "ui/controls/AccessibleControls.h"
+#include "ui/controls/EnterPressesButtons.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
 #include "ui/preferences/MRXPreferencesTabView.h"
@@ -64,6 +67,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    AccessibleControls::install();
+    EnterPressesButtons::install();
     QApplication::setOrganizationName(QStringLiteral("Telvo"));
     QApplication::setApplicationName(QStringLiteral("Telvo Office"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
@@ -76,6 +81,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 2;
     }
+    // The SIP stack's trace goes to the SIP log; on the console only when asked for.
+    SipLogWriter::sharedWriter().showOnConsole(qEnvironmentVariableIsSet("TELVO_OFFICE_SIP_TRACE"));
 
     SingleInstanceGuard instance(SingleInstanceGuard::keyForDataFolder(options->dataDir));
     if (!instance.becomePrimary(&problem)) {

@@ -19,4 +19,6 @@ public:
 signals:
     // Only for a button or a click on the notification; closing or expiry reports nothing.
     void actionInvoked(const QString &tag, const QString &actionKey);
+    // No notification server took the post (none runs, or it refused).
+    void notShown(const QString &tag);
 };

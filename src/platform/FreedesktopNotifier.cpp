@@ -107,6 +107,8 @@ void FreedesktopNotifier::send(const QString &tag, quint64 generation, const QSt
             if (postsInFlight_ == 0)
                 earlyActions_.clear();
             APP_LOG_WARN(QStringLiteral("Desktop notification not shown : %1").arg(reply.error().message()));
+            if (generations_.value(tag) == generation)
+                emit notShown(tag);
             return;
         }
         posted(tag, generation, reply.value(), reply.reply().service());

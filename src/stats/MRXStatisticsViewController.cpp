@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +67,9 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     setObjectName(QStringLiteral("MRXStatisticsViewController"));
     setWindowTitle(StringTable::text(QStringLiteral("stats_window_title")));
     setAccessibleName(windowTitle());
+    // Escape closes the window, as it closes a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);

@@ -15,6 +15,7 @@
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
 #include "ui/controls/MRXCustomToastView.h"
+#include "ui/controls/Mnemonics.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
 #include "ui/tabs/MainTabs.h"
@@ -22,6 +23,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -130,6 +134,7 @@ void AppDelegate::showMainWindow()
     window_->setRootScreen(main);
     if (services_.mainScreenShown)
         services_.mainScreenShown(*main, window_);
+    main->focusSelectedTab();
 }
 
 void AppDelegate::handleSecondStart(const QStringList &arguments)
@@ -190,7 +195,20 @@ void AppDelegate::receiveWakeNote()
 
 void AppDelegate::reportProblem()
 {
-    ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress)).reportProblem();
+    ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress))
+        .reportProblem([self = QPointer<AppDelegate>(this)](bool mailed) {
+            if (mailed || !self)
+                return;
+            // Without a mail program the archive is still of use: say where it is.
+            const QString archive = MRXLogManager::getZipFileDirectory();
+            const QString title = StringTable::text(QStringLiteral("report_problem"));
+            if (QFileInfo::exists(archive))
+                self->showMessage(title,
+                                  StringTable::text(QStringLiteral("problem_report_not_mailed"))
+                                      .arg(QDir::toNativeSeparators(archive), self->services_.supportEmailAddress));
+            else
+                self->showMessage(title, StringTable::text(QStringLiteral("problem_report_failed")));
+        });
 }
 
 void AppDelegate::signOut()
@@ -253,6 +271,36 @@ void AppDelegate::showLicence()
     licence->show();
 }
 
+void AppDelegate::showMessage(const QString &title, const QString &text)
+{
+    // Window-modal and not waited for: the program goes on while it is shown.
+    auto *box = new QMessageBox(QMessageBox::Information, QString(title).remove(QStringLiteral("…")), text,
+                                QMessageBox::Ok, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void AppDelegate::hideOtherWindows()
+{
+    QWidget *active = QApplication::activeWindow() ? QApplication::activeWindow() : window_;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const bool ordinary = window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
+        if (ordinary && window != active && window->isVisible() && !window->isModal()) {
+            window->hide();
+            hiddenWindows_ << window;
+        }
+    }
+}
+
+void AppDelegate::showAllWindows()
+{
+    for (const QPointer<QWidget> &window : std::as_const(hiddenWindows_))
+        if (window)
+            window->show();
+    hiddenWindows_.clear();
+    window_->bringToFront();
+}
+
 void AppDelegate::showAbout()
 {
     // Opened without a local event loop of its own, so nothing is held while it shows.
@@ -267,15 +315,21 @@ void AppDelegate::showAbout()
 void AppDelegate::localizeTheMenuOptions()
 {
     QMenuBar *bar = window_->menuBar();
-    auto addAction = [](QMenu *menu, const char *key, const QKeySequence &shortcut, auto slot) {
-        QAction *action = menu->addAction(StringTable::text(QLatin1String(key)));
+    // Alt-key letters are unique within the menu bar and within each menu.
+    QHash<QMenu *, QString> takenInMenu;
+    auto addAction = [&takenInMenu](QMenu *menu, const char *key, const QKeySequence &shortcut, auto slot) {
+        QAction *action = menu->addAction(Mnemonics::marked(StringTable::text(QLatin1String(key)), takenInMenu[menu]));
         action->setObjectName(QLatin1String(key));
         action->setShortcut(shortcut);
         QObject::connect(action, &QAction::triggered, slot);
         return action;
     };
-    auto addMenu = [bar](const char *key) {
-        QMenu *menu = bar->addMenu(StringTable::text(QLatin1String(key)));
+    QString takenInBar;
+    auto addMenu = [bar, &takenInBar](const char *key) {
+        QMenu *menu = bar->addMenu(Mnemonics::marked(StringTable::text(QLatin1String(key)), takenInBar));
+        // The bar forgets the menu once an item is chosen: it would otherwise stay current, and
+        // opening the same menu again (the screen reader's ShowMenu) would do nothing.
+        QObject::connect(menu, &QMenu::triggered, bar, [bar] { bar->setActiveAction(nullptr); });
         menu->setObjectName(QLatin1String(key));
         return menu;
     };
@@ -290,12 +344,17 @@ void AppDelegate::localizeTheMenuOptions()
     addAction(application, "about_telvo_office", {}, [this] { showAbout(); });
     if (services_.updateChecker) {
         addAction(application, "check_for_updates", {},
-                  [checker = services_.updateChecker] { checker->checkForUpdatesInBackground(); });
+                  [checker = services_.updateChecker] { checker->checkForUpdatesAndTell(); });
+        connect(services_.updateChecker, &UpdateChecker::userCheckFinished, this, [this](const QString &outcome) {
+            showMessage(StringTable::text(QStringLiteral("check_for_updates")), outcome);
+        });
     }
     if (services_.makePreferences)
-        addAction(application, "preferences...", QKeySequence::Preferences, [this] { showPreferences(); });
+        addAction(application, "preferences...", QKeySequence(QStringLiteral("Ctrl+,")), [this] { showPreferences(); });
     application->addSeparator();
     addAction(application, "hide_telvo_office", QKeySequence(QStringLiteral("Ctrl+H")), [this] { window_->hide(); });
+    addAction(application, "hide_others", {}, [this] { hideOtherWindows(); });
+    addAction(application, "show_all", {}, [this] { showAllWindows(); });
     application->addSeparator();
     addAction(application, "sign_out", QKeySequence(QStringLiteral("Ctrl+Shift+O")), [this] { signOut(); });
     application->addSeparator();
@@ -312,6 +371,10 @@ void AppDelegate::localizeTheMenuOptions()
     addAction(windowMenu, "minimize", QKeySequence(QStringLiteral("Ctrl+M")), [this] { window_->showMinimized(); });
 
     QMenu *help = addMenu("help");
+    addAction(help, "telvo_office_help", {}, [this] {
+        showMessage(StringTable::text(QStringLiteral("telvo_office_help")),
+                    StringTable::text(QStringLiteral("help_not_available")));
+    });
     addAction(help, "report_problem", {}, [this] { reportProblem(); });
     addAction(help, "telvo_office_eula", {}, [this] { showLicence(); });
 }

@@ -70,13 +70,20 @@ private:
     void configureCrashReporter();
     void whenUnregistered(std::function<void()> then);
     void showAbout();
+    // A result the user asked for, in a window-modal box.
+    void showMessage(const QString &title, const QString &text);
     void showLicence();
     void showPreferences();
+    // The program's other windows (preferences, statistics, licence) step aside for the
+    // active one, and come back with Show All.
+    void hideOtherWindows();
+    void showAllWindows();
 
     ScreenEnvironment environment_;
     Services services_;
     CustomWindow *window_;
     QPointer<QDialog> preferences_;
+    QList<QPointer<QWidget>> hiddenWindows_;
     QFuture<void> crashFollowUp_;
     bool quitting_ = false;
 };

@@ -158,6 +158,17 @@ Drawing statusDot(const QColor &color)
     };
 }
 
+// An open ring: under way, told apart from the full dots by its shape as well as its colour.
+Drawing statusRing(const QColor &color)
+{
+    return [color](QPainter &p, const QRectF &r) {
+        p.setPen(QPen(color, r.width() / 5.0, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2), 90 * 16,
+                  270 * 16);
+    };
+}
+
 Drawing defaultAvatar()
 {
     return [](QPainter &p, const QRectF &r) {
@@ -207,6 +218,8 @@ Drawing drawingNamed(const QString &name)
         return reconnect();
     if (name == QLatin1String("Connection_status_connected"))
         return statusDot(QColor(75, 170, 57));
+    if (name == QLatin1String("Connection_status_connecting"))
+        return statusRing(QColor(240, 170, 40));
     if (name == QLatin1String("Connection_status_disconnected"))
         return statusDot(QColor(150, 150, 150));
     if (name == QLatin1String("Default_avatar.png"))

@@ -17,10 +17,17 @@ public:
     UpdateChecker(RestClient &client, QString runningVersion, QObject *parent = nullptr);
 
     void checkForUpdatesInBackground();
+    // The same, asked for from the menu: the outcome also comes back as a sentence to show.
+    void checkForUpdatesAndTell();
+
+signals:
+    void userCheckFinished(const QString &outcome);
 
 private:
     void didFinishLoadingFeed(const QJsonObject &feed);
+    void finish(const QString &outcomeKey, const QString &argument = {});
 
     RestClient &client_;
     QString runningVersion_;
+    bool userAsked_ = false;
 };

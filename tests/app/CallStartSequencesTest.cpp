@@ -4,6 +4,7 @@
 #include "support/dbusmock/SystemBusMock.h"
 #include "support/peers/KamailioServer.h"
 #include "support/program/AccessibleTree.h"
+#include "support/program/ProgramPeers.h"
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
@@ -53,11 +54,8 @@ protected:
     {
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(pulse_.start());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addNetworkManager());
-        ASSERT_TRUE(systemBus_.addLogind());
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        const QString peers = ProgramPeers::start(server_, systemBus_, nullptr, kamailio_);
+        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
 
         const QString failure
             = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(), [&] { return isRegistered(); });
@@ -139,9 +137,8 @@ protected:
         ASSERT_TRUE(tree_->press(*button)) << "no press action on " << button->name.toStdString();
     }
 
-    // Tabs and contact filters are checkable buttons, whose accessibility action is "Toggle": it
-    // checks them without the click that switches the page, so they are clicked where the tree
-    // shows them.
+    // Tabs and contact filters, clicked where the tree shows them (their own actions are pressed
+    // in the working-day test).
     void select(const QString &name)
     {
         const auto button = tree_->waitForButton(name);
@@ -149,7 +146,7 @@ protected:
         ASSERT_TRUE(program_.click(button->centre()));
     }
 
-    // List rows offer no action that calls: they are clicked where the tree shows them.
+    // List rows, clicked where the tree shows them.
     void clickRow(const AccessibleTree::Match &match, const QString &list)
     {
         std::optional<AccessibleTree::Node> row;
@@ -202,9 +199,15 @@ protected:
     {
         const QString screen = text("outgoing_call");
         ASSERT_TRUE(tree_->waitFor(screen));
-        const auto caller = tree_->waitFor(text("accessible_caller_name"), screen);
-        ASSERT_TRUE(caller);
-        EXPECT_EQ(tree_->descriptionOf(*caller).trimmed(), name) << "the outgoing screen names the chosen entry";
+        // The caller's field says what it is in its description and whom in its name.
+        std::optional<AccessibleTree::Node> caller;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            caller = tree_->findMatching(
+                [](const AccessibleTree::Node &node) { return node.description == text("accessible_caller_name"); },
+                screen);
+            return caller && caller->name.trimmed() == name;
+        })) << "the outgoing screen names the chosen entry"
+            << (caller ? caller->name.toStdString() : std::string());
         const auto farEnd = peerCalledFor(number);
         EXPECT_TRUE(farEnd) << "the INVITE reached the far end for " << number.toStdString();
         saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_") + name.simplified().replace(' ', '_'));

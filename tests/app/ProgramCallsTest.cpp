@@ -7,6 +7,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 #include "support/program/AccessibleTree.h"
+#include "support/program/ProgramPeers.h"
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
@@ -63,10 +64,8 @@ protected:
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(pulse_.start());
         ASSERT_TRUE(ourSpeaker_.start());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.startForTheProgram());
-        ASSERT_TRUE(notifications_.start());
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
+        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
 
         const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
                                                      [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
@@ -369,7 +368,12 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
 
     const QString incoming = text("incoming_call");
     ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
-    EXPECT_TRUE(tree_->waitFor(text("accessible_caller_name"), incoming));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto caller = tree_->findMatching(
+            [](const AccessibleTree::Node &node) { return node.description == text("accessible_caller_name"); },
+            incoming);
+        return caller && caller->name.contains(QStringLiteral("<b>Eve</b>"));
+    })) << "the caller's field reads the name as written";
     const auto id = waitForCallNotification();
     ASSERT_TRUE(id) << notifications_.calls().join('\n').toStdString();
     EXPECT_EQ(notifications_.calls().at(int(*id) - 1),

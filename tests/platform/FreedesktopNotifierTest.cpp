@@ -117,4 +117,13 @@ TEST(FreedesktopNotifierWithoutServerTest, APostWithNoServerIsOnlyLogged)
     QTest::qWait(50);
 }
 
+TEST(FreedesktopNotifierWithoutServerTest, APostNoServerTakesIsReportedForItsTag)
+{
+    FreedesktopNotifier notifier;
+    QSignalSpy notShown(&notifier, &DesktopNotifier::notShown);
+    notifier.post(QStringLiteral("8"), QStringLiteral("Incoming Call"), QStringLiteral("Bob"), {});
+    ASSERT_TRUE(notShown.wait(10000));
+    EXPECT_EQ(notShown.constFirst().constFirst().toString(), QStringLiteral("8"));
+}
+
 } // namespace

@@ -209,6 +209,18 @@ TEST_F(StatisticsWindowTest, ClosingStopsTheSamplingAndReopeningStartsOneFreshCh
         << "a fresh chart with one point a sample";
 }
 
+TEST_F(StatisticsWindowTest, EscapeClosesTheWindowAndStopsTheSampling)
+{
+    callWithSamples(1, 2);
+    MRXStatisticsViewController *window = openWindowAndWaitForASample();
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    EXPECT_FALSE(window->isSampling());
+}
+
 TEST_F(StatisticsWindowTest, AWindowClosedBeforeItsPageCameOpensAgainWithOnePageAndChart)
 {
     const MRXVoIPCallPtr call = callWithSamples(1, 2);

@@ -13,6 +13,7 @@
 #include "ui/login/MRXLoginViewController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -62,16 +63,63 @@ protected:
 
 TEST_F(AppDelegateTest, MenuTitlesComeFromTheStringTable)
 {
-    for (const char *name :
-         {"about_telvo_office", "preferences...", "hide_telvo_office", "sign_out", "quit_telvo_office", "close", "copy",
-          "paste", "minimize", "report_problem", "telvo_office_eula"}) {
+    for (const char *name : {"about_telvo_office", "preferences...", "hide_telvo_office", "hide_others", "show_all",
+                             "sign_out", "quit_telvo_office", "close", "copy", "paste", "minimize", "telvo_office_help",
+                             "report_problem", "telvo_office_eula"}) {
         QAction *item = action(name);
         ASSERT_NE(item, nullptr) << name;
-        EXPECT_EQ(item->text(), StringTable::text(QLatin1String(name))) << name;
+        EXPECT_EQ(QString(item->text()).remove(QLatin1Char('&')), StringTable::text(QLatin1String(name))) << name;
         EXPECT_TRUE(StringTable::contains(QLatin1String(name))) << name;
     }
     for (const char *name : {"telvo_office", "file", "edit", "window", "help"})
-        EXPECT_EQ(delegate_->menuBar()->findChild<QMenu *>(name)->title(), StringTable::text(QLatin1String(name)));
+        EXPECT_EQ(QString(delegate_->menuBar()->findChild<QMenu *>(name)->title()).remove(QLatin1Char('&')),
+                  StringTable::text(QLatin1String(name)));
+}
+
+TEST_F(AppDelegateTest, EveryMenuAndItemHasItsOwnAltKeyAndPreferencesAShortcut)
+{
+    const auto letters = [](const QList<QAction *> &actions) {
+        QStringList keys;
+        for (const QAction *action : actions)
+            if (!action->isSeparator())
+                keys << QKeySequence::mnemonic(action->text()).toString();
+        return keys;
+    };
+    QList<QList<QAction *>> groups{delegate_->menuBar()->actions()};
+    for (QMenu *menu : delegate_->menuBar()->findChildren<QMenu *>())
+        groups << menu->actions();
+    for (const QList<QAction *> &group : groups) {
+        const QStringList keys = letters(group);
+        EXPECT_FALSE(keys.contains(QString())) << keys.join(' ').toStdString();
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(' ').toStdString();
+    }
+    EXPECT_FALSE(action("preferences...")->shortcut().isEmpty()) << "the shortcut shown is one that works";
+    delegate_->window()->show();
+    QApplication::setActiveWindow(delegate_->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate_->window()));
+    QTest::keyClick(delegate_->window(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(preferencesMade_, 1);
+}
+
+TEST_F(AppDelegateTest, HideOthersAndShowAllMoveTheOtherWindowsAndHelpSaysItHasNone)
+{
+    CustomWindow *window = delegate_->window();
+    window->show();
+    action("preferences...")->trigger();
+    QWidget *preferences = window->findChild<QDialog *>();
+    ASSERT_NE(preferences, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->isVisible(); }));
+    QApplication::setActiveWindow(window);
+    action("hide_others")->trigger();
+    EXPECT_FALSE(preferences->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    action("show_all")->trigger();
+    EXPECT_TRUE(preferences->isVisible());
+
+    action("telvo_office_help")->trigger();
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<QMessageBox *>()) != nullptr; }));
+    EXPECT_EQ(box->text(), StringTable::text("help_not_available"));
 }
 
 TEST_F(AppDelegateTest, PreferencesOpenOnceAtATime)

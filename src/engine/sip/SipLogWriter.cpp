@@ -33,6 +33,10 @@ public:
     }
 };
 
+void discardLine(const char *, BctbxLogLevel, const char *, va_list)
+{
+}
+
 } // namespace
 
 SipLogWriter &SipLogWriter::sharedWriter()
@@ -47,7 +51,14 @@ SipLogWriter::SipLogWriter()
 {
     service_->setDomain("liblinphone");
     service_->addListener(listener_);
+    showOnConsole(false);
     applyLevel(4);
+}
+
+void SipLogWriter::showOnConsole(bool shown)
+{
+    // Replaces what the library's default handler does; the SIP log's handler is another one.
+    bctbx_set_log_handler(shown ? bctbx_logv_out : discardLine);
 }
 
 unsigned SipLogWriter::maskForLevel(int level)

@@ -10,8 +10,9 @@ class LoggingServiceListener;
 } // namespace linphone
 
 // Hands the library's log lines to the SIP log (context 702) while the application mask has the
-// verbose bit, and sets how much the library logs. The library's log service is process-wide,
-// so there is one writer for the process.
+// verbose bit, and sets how much the library logs. The library's own copy on the console is off
+// unless asked for. The library's log service is process-wide, so there is one writer for the
+// process.
 class SipLogWriter {
 public:
     static SipLogWriter &sharedWriter();
@@ -22,6 +23,9 @@ public:
     // Library levels 0 (nothing) to 6 (everything); outside that range the nearest level is used.
     void applyLevel(int level);
     static unsigned maskForLevel(int level);
+
+    // The library's lines also on standard output, as the library writes them.
+    void showOnConsole(bool shown);
 
     // Writes one of our own lines into the library's log at that level, so it passes the same gates.
     static void libraryLog(int level, const QString &text);

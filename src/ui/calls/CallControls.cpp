@@ -29,7 +29,9 @@ QPushButton *filled(const QString &titleKey, const QString &objectName, QWidget 
 void styleField(QLabel *label, const QString &objectName, const QString &accessibleKey, int pointSize)
 {
     label->setObjectName(objectName);
-    label->setAccessibleName(StringTable::text(accessibleKey));
+    // The text is the name a screen reader reads, so it changes with what is shown; the
+    // description says what the text is.
+    label->setAccessibleDescription(StringTable::text(accessibleKey));
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
     font.setPointSize(pointSize);

@@ -1,7 +1,7 @@
 #include "ui/calls/DialKeypad.h"
 
 #include "base/StringTable.h"
-#include "services/Utilities.h"
+#include "ui/calls/DialPadKey.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -25,11 +25,10 @@ DialKeypad::DialKeypad(const QString &objectNamePrefix, QWidget *parent)
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 3; ++column) {
             const int tag = kLayout[row][column];
-            const QString character = Utilities::getEquivalentCharacterFor(tag);
-            auto *key = new QPushButton(character, this);
+            auto *key = new DialPadKey(tag, this);
             key->setObjectName(QStringLiteral("%1Key%2").arg(objectNamePrefix).arg(tag));
-            key->setProperty("tag", tag);
-            key->setAccessibleName(StringTable::text(QStringLiteral("accessible_key")).arg(character));
+            key->setAccessibleName(StringTable::text(QStringLiteral("accessible_key")).arg(key->text()));
+            key->setAccessibleDescription(key->letters());
             key->setMinimumSize(64, 44);
             key->setAutoDefault(false);
             QFont font = key->font();

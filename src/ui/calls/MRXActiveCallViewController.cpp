@@ -5,6 +5,7 @@
 #include "ui/calls/MRXCallViewCoordinator.h"
 #include "ui/calls/MRXMidCallViewController.h"
 
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 MRXActiveCallViewController::MRXActiveCallViewController(MRXCallViewCoordinator &callViewCoordinator,
@@ -30,6 +31,14 @@ void MRXActiveCallViewController::showAnyOngoingCall()
     layout()->addWidget(callView_);
     callView_->show();
     callView_->setFocus();
+}
+
+void MRXActiveCallViewController::focusInEvent(QFocusEvent *event)
+{
+    // Handed on rather than by a focus proxy, which would make Tab skip the call's controls.
+    QWidget::focusInEvent(event);
+    if (callView_)
+        callView_->setFocus(event->reason());
 }
 
 void MRXActiveCallViewController::showEvent(QShowEvent *event)

@@ -20,6 +20,7 @@ public:
     QWidget *callView() const { return callView_; }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "services/MRXRootScreen.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "ui/calls/ApplicationWindowAccess.h"
+#include "ui/calls/CallFailureText.h"
 #include "ui/calls/CallScreenHost.h"
 #include "ui/calls/MRXCallCoordinatingControllerDelegate.h"
 #include "ui/calls/RingTone.h"
@@ -55,6 +56,11 @@ MRXCallCoordinatingController::MRXCallCoordinatingController(Dependencies depend
     connect(&ringCheck_, &QTimer::timeout, this, &MRXCallCoordinatingController::checkRingingCallIsListed);
     connect(&deps_.notifier, &DesktopNotifier::actionInvoked, this,
             &MRXCallCoordinatingController::notificationActionInvoked);
+    // With no notification to answer from, a call ringing behind other windows shows the window.
+    connect(&deps_.notifier, &DesktopNotifier::notShown, this, [this](const QString &callId) {
+        if (callId == callNotification_)
+            deps_.window.bringWindowToFront();
+    });
     NotificationCenter::defaultCenter().addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
                                                     [this](const Notification &) { reachabilityChanged(); });
 }
@@ -150,7 +156,7 @@ void MRXCallCoordinatingController::callDisconnected(const MRXVoIPCallPtr &call)
         APP_LOG_ERROR(QStringLiteral("Call Ended with error code : %1 reason : %2")
                           .arg(call->causeStatusCode)
                           .arg(call->causeReason));
-        showToast(StringUtilities::sipErrorMessageForStatus(long(call->causeStatusCode)));
+        showToast(CallFailureText::forStatus(call->causeStatusCode));
     } else if (call->callId == kFailedPlacementId) {
         showToast(StringTable::text(QStringLiteral("failed_to_make_call")));
     }

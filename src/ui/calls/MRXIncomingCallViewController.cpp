@@ -6,6 +6,7 @@
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallerAvatarView.h"
 #include "ui/calls/CallerDetails.h"
+#include "ui/controls/EscapeKey.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,7 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
 
     connect(acceptButton_, &QPushButton::clicked, this, &MRXIncomingCallViewController::acceptCall);
     connect(rejectButton_, &QPushButton::clicked, this, &MRXIncomingCallViewController::rejectCall);
+    EscapeKey::onEscape(this, [this] { rejectButton_->click(); });
     updateCallDetails();
     callerAvatarImageView_->animateAvatar(services_.avatarPulse);
     setFocusProxy(acceptButton_);

@@ -11,6 +11,7 @@
 #include "ui/calls/CallerDetails.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
+#include "ui/controls/EscapeKey.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"
 
@@ -18,6 +19,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
                                                       QStringLiteral("accessible_caller_number"), this))
     , callTimer_(CallControls::field(QStringLiteral("callTimer"), QStringLiteral("accessible_call_time"), this, 15))
+    , callState_(CallControls::field(QStringLiteral("callState"), QStringLiteral("accessible_call_state"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , callStatisticsIndicator_(
           CallControls::button(QStringLiteral("call_statistics"), QStringLiteral("callStatisticsIndicator"), this))
@@ -76,6 +79,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     layout->addWidget(callerName_);
     layout->addWidget(callerExtension_);
     layout->addWidget(callTimer_);
+    layout->addWidget(callState_);
     layout->addWidget(midCallControlsBgView_, 1);
 
     // Both halves of the sliding panel are placed by hand: the panel is kept as tall as the taller needs,
@@ -115,8 +119,27 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
         [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
     updateCallDetails();
     refreshToggles();
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(muteButton_);
+    EscapeKey::onEscape(this, [this] {
+        if (contactSelectVC_)
+            closeTransferPanel();
+        else if (showingDTMF_)
+            hideDTMF();
+    });
+    // Tab follows the screen from the top: the header's buttons, the controls row by row, End call.
+    setTabOrder(hideDTMFButton_, callStatisticsIndicator_);
+    setTabOrder(callStatisticsIndicator_, muteButton_);
+    setTabOrder(muteButton_, dtmfButton_);
+    setTabOrder(dtmfButton_, holdButton_);
+    setTabOrder(holdButton_, transferButton_);
+    setTabOrder(transferButton_, endCallButton_);
+}
+
+void MRXMidCallViewController::focusInEvent(QFocusEvent *event)
+{
+    // The screen given the focus hands it to End call; a focus proxy would make Tab skip the
+    // other controls.
+    MRXBaseCallViewController::focusInEvent(event);
+    endCallButton_->setFocus(event->reason());
 }
 
 void MRXMidCallViewController::showEvent(QShowEvent *event)
@@ -155,6 +178,8 @@ bool MRXMidCallViewController::eventFilter(QObject *watched, QEvent *event)
 
 void MRXMidCallViewController::fitCallerPicture()
 {
+    if (contactSelectVC_)
+        return;
     const int pictureHeight = callerAvatarImageView_->height() + layout()->spacing();
     const int neededWithPicture
         = layout()->minimumSize().height() + (callerAvatarImageView_->isHidden() ? pictureHeight : 0);
@@ -200,7 +225,10 @@ void MRXMidCallViewController::updateCallQualityIndicatorTo(const QString &image
     QMetaObject::invokeMethod(
         this,
         [this, imageName] {
-            callStatisticsIndicator_->show();
+            if (contactSelectVC_)
+                covered_ << callStatisticsIndicator_;
+            else
+                callStatisticsIndicator_->show();
             // Most samples keep the quality as it was: nothing to redraw then.
             if (callStatisticsIndicator_->property("imageName").toString() == imageName)
                 return;
@@ -243,6 +271,9 @@ void MRXMidCallViewController::refreshToggles()
     muteButton_->setChecked(muted);
     muteButton_->setText(StringTable::text(muted ? QStringLiteral("unmute_call") : QStringLiteral("mute_call")));
     muteButton_->setAccessibleName(muteButton_->text());
+    // Said in words, not only by the button's title; a screen reader hears the text change.
+    callState_->setText(held ? StringTable::text(QStringLiteral("call_on_hold")) : QString());
+    callState_->setVisible(held);
 }
 
 void MRXMidCallViewController::showDTMF()
@@ -281,6 +312,12 @@ void MRXMidCallViewController::callTransfer()
     // The picker goes away on its own back button; the screen takes the focus back.
     connect(contactSelectVC_->backButton(), &QPushButton::clicked, this,
             &MRXMidCallViewController::removeCallTransferScreen);
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != contactSelectVC_ && child->isVisible()) {
+            covered_ << child;
+            child->hide();
+        }
+    }
     contactSelectVC_->show();
     contactSelectVC_->raise();
     contactSelectVC_->searchField()->setFocus();
@@ -310,6 +347,10 @@ void MRXMidCallViewController::closeTransferPanel()
     contactSelectVC_->hide();
     contactSelectVC_->deleteLater();
     contactSelectVC_ = nullptr;
+    for (const QPointer<QWidget> &child : std::as_const(covered_))
+        if (child)
+            child->show();
+    covered_.clear();
     transferButton_->setFocus();
 }
 

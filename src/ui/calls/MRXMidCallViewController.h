@@ -47,6 +47,7 @@ public:
     ElidedLabel *callerName() const { return callerName_; }
     ElidedLabel *callerExtension() const { return callerExtension_; }
     QLabel *callTimer() const { return callTimer_; }
+    QLabel *callState() const { return callState_; }
     QPushButton *callStatisticsIndicator() const { return callStatisticsIndicator_; }
     QPushButton *holdButton() const { return holdButton_; }
     QPushButton *muteButton() const { return muteButton_; }
@@ -59,6 +60,7 @@ public:
     MRXContactSelectViewController *contactSelectVC() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +81,7 @@ private:
     ElidedLabel *callerName_;
     ElidedLabel *callerExtension_;
     QLabel *callTimer_;
+    QLabel *callState_;
     CallerAvatarView *callerAvatarImageView_;
     QPushButton *callStatisticsIndicator_;
     QPushButton *hideDTMFButton_;
@@ -92,6 +95,8 @@ private:
     QPushButton *transferButton_;
     DTMFDialViewController *dtmfVC_;
     QPointer<MRXContactSelectViewController> contactSelectVC_;
+    // What the open picker covers is hidden meanwhile, so screen readers and Tab skip it.
+    QList<QPointer<QWidget>> covered_;
     QPropertyAnimation *slide_;
     bool showingDTMF_ = false;
     bool appeared_ = false;

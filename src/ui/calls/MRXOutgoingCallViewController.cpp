@@ -4,6 +4,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallerAvatarView.h"
+#include "ui/controls/EscapeKey.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +38,7 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
         services_.actions->dropCall();
         emit cancelled();
     });
+    EscapeKey::onEscape(this, [this] { dropButton_->click(); });
     callerAvatarImageView_->setAvatar(QImage());
     callerAvatarImageView_->animateAvatar(services_.avatarPulse);
     setFocusProxy(dropButton_);
@@ -44,9 +46,8 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
 
 void MRXOutgoingCallViewController::updateCallerName(const QString &name)
 {
+    // The text is the label's accessible name, so a screen reader reads whom.
     callerName_->setText(name);
-    // The field is named for what it is ("Caller"); a screen reader reads whom from here.
-    callerName_->setAccessibleDescription(name);
 }
 
 void MRXOutgoingCallViewController::updateCallerExtension(const QString &extension)

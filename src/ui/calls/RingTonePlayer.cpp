@@ -16,9 +16,9 @@ RingTonePlayer::RingTonePlayer(QObject *parent)
 
 RingTonePlayer::~RingTonePlayer() = default;
 
-bool RingTonePlayer::prepareSound()
+bool RingTonePlayer::prepareSound(const QString &name)
 {
-    if (sink_)
+    if (sink_ && name == preparedName_)
         return true;
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull()) {
@@ -29,15 +29,19 @@ bool RingTonePlayer::prepareSound()
     format.setSampleRate(RingToneSynthesiser::kSampleRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    samples_ = new LoopingAudioBuffer(RingToneSynthesiser::pcm(), format.bytesPerFrame(), this);
+    // Another choice: samples and a sink of its own.
+    delete sink_;
+    delete samples_;
+    samples_ = new LoopingAudioBuffer(RingToneSynthesiser::pcm(name), format.bytesPerFrame(), this);
     samples_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink_ = new QAudioSink(output, format, this);
+    preparedName_ = name;
     return true;
 }
 
 void RingTonePlayer::playLooping(const QString &name)
 {
-    if (!prepareSound())
+    if (!prepareSound(name))
         return;
     APP_LOG_INFO(QStringLiteral("Playing ring tone %1").arg(name));
     sink_->stop();

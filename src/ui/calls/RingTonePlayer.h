@@ -7,9 +7,8 @@
 class LoopingAudioBuffer;
 class QAudioSink;
 
-// Plays the program's own ring on the default output, looping until stopped. The sound is
-// synthesised into memory, so a full or read-only disk never silences a call; every ring-tone
-// name plays it.
+// Plays the program's own ring on the default output, looping until stopped. The sound of the
+// ring tone named is synthesised into memory, so a full or read-only disk never silences a call.
 class RingTonePlayer : public QObject, public RingTone {
     Q_OBJECT
 public:
@@ -21,9 +20,10 @@ public:
     bool isPlaying() const override { return playing_; }
 
 private:
-    bool prepareSound();
+    bool prepareSound(const QString &name);
 
     LoopingAudioBuffer *samples_ = nullptr;
     QAudioSink *sink_ = nullptr;
+    QString preparedName_;
     bool playing_ = false;
 };

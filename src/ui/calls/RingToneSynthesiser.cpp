@@ -20,18 +20,36 @@ int samplesFor(int ms)
     return kSampleRate * ms / 1000;
 }
 
-void appendBurst(QList<qint16> &samples)
+struct Pattern {
+    double lowFrequency;
+    double highFrequency;
+    int bursts;
+    int burstMs;
+    int gapMs;
+    int fadeMs;
+};
+
+void appendBurst(QList<qint16> &samples, const Pattern &pattern)
 {
-    const int count = samplesFor(kBurstMs);
-    const int fade = samplesFor(kFadeMs);
+    const int count = samplesFor(pattern.burstMs);
+    const int fade = samplesFor(pattern.fadeMs);
     for (int i = 0; i < count; ++i) {
         const double t = double(i) / kSampleRate;
         const double envelope = std::min({1.0, double(i) / fade, double(count - 1 - i) / fade});
         const double value = 0.5
-            * (std::sin(2 * std::numbers::pi * kLowFrequency * t)
-               + std::sin(2 * std::numbers::pi * kHighFrequency * t));
+            * (std::sin(2 * std::numbers::pi * pattern.lowFrequency * t)
+               + std::sin(2 * std::numbers::pi * pattern.highFrequency * t));
         samples << qint16(std::lround(kAmplitude * envelope * value));
     }
+}
+
+Pattern patternNamed(const QString &name)
+{
+    if (name == QLatin1String("ringtone_digital"))
+        return {1320.0, 1760.0, 4, 90, 60, 5};
+    if (name == QLatin1String("ringtone_soft"))
+        return {440.0, 554.37, 1, 900, 0, 300};
+    return {kLowFrequency, kHighFrequency, 2, kBurstMs, kGapMs, kFadeMs};
 }
 
 void appendSilence(QList<qint16> &samples, int ms)
@@ -41,12 +59,15 @@ void appendSilence(QList<qint16> &samples, int ms)
 
 } // namespace
 
-QByteArray pcm()
+QByteArray pcm(const QString &name)
 {
+    const Pattern pattern = patternNamed(name);
     QList<qint16> samples;
-    appendBurst(samples);
-    appendSilence(samples, kGapMs);
-    appendBurst(samples);
+    for (int burst = 0; burst < pattern.bursts; ++burst) {
+        if (burst > 0)
+            appendSilence(samples, pattern.gapMs);
+        appendBurst(samples, pattern);
+    }
     appendSilence(samples, kPauseMs);
 
     QByteArray data;

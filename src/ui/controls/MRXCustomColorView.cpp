@@ -17,6 +17,11 @@ void MRXCustomColorView::setBackgroundColor(const QColor &color)
     update();
 }
 
+void MRXCustomColorView::click()
+{
+    emit userDidClickOnView();
+}
+
 void MRXCustomColorView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -31,7 +36,7 @@ void MRXCustomColorView::paintEvent(QPaintEvent *)
 void MRXCustomColorView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    emit userDidClickOnView();
+    click();
 }
 
 void MRXCustomColorView::keyPressEvent(QKeyEvent *event)
@@ -41,7 +46,7 @@ void MRXCustomColorView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         event->accept();
-        emit userDidClickOnView();
+        click();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -11,6 +11,8 @@ public:
     explicit MRXCustomColorView(QWidget *parent = nullptr);
 
     void setBackgroundColor(const QColor &color);
+    // What a click does; also the press of its accessibility action.
+    void click();
 
 signals:
     void userDidClickOnView();

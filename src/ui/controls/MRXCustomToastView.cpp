@@ -65,7 +65,10 @@ void MRXCustomToastView::updateToastWithMessage(const QString &message, bool, in
     if (toastType == MRXToastTypePlain)
         hideTimer_.start(environment_.plainMessageLifetime);
     const bool reachable = !environment_.isNetworkReachable || environment_.isNetworkReachable();
-    showText(reachable ? message : StringTable::text(QStringLiteral("no_network")));
+    const QString shown = reachable ? message : StringTable::text(QStringLiteral("no_network"));
+    // The banner is an alert: a screen reader reads its name once as it appears, not every tick.
+    setAccessibleName(shown);
+    showText(shown);
 }
 
 void MRXCustomToastView::hideMessage()

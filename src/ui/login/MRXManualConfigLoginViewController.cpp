@@ -37,7 +37,7 @@ MRXManualConfigLoginViewController::MRXManualConfigLoginViewController(const Sto
     errorMessageField_->setObjectName(QStringLiteral("errorMessageField"));
     errorMessageField_->setWordWrap(true);
     errorMessageField_->setStyleSheet(QStringLiteral("color: #c0141b;"));
-    errorMessageField_->setAccessibleName(StringTable::text(QStringLiteral("accessible_form_error")));
+    errorMessageField_->setAccessibleDescription(StringTable::text(QStringLiteral("accessible_form_error")));
 
     staySignedInButton_->setObjectName(QStringLiteral("staySignedInButton"));
     staySignedInButton_->setChecked(stored.staySignedIn);
@@ -75,8 +75,9 @@ MRXManualConfigLoginViewController::MRXManualConfigLoginViewController(const Sto
     setTabOrder(emailField_, passwordField_);
     setTabOrder(passwordField_, accountField_);
     setTabOrder(accountField_, staySignedInButton_);
-    setTabOrder(staySignedInButton_, signInButton_);
-    setTabOrder(signInButton_, backButton_);
+    // Left to right: Back, then the form's default button.
+    setTabOrder(staySignedInButton_, backButton_);
+    setTabOrder(backButton_, signInButton_);
     setFocusProxy(emailField_);
 }
 

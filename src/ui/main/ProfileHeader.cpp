@@ -12,6 +12,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 constexpr int kStatusSize = 14;
@@ -77,15 +79,30 @@ ProfileHeader::ProfileHeader(std::chrono::milliseconds fadeDuration, QWidget *pa
     layout->addWidget(connectionStatusImageView_);
 }
 
+void ProfileHeader::showConnection(Connection connection)
+{
+    struct Look {
+        const char *image;
+        const char *nameKey;
+    };
+    static const std::map<Connection, Look> kLooks{
+        {Connection::Connected, {"Connection_status_connected", "accessible_connected"}},
+        {Connection::Connecting, {"Connection_status_connecting", "accessible_connecting"}},
+        {Connection::Reconnecting, {"Connection_status_connecting", "accessible_reconnecting"}},
+        {Connection::Offline, {"Connection_status_disconnected", "accessible_disconnected"}},
+    };
+    connection_ = connection;
+    const Look &look = kLooks.at(connection);
+    connectionStatusImageView_->setPixmap(ShellIcons::icon(QLatin1String(look.image)).pixmap(kStatusSize, kStatusSize));
+    const QString name = StringTable::text(QLatin1String(look.nameKey));
+    connectionStatusImageView_->setAccessibleName(name);
+    connectionStatusImageView_->setToolTip(name);
+}
+
 void ProfileHeader::showUser(const QImage &avatar, const QString &name, const QString &extension, bool connected)
 {
-    connected_ = connected;
     avatarImageView_->setPixmap(roundPixmap(avatar, kAvatarSize, devicePixelRatioF()));
-    const QString statusImage
-        = connected ? QStringLiteral("Connection_status_connected") : QStringLiteral("Connection_status_disconnected");
-    connectionStatusImageView_->setPixmap(ShellIcons::icon(statusImage).pixmap(kStatusSize, kStatusSize));
-    connectionStatusImageView_->setAccessibleName(StringTable::text(
-        connected ? QStringLiteral("accessible_connected") : QStringLiteral("accessible_disconnected")));
+    showConnection(connected ? Connection::Connected : Connection::Offline);
 
     fade_->stop();
     fade_->disconnect(this);

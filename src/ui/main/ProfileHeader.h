@@ -15,13 +15,17 @@ class ProfileHeader : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAvatarSize = 40;
+    enum class Connection { Connected, Connecting, Reconnecting, Offline };
 
     ProfileHeader(std::chrono::milliseconds fadeDuration, QWidget *parent = nullptr);
 
     void showUser(const QImage &avatar, const QString &name, const QString &extension, bool connected);
+    // The image, its shape and its name change with the state, so it is never colour alone.
+    void showConnection(Connection connection);
     QString name() const;
     QString extension() const;
-    bool isConnected() const { return connected_; }
+    bool isConnected() const { return connection_ == Connection::Connected; }
+    Connection connection() const { return connection_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,5 +40,5 @@ private:
     ElidedLabel *loggedInUserNameField_;
     ElidedLabel *loggedInUserExtensionField_;
     QPropertyAnimation *fade_;
-    bool connected_ = false;
+    Connection connection_ = Connection::Offline;
 };

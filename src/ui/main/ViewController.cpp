@@ -12,6 +12,7 @@
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
+#include "ui/controls/TabStrip.h"
 #include "ui/main/ProfileHeader.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     center.addObserver(this, kVoicemailBadgeCountDidChange,
                        [this](const Notification &) { didUpdateVMBadgeWithCount(); });
 
-    auto *strip = new QWidget(this);
+    auto *strip = new TabStrip(this);
     strip->setObjectName(QStringLiteral("tabBarbuttonsBackgroundView"));
     strip->setFixedHeight(kTabStripHeight);
     paintBackground(strip, app.appTabBarColor());
@@ -104,9 +105,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     layout->addWidget(tabArea_, 1);
     layout->addWidget(strip);
 
-    for (int index = 0; index + 1 < kTabCount; ++index)
-        setTabOrder(tabButtons_[index], tabButtons_[index + 1]);
-    setTabOrder(tabButtons_[kTabCount - 1], voicemailTabButton_);
+    orderTabStripAfterPages();
 
     updateProfilePostSuccessfulLogin();
     becomeCurrentRootScreen();
@@ -147,6 +146,22 @@ void ViewController::setTabContent(int index, QWidget *content)
     tabViewCtrl_->removeWidget(old);
     old->deleteLater();
     tabViewCtrl_->setCurrentIndex(lastSelectedTabIndex_);
+    orderTabStripAfterPages();
+}
+
+void ViewController::orderTabStripAfterPages()
+{
+    // Tab goes down the window: the shown page, then the strip at its foot from left to right.
+    setTabOrder(tabViewCtrl_, tabButtons_[0]);
+    for (int index = 0; index + 1 < kTabCount; ++index)
+        setTabOrder(tabButtons_[index], tabButtons_[index + 1]);
+    setTabOrder(tabButtons_[kTabCount - 1], voicemailTabButton_);
+}
+
+void ViewController::focusSelectedTab()
+{
+    if (QWidget *page = tabViewCtrl_->currentWidget())
+        page->setFocus();
 }
 
 int ViewController::selectedTab() const
@@ -236,6 +251,15 @@ void ViewController::showLogoutState()
     updateProfilePostSuccessfulLogin();
 }
 
+bool ViewController::showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                                          int reconnectDuration)
+{
+    // The countdown to the next attempt is the one sign of a connection being retried.
+    if (toastType == MRXRootScreen::ToastPersistent && reconnectDuration > 0)
+        header_->showConnection(ProfileHeader::Connection::Reconnecting);
+    return RootScreenWidget::showToastWithMessage(message, actionButton, toastType, reconnectDuration);
+}
+
 bool ViewController::showVoicemailButton(bool show)
 {
     QMetaObject::invokeMethod(
@@ -306,6 +330,10 @@ void ViewController::reachabilityChanged()
     const bool reachable = environment().networkReachable();
     becomeLoginDelegate();
     loginManager().handleNetworkReachabilityState(reachable);
+    if (!reachable)
+        header_->showConnection(ProfileHeader::Connection::Offline);
+    else if (loginManager().signInState() == SignInStateSigningIn)
+        header_->showConnection(ProfileHeader::Connection::Connecting);
 }
 
 void ViewController::performLogoutForType(unsigned)
@@ -358,6 +386,7 @@ bool ViewController::userDidSuccessfullyRegister()
 
 bool ViewController::didFailToRegisterWithError(const Error &, const QString &, const QString &description)
 {
+    header_->showConnection(ProfileHeader::Connection::Offline);
     showToastWithMessage(description, false, MRXToastTypePlain, 0);
     return true;
 }

@@ -28,6 +28,7 @@ public:
     // Root-screen side.
     bool showVoicemailButton(bool show) override;
     bool didLogout() override;
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType, int reconnectDuration) override;
     void performLogoutForType(unsigned type) override;
 
     // Sign-in results.
@@ -53,6 +54,8 @@ public:
     void updateVoicemailBadgeWithCount(const std::optional<QString> &count);
     void voicemailButtonPressed();
 
+    // Gives the keyboard focus to the shown tab's first useful control (the contacts list).
+    void focusSelectedTab();
     int selectedTab() const;
     MRXCustomTabViewButton *tabButton(int index) const { return tabButtons_.at(index); }
     MRXCustomTabViewButton *voicemailTabButton() const { return voicemailTabButton_; }
@@ -72,6 +75,7 @@ private:
     void setTabViewButtonEnableStateTo(bool enabled);
     void didUpdateVMBadgeWithCount();
     void reachabilityChanged();
+    void orderTabStripAfterPages();
     void showLoginWindow();
     void placeBadge();
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioRoutingManager.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@ MRXAudioDevicesVC::MRXAudioDevicesVC(AudioRoutingManager &routing, bool shouldDi
     , routing_(routing)
     , shouldDisplayPlayback_(shouldDisplayPlayback)
     , table_(new QTableWidget(0, 2, this))
+    , noDevicesLabel_(new QLabel(StringTable::text(QStringLiteral("no_sound_devices")), this))
     , controls_(new QVBoxLayout)
 {
     table_->setHorizontalHeaderLabels(
@@ -22,13 +24,21 @@ MRXAudioDevicesVC::MRXAudioDevicesVC(AudioRoutingManager &routing, bool shouldDi
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setAccessibleName(StringTable::text(shouldDisplayPlayback
-                                                    ? QStringLiteral("select_device_for_sound_output")
-                                                    : QStringLiteral("select_device_for_sound_input")));
+    // The label that introduces the table sits above it and names it.
+    auto *title = new QLabel(StringTable::text(shouldDisplayPlayback ? QStringLiteral("select_device_for_sound_output")
+                                                                     : QStringLiteral("select_device_for_sound_input")),
+                             this);
+    title->setBuddy(table_);
+    table_->setAccessibleName(title->text());
+    noDevicesLabel_->setWordWrap(true);
+    noDevicesLabel_->setAccessibleName(noDevicesLabel_->text());
+    noDevicesLabel_->hide();
     connect(table_, &QTableWidget::itemSelectionChanged, this, &MRXAudioDevicesVC::didSelectAudioDevice);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title);
     layout->addWidget(table_);
+    layout->addWidget(noDevicesLabel_);
     layout->addLayout(controls_);
 }
 
@@ -77,6 +87,7 @@ void MRXAudioDevicesVC::refreshAudioDevicesTable()
         table_->setItem(row, 1, new QTableWidgetItem(StringTable::text(transportKey(devices_[row].transportType))));
     }
     refreshing_ = false;
+    noDevicesLabel_->setVisible(devices_.isEmpty());
     refreshSelectedAudioDeviceInTable();
 }
 

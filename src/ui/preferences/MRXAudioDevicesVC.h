@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AudioRoutingManager;
+class QLabel;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -21,6 +22,8 @@ public:
 
     bool shouldDisplayPlayback() const { return shouldDisplayPlayback_; }
     QTableWidget *devicesTableView() const { return table_; }
+    // Says why the table is empty (no sound server answers); hidden while devices are listed.
+    QLabel *noDevicesLabel() const { return noDevicesLabel_; }
     const QList<AudioDeviceInformation> &devicesArray() const { return devices_; }
 
     void refreshAudioDevicesTable();
@@ -45,6 +48,7 @@ private:
     const bool shouldDisplayPlayback_;
     QList<AudioDeviceInformation> devices_;
     QTableWidget *table_;
+    QLabel *noDevicesLabel_;
     QVBoxLayout *controls_;
     bool refreshing_ = false;
 };

@@ -13,7 +13,6 @@ MRXCaptureAudioDeviceVC::MRXCaptureAudioDeviceVC(AudioRoutingManager &routing, Q
     auto *slider = new VolumeSlider(StringTable::text(QStringLiteral("input_volume")), this);
     volumeSlider_ = slider;
     QVBoxLayout *controls = controlsLayout();
-    controls->insertWidget(0, new QLabel(StringTable::text(QStringLiteral("select_device_for_sound_input")), this));
     controls->addWidget(new QLabel(StringTable::text(QStringLiteral("settings_for_selected_mic")), this));
     auto *volumeLabel = new QLabel(StringTable::text(QStringLiteral("input_volume")), this);
     volumeLabel->setBuddy(slider);

@@ -21,9 +21,13 @@ QValidator::State MRXCustomNumberFormatter::validate(QString &input, int &) cons
         lastRefused_.clear();
         return Acceptable;
     }
-    // Qt may ask again about the same refused text; the user hears one beep per edit.
-    if (input != lastRefused_)
+    // Qt asks again about the same refused text within one edit; the user hears one beep per
+    // edit, so the refusal is forgotten once the edit is over and the same wrong key beeps again.
+    if (input != lastRefused_) {
         beep_();
+        QMetaObject::invokeMethod(
+            const_cast<MRXCustomNumberFormatter *>(this), [this] { lastRefused_.clear(); }, Qt::QueuedConnection);
+    }
     lastRefused_ = input;
     return Invalid;
 }

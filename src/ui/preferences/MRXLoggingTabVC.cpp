@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Application box items and the masks they store, in order; the last one is every level.
@@ -98,8 +100,10 @@ MRXLoggingTabVC::MRXLoggingTabVC(MRXLogManager &logs, MRXSIPManager &sip, QWidge
     appLogLevel_->setCurrentIndex(applicationIndexForStoredMask(
         UserDefaults::contains(applicationKey) ? UserDefaults::value(applicationKey) : QVariant()));
     const QString sipKey = QString::fromLatin1(MRXSipConnectionProvider::kSipLogLevelKey);
-    sipLogLevel_->setCurrentIndex(UserDefaults::contains(sipKey) ? UserDefaults::value(sipKey).toInt()
-                                                                 : MRXSipConnectionProvider::kDefaultSipLogLevel);
+    // A stored level outside the box's range is in force as the nearest level: show that one.
+    const int sipLevel = UserDefaults::contains(sipKey) ? UserDefaults::value(sipKey).toInt()
+                                                        : MRXSipConnectionProvider::kDefaultSipLogLevel;
+    sipLogLevel_->setCurrentIndex(std::clamp(sipLevel, 0, sipLogLevel_->count() - 1));
 
     connect(appLogLevel_, &QComboBox::activated, this, &MRXLoggingTabVC::applicationLogLevelChanged);
     connect(sipLogLevel_, &QComboBox::activated, this, &MRXLoggingTabVC::sipLogLevelChanged);

@@ -18,7 +18,6 @@ MRXPlaybackAudioDeviceVC::MRXPlaybackAudioDeviceVC(AudioRoutingManager &routing,
     muteCheckbox_->setAccessibleName(muteCheckbox_->text());
 
     QVBoxLayout *controls = controlsLayout();
-    controls->insertWidget(0, new QLabel(StringTable::text(QStringLiteral("select_device_for_sound_output")), this));
     controls->addWidget(new QLabel(StringTable::text(QStringLiteral("settings_for_selected_speakers")), this));
     auto *volumeLabel = new QLabel(StringTable::text(QStringLiteral("output_volume")), this);
     volumeLabel->setBuddy(slider);

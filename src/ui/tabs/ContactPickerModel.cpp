@@ -1,5 +1,6 @@
 #include "ui/tabs/ContactPickerModel.h"
 
+#include "base/StringTable.h"
 #include "services/PhoneLabels.h"
 
 #include <QSize>
@@ -80,11 +81,17 @@ QVariant ContactPickerModel::data(const QModelIndex &index, int role) const
     const UserPtr user = contact(index.row());
     if (!user)
         return {};
+    // Contacts from the address book carry its tag, as in the contacts tab.
+    const QString tag = user->contactSourceType == User::SourceAddressBook
+        ? StringTable::text(QStringLiteral("contact_address_book"))
+        : QString();
     switch (role) {
     case Qt::DisplayRole:
-        return user->displayName + QLatin1Char('\n') + shownNumber(index.row());
+        return user->displayName + QLatin1Char('\n') + shownNumber(index.row())
+            + (tag.isEmpty() ? QString() : QStringLiteral("  [%1]").arg(tag));
     case Qt::AccessibleTextRole:
-        return user->displayName + QStringLiteral(", ") + shownNumber(index.row());
+        return user->displayName + QStringLiteral(", ") + shownNumber(index.row())
+            + (tag.isEmpty() ? QString() : QStringLiteral(", ") + tag);
     case Qt::DecorationRole:
         if (user->avatarImage.isNull())
             return {};

@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
     , environment_(environment)
     , searchField_(new QLineEdit)
     , searchFieldBottomHorizontalLine_(new QWidget)
-    , listView_(new QListView)
+    , listView_(new PressableListView)
     , rows_(new ContactListModel(this))
     , rowDelegate_(new ContactRowDelegate(this))
     , noContactsSubTitleLabel_(new QLabel)
@@ -63,6 +64,8 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
         auto *button = new QPushButton(StringTable::text(QLatin1String(key)));
         button->setAccessibleName(button->text());
         button->setCheckable(true);
+        // One filter at a time: radio buttons to a screen reader.
+        button->setAutoExclusive(true);
         connect(button, &QPushButton::clicked, this, [this, type = type] { didChangeContactsType(type); });
         buttons->addWidget(button);
         filterButtons_[type] = button;
@@ -87,11 +90,12 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
     listView_->setFrameShape(QFrame::NoFrame);
     listView_->setSpacing(0);
     listView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    listView_->setSelectionMode(QAbstractItemView::NoSelection);
     listView_->setLayoutMode(QListView::Batched);
     listView_->setBatchSize(200);
     listView_->installEventFilter(this);
     connect(listView_, &QListView::clicked, this, &ContactsViewController::rowClicked);
+    // A screen reader's action on a row expands or collapses it as a click does.
+    connect(listView_, &PressableListView::rowPressedByAction, this, &ContactsViewController::didSelectRow);
     connect(rowDelegate_, &ContactRowDelegate::favoriteClicked, this, [this](const QModelIndex &index) {
         if (const UserPtr user = rows_->contact(index.row()))
             didChangeFavoriteState(!user->isFavorite, user);
@@ -142,13 +146,19 @@ void ContactsViewController::processSearchedText(const QString &text)
 {
     if (text.isEmpty()) {
         rows_->setContacts(typeContacts_);
+        setUpView();
         return;
     }
     QList<UserPtr> matches;
     for (const UserPtr &contact : std::as_const(typeContacts_))
         if (matchesNameOrEmail(*contact, text))
             matches << contact;
+    const bool none = matches.isEmpty();
     rows_->setContacts(std::move(matches));
+    // A search that finds nothing says so under the empty list; the field stays.
+    noContactsSubTitleLabel_->setVisible(none);
+    noContactsSubTitleLabel_->setText(none ? StringTable::text(QStringLiteral("no_matching_contacts")) : QString());
+    noContactsSubTitleLabel_->setAccessibleName(noContactsSubTitleLabel_->text());
 }
 
 void ContactsViewController::colourFilterButtons()
@@ -220,6 +230,15 @@ void ContactsViewController::showEvent(QShowEvent *event)
     collapseExpandedRow();
     resetRows();
     filterContactsForType(contactTypeSelected_);
+}
+
+void ContactsViewController::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (listView_->isVisible())
+        listView_->setFocus(event->reason());
+    else if (filterButtons_.count(contactTypeSelected_))
+        filterButtons_.at(contactTypeSelected_)->setFocus(event->reason());
 }
 
 void ContactsViewController::rowClicked(const QModelIndex &index)

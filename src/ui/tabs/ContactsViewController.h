@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/PressableListView.h"
 #include "ui/tabs/TabEnvironment.h"
 
 #include <QPersistentModelIndex>
@@ -41,6 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Given the focus, the tab hands it to the list, or to the chosen filter when the list is empty.
+    void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,7 +66,7 @@ private:
     std::map<int, QPushButton *> filterButtons_;
     QLineEdit *searchField_;
     QWidget *searchFieldBottomHorizontalLine_;
-    QListView *listView_;
+    PressableListView *listView_;
     ContactListModel *rows_;
     ContactRowDelegate *rowDelegate_;
     QLabel *noContactsSubTitleLabel_;

@@ -21,7 +21,7 @@ MRXContactSelectViewController::MRXContactSelectViewController(MRXContactsManage
     , contactViewTitle_(new QLabel)
     , backButton_(new QPushButton(StringTable::text(QStringLiteral("back"))))
     , searchField_(new QLineEdit)
-    , listView_(new QListView)
+    , listView_(new PressableListView)
     , rows_(new ContactPickerModel(this))
 {
     setObjectName(QStringLiteral("MRXContactSelectView"));
@@ -38,10 +38,10 @@ MRXContactSelectViewController::MRXContactSelectViewController(MRXContactsManage
     listView_->setAccessibleName(StringTable::text(QStringLiteral("accessible_contacts_list")));
     listView_->setModel(rows_);
     listView_->setUniformItemSizes(true);
-    listView_->setSelectionMode(QAbstractItemView::NoSelection);
     listView_->setFrameShape(QFrame::NoFrame);
     listView_->installEventFilter(this);
     connect(listView_, &QListView::clicked, this, [this](const QModelIndex &index) { openDetailForRow(index.row()); });
+    connect(listView_, &PressableListView::rowPressedByAction, this, &MRXContactSelectViewController::openDetailForRow);
 
     auto *header = new QHBoxLayout;
     header->addWidget(backButton_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/PressableListView.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -41,7 +43,7 @@ private:
     QLabel *contactViewTitle_;
     QPushButton *backButton_;
     QLineEdit *searchField_;
-    QListView *listView_;
+    PressableListView *listView_;
     ContactPickerModel *rows_;
     QPointer<MRXContactDetailViewController> contactDetailVC_;
     int contactViewType_ = 0;

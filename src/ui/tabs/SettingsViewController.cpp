@@ -52,7 +52,7 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     errorMessageField_->setStyleSheet(QStringLiteral("color: rgb(251, 35, 35);"));
     errorMessageField_->setWordWrap(true);
     errorMessageField_->setTextFormat(Qt::PlainText);
-    errorMessageField_->setAccessibleName(StringTable::text(QStringLiteral("accessible_form_error")));
+    errorMessageField_->setAccessibleDescription(StringTable::text(QStringLiteral("accessible_form_error")));
     passwordField_->setEchoMode(QLineEdit::Password);
 
     const std::pair<QLineEdit *, const char *> fields[]

@@ -13,10 +13,15 @@ const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // Bits of AT-SPI's state set.
 constexpr quint64 kActive = 1ull << 1;
 constexpr quint64 kChecked = 1ull << 4;
+constexpr quint64 kFocusable = 1ull << 11;
+constexpr quint64 kFocused = 1ull << 12;
+constexpr quint64 kSelected = 1ull << 23;
 constexpr quint64 kShowing = 1ull << 24;
-// AT-SPI's roles of buttons: checkable ones (the tab buttons) show as check boxes.
+// AT-SPI's roles of what a click presses: buttons, boxes and the tab strip's page tabs.
 constexpr int kCheckBox = 7;
+constexpr int kPageTab = 37;
 constexpr int kPushButton = 43;
+constexpr int kRadioButton = 44;
 constexpr int kToggleButton = 62;
 constexpr int kDeepest = 40;
 constexpr int kCallTimeoutMs = 3000;
@@ -42,9 +47,25 @@ bool AccessibleTree::Node::isActive() const
     return states & kActive;
 }
 
+bool AccessibleTree::Node::isFocused() const
+{
+    return states & kFocused;
+}
+
+bool AccessibleTree::Node::isSelected() const
+{
+    return states & kSelected;
+}
+
+bool AccessibleTree::Node::isFocusable() const
+{
+    return states & kFocusable;
+}
+
 bool AccessibleTree::Node::isButton() const
 {
-    return role == kPushButton || role == kToggleButton || role == kCheckBox;
+    return role == kPushButton || role == kToggleButton || role == kCheckBox || role == kRadioButton
+        || role == kPageTab;
 }
 
 AccessibleTree::AccessibleTree(qint64 processId, const QString &sessionBusAddress)
@@ -117,15 +138,18 @@ QList<std::pair<QString, QString>> AccessibleTree::children(const QString &servi
 
 std::optional<AccessibleTree::Node> AccessibleTree::describe(const QString &service, const QString &path)
 {
-    Node node{service, path, {}, 0, 0, {}};
+    Node node{service, path, {}, 0, 0, {}, {}, {}};
     const QDBusMessage name = call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    const QDBusMessage roleName = call(service, path, kAccessible, QStringLiteral("GetRoleName"));
     const QDBusMessage states = call(service, path, kAccessible, QStringLiteral("GetState"));
     const QDBusMessage role = call(service, path, kAccessible, QStringLiteral("GetRole"));
     if (name.type() != QDBusMessage::ReplyMessage || states.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;
     node.name = name.arguments().value(0).value<QDBusVariant>().variant().toString();
     node.role = role.arguments().value(0).toInt();
+    node.description = descriptionOf(node);
+    node.roleName = roleName.arguments().value(0).toString();
     QList<uint> words;
     states.arguments().value(0).value<QDBusArgument>() >> words;
     if (words.size() == 2)
@@ -225,6 +249,69 @@ QString AccessibleTree::textOf(const Node &node)
     return reply.arguments().value(0).toString();
 }
 
+void AccessibleTree::collect(const QString &service, const QString &path, int depth, QList<Node> &into)
+{
+    if (depth > kDeepest)
+        return;
+    for (const auto &[childService, childPath] : children(service, path)) {
+        const auto node = describe(childService, childPath);
+        if (!node || !(node->states & kShowing) || node->extents.isEmpty())
+            continue;
+        into.append(*node);
+        collect(childService, childPath, depth + 1, into);
+    }
+}
+
+QList<AccessibleTree::Node> AccessibleTree::showing()
+{
+    QList<Node> nodes;
+    if (!service_.isEmpty())
+        collect(service_, kRootPath, 0, nodes);
+    return nodes;
+}
+
+QStringList AccessibleTree::actionsOf(const Node &node)
+{
+    QStringList names;
+    const QDBusMessage reply
+        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return names;
+    const auto list = reply.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString name, description, keys;
+        list.beginStructure();
+        list >> name >> description >> keys;
+        list.endStructure();
+        names << name;
+    }
+    list.endArray();
+    return names;
+}
+
+QString AccessibleTree::clickAction(const Node &node)
+{
+    const QStringList actions = actionsOf(node);
+    for (const QString &action : {QStringLiteral("Press"), QStringLiteral("Toggle"), QStringLiteral("ShowMenu")})
+        if (actions.contains(action))
+            return action;
+    return {};
+}
+
+bool AccessibleTree::press(const QString &name, const QString &within, int timeoutMs)
+{
+    std::optional<Node> found;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            found = findMatching([&](const Node &node) { return node.name == name && !clickAction(node).isEmpty(); },
+                                 within);
+            return found.has_value();
+        },
+        timeoutMs);
+    return shown && doAction(*found, clickAction(*found));
+}
+
 bool AccessibleTree::setText(const Node &node, const QString &text)
 {
     const QDBusMessage reply = call(node.service, node.path, QStringLiteral("org.a11y.atspi.EditableText"),
@@ -234,25 +321,11 @@ bool AccessibleTree::setText(const Node &node, const QString &text)
 
 bool AccessibleTree::doAction(const Node &node, const QString &action)
 {
-    const QString interface = QStringLiteral("org.a11y.atspi.Action");
-    const QDBusMessage actions = call(node.service, node.path, interface, QStringLiteral("GetActions"));
-    if (actions.type() != QDBusMessage::ReplyMessage)
-        return false;
-    const auto list = actions.arguments().value(0).value<QDBusArgument>();
-    int index = -1;
-    list.beginArray();
-    for (int position = 0; !list.atEnd(); ++position) {
-        QString name, description, keyBinding;
-        list.beginStructure();
-        list >> name >> description >> keyBinding;
-        list.endStructure();
-        if (name == action && index < 0)
-            index = position;
-    }
-    list.endArray();
+    const int index = actionsOf(node).indexOf(action);
     if (index < 0)
         return false;
-    const QDBusMessage done = call(node.service, node.path, interface, QStringLiteral("DoAction"), {index});
+    const QDBusMessage done
+        = call(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index});
     return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
 }
 

@@ -9,8 +9,9 @@
 
 // The accessible tree a program shows on the accessibility bus (AT-SPI), read from outside as a
 // screen reader would: controls found by their accessible names, with where they are on the
-// screen and their states. Only controls on screen are looked at. The program must be started
-// with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on this session bus.
+// screen and their states, pressed through their own actions and typed into through their
+// editable text. Only controls on screen are looked at. The program must be started with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on this session bus.
 class AccessibleTree {
 public:
     struct Node {
@@ -21,10 +22,16 @@ public:
         quint64 states = 0;
         QRect extents;
 
+        QString description;
+        QString roleName;
+
         QPoint centre() const { return extents.center(); }
         bool isChecked() const;
         bool isActive() const;
         bool isButton() const;
+        bool isFocused() const;
+        bool isSelected() const;
+        bool isFocusable() const;
     };
     using Match = std::function<bool(const Node &)>;
 
@@ -39,7 +46,7 @@ public:
     // named `within` when one is given.
     std::optional<Node> find(const QString &name, const QString &within = {});
     std::optional<Node> findMatching(const Match &match, const QString &within = {});
-    // A button of that name (push, toggle or checkable), waited for.
+    // A button of that name (push, toggle, checkable or a page tab), waited for.
     std::optional<Node> waitForButton(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     std::optional<Node> waitFor(const QString &name, const QString &within = {}, int timeoutMs = 10000);
     bool waitForGone(const QString &name, const QString &within = {}, int timeoutMs = 10000);
@@ -58,6 +65,15 @@ public:
     QStringList childNames(const Node &node);
     // The program's window (the first top-level one on screen).
     std::optional<Node> window();
+    // Every control on screen, depth first.
+    QList<Node> showing();
+
+    // The control's own actions ("Press", "Toggle", "SetFocus", ...).
+    QStringList actionsOf(const Node &node);
+    // Waits for a control of that name with an action that clicks, and does that action.
+    bool press(const QString &name, const QString &within = {}, int timeoutMs = 10000);
+    // The first action that stands for a click: Press, Toggle, ShowMenu; empty when none.
+    QString clickAction(const Node &node);
 
 private:
     QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method,
@@ -65,6 +81,7 @@ private:
     QList<std::pair<QString, QString>> children(const QString &service, const QString &path);
     std::optional<Node> describe(const QString &service, const QString &path);
     std::optional<Node> search(const QString &service, const QString &path, const Match &match, int depth);
+    void collect(const QString &service, const QString &path, int depth, QList<Node> &into);
 
     qint64 processId_;
     QString sessionBusAddress_;

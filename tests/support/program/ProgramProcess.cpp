@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 ProgramProcess::~ProgramProcess()
@@ -35,11 +36,11 @@ bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir
     dataDir_ = dataDir;
     process_.setProgram(command_.constFirst());
     process_.setArguments(command_.mid(1) + argumentsFor(server, dataDir) + extra);
-    if (accessible_) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(environment_);
+    if (accessible_)
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        process_.setProcessEnvironment(environment);
-    }
+    process_.setProcessEnvironment(environment);
     process_.start();
     return process_.waitForStarted(10000);
 }
@@ -81,6 +82,23 @@ bool ProgramProcess::type(const QString &text)
 bool ProgramProcess::keys(const QStringList &names)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names);
+}
+
+bool ProgramProcess::resizeWindow(const QSize &size)
+{
+    return xdotool(
+        {QStringLiteral("windowsize"), window_, QString::number(size.width()), QString::number(size.height())});
+}
+
+QSize ProgramProcess::minimumWindowSize() const
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window_, QStringLiteral("WM_NORMAL_HINTS")});
+    if (!xprop.waitForFinished(15000))
+        return {};
+    static const QRegularExpression minimum(QStringLiteral("minimum size: (\\d+) by (\\d+)"));
+    const QRegularExpressionMatch found = minimum.match(QString::fromUtf8(xprop.readAllStandardOutput()));
+    return found.hasMatch() ? QSize(found.captured(1).toInt(), found.captured(2).toInt()) : QSize();
 }
 
 bool ProgramProcess::click(const QPoint &point)

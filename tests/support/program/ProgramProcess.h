@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ public:
 
     // The program then also shows its accessible tree on the accessibility bus (AccessibleTree).
     void showAccessibleTree() { accessible_ = true; }
+    // An environment variable the program starts with (QT_SCALE_FACTOR, ...).
+    void setEnvironment(const QString &name, const QString &value) { environment_.insert(name, value); }
     // Starts this command instead of the built program, the program's arguments after it; the
     // command runs the program in its own place (exec), so the process is the program's.
     void setCommand(const QStringList &command) { command_ = command; }
@@ -35,6 +38,10 @@ public:
     // Types text, or presses keys in xdotool's names ("Tab", "Return", "ctrl+q").
     bool type(const QString &text);
     bool keys(const QStringList &names);
+    // Sizes the window from outside, as a window manager would; no window manager runs, so the
+    // smallest size is the one the window asks for in its size hints (read with xprop).
+    bool resizeWindow(const QSize &size);
+    QSize minimumWindowSize() const;
     // A left click at that point of the screen.
     bool click(const QPoint &point);
     // From the login window's options screen to the signed-in request, by keyboard only.
@@ -64,4 +71,6 @@ private:
     QString window_;
     QString standardError_;
     bool accessible_ = false;
+    // Added to the test's own environment as it is when the program starts.
+    QProcessEnvironment environment_;
 };

@@ -5,6 +5,7 @@
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/calls/MRXOutgoingCallViewController.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 namespace {
@@ -123,7 +124,8 @@ TEST_F(CallStartTest, TheChosenEntryNamesTheCallEvenWhenAContactSharesItsNumber)
     MRXOutgoingCallViewController *screen = outgoingScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->callerName()->text(), "Reception");
-    EXPECT_EQ(screen->callerName()->accessibleDescription(), "Reception") << "read out with the field";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen->callerName())->text(QAccessible::Name), "Reception")
+        << "read out with the field";
     EXPECT_EQ(screen->callerExtension()->text(), "1001");
     ASSERT_FALSE(contacts.getSavedContacts().isEmpty());
     EXPECT_EQ(contacts.getSavedContacts().front()->displayName, "Reception");

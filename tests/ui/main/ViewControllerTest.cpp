@@ -8,6 +8,7 @@
 #include "ui/main/ViewController.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -167,4 +168,24 @@ TEST_F(MainScreenTest, EveryControlHasANameForScreenReaders)
     screen->showToastWithMessage("Connecting", false, MRXToastTypePersistent, 5);
     QTest::qWait(0);
     EXPECT_EQ(unnamedControls(*screen), QStringList());
+}
+
+TEST_F(MainScreenTest, HeaderConnectionFollowsRetriesRefusalsAndSuccess)
+{
+    auto screen = openMainScreen();
+    const auto statusName
+        = [&] { return screen->header()->findChild<QLabel *>("connectionStatusImageView")->accessibleName(); };
+    EXPECT_EQ(statusName(), text("accessible_connected"));
+
+    screen->didFailToRegisterWithError(Error{}, QString(), QStringLiteral("Forbidden"));
+    EXPECT_EQ(screen->header()->connection(), ProfileHeader::Connection::Offline);
+    EXPECT_EQ(statusName(), text("accessible_disconnected")) << "a refusing registrar is no green dot";
+
+    screen->showToastWithMessage(text("connecting"), true, MRXRootScreen::ToastPersistent, 4);
+    EXPECT_EQ(screen->header()->connection(), ProfileHeader::Connection::Reconnecting);
+    EXPECT_EQ(statusName(), text("accessible_reconnecting"));
+
+    screen->userDidSuccessfullyRegister();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->header()->isConnected(); }));
+    EXPECT_EQ(statusName(), text("accessible_connected"));
 }

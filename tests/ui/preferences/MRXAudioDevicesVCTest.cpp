@@ -7,7 +7,10 @@
 #include "support/audio/PrivatePulseServer.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,6 +122,27 @@ TEST_F(MRXAudioDevicesVCTest, AStoppedSoundServerLeavesTheWindowResponsiveAndItR
     ASSERT_TRUE(server_.pactl({"set-sink-volume", "spk2", "60%"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tabs_.playback()->volumeSlider()->value() == 60; }, 5000))
         << "the window follows the server again";
+}
+
+TEST(MRXAudioDevicesVCWithoutServer, EmptyListsSayWhyUnderTheirTitles)
+{
+    QTemporaryDir nowhere;
+    qputenv("PULSE_SERVER", ("unix:" + nowhere.filePath("no-server")).toUtf8());
+    AudioRoutingManager routing;
+    routing.startAudioManagingEngine();
+    MRXAudioDevicesTabVC tabs{routing};
+    tabs.show();
+    for (MRXAudioDevicesVC *screen :
+         {static_cast<MRXAudioDevicesVC *>(tabs.playback()), static_cast<MRXAudioDevicesVC *>(tabs.capture())}) {
+        tabs.setCurrentWidget(screen);
+        EXPECT_EQ(screen->devicesTableView()->rowCount(), 0);
+        EXPECT_TRUE(screen->noDevicesLabel()->isVisible());
+        EXPECT_EQ(screen->noDevicesLabel()->accessibleName(), StringTable::text("no_sound_devices"));
+        const auto *title = qobject_cast<QLabel *>(screen->layout()->itemAt(0)->widget());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->buddy(), screen->devicesTableView()) << "the title introduces the table above it";
+        EXPECT_EQ(title->text(), screen->devicesTableView()->accessibleName());
+    }
 }
 
 TEST(MRXAudioDevicesVCTransport, TypesWithoutATextShowUnknown)

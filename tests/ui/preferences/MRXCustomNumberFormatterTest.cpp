@@ -1,5 +1,6 @@
 #include "ui/preferences/MRXCustomNumberFormatter.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,6 +42,19 @@ TEST(NumberFormatterInAField, TypedLettersNeverReachTheField)
     QTest::keyClicks(&field, "4a2");
     EXPECT_EQ(field.text(), "42");
     EXPECT_EQ(beeps, 1);
+}
+
+TEST(NumberFormatterInAField, EveryRefusedKeyBeepsAlsoTheSameKeyAgain)
+{
+    int beeps = 0;
+    QLineEdit field;
+    field.setValidator(new MRXCustomNumberFormatter(&field, [&] { ++beeps; }));
+    for (const char key : {'4', 'a', 'a', 'x', '2'}) {
+        QTest::keyClick(&field, key);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(field.text(), "42");
+    EXPECT_EQ(beeps, 3);
 }
 
 } // namespace

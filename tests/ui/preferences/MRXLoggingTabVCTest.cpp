@@ -90,4 +90,13 @@ TEST_F(MRXLoggingTabVCTest, ReopenedItShowsWhatWasChosen)
     EXPECT_EQ(reopened.sipLogLevel()->currentIndex(), 1);
 }
 
+TEST_F(MRXLoggingTabVCTest, AStoredSipLevelOutOfRangeShowsTheLevelInForce)
+{
+    for (const auto &[stored, shown] : {std::pair{9, 6}, std::pair{-3, 0}, std::pair{3, 3}}) {
+        UserDefaults::setValue("SipLogLevel", stored);
+        MRXLoggingTabVC tab(core_.logManager(), core_.sipManager());
+        EXPECT_EQ(tab.sipLogLevel()->currentIndex(), shown) << stored;
+    }
+}
+
 } // namespace

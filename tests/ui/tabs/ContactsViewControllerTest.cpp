@@ -2,11 +2,13 @@
 
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
+#include "ui/controls/AccessibleControls.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowDelegate.h"
 #include "ui/tabs/ContactsViewController.h"
 #include "ui/tabs/MRXCustomContactTableViewCell.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -121,10 +123,37 @@ TEST_F(ContactsViewControllerTest, SearchMatchesNameOrEmailInAnyCase)
         QTest::keyClicks(tab.searchField(), QString::fromLatin1(c.text));
         EXPECT_EQ(shownNames(tab), c.expected) << c.text;
         EXPECT_TRUE(tab.listView()->isVisible()) << c.text;
+        EXPECT_EQ(tab.emptyListLabel()->isVisible(), c.expected.isEmpty()) << c.text;
+        if (c.expected.isEmpty())
+            EXPECT_EQ(tab.emptyListLabel()->accessibleName(), StringTable::text("no_matching_contacts")) << c.text;
     }
     tab.searchField()->clear();
     QTest::keyClicks(tab.searchField(), QStringLiteral("a"));
     screenshot(tab, QStringLiteral("contacts_searching"));
+}
+
+TEST_F(ContactsViewControllerTest, ARowsAccessibilityActionExpandsAndCollapsesItAsAClickDoes)
+{
+    AccessibleControls::install();
+    ContactsViewController tab(environment());
+    showAtTabSize(tab);
+    const int tam = rowOf(tab, "Tam Nguyen");
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(tab.listView())->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const auto pressRow = [&] {
+        QAccessibleActionInterface *actions = table->cellAt(tam, 0)->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_FALSE(actions->actionNames().isEmpty());
+        actions->doAction(actions->actionNames().constFirst());
+        QTest::qWait(0);
+    };
+    pressRow();
+    EXPECT_EQ(tab.rows()->tallRow(), tam);
+    ASSERT_NE(tab.expandedCell(), nullptr);
+    EXPECT_EQ(tab.expandedCell()->user()->displayName, "Tam Nguyen");
+    pressRow();
+    EXPECT_EQ(tab.rows()->tallRow(), -1) << "pressed again, the row collapses";
+    EXPECT_TRUE(calls_.isEmpty());
 }
 
 TEST_F(ContactsViewControllerTest, OneRowIsExpandedAtATime)

@@ -63,6 +63,22 @@ TEST_F(ContactPickerTest, SearchesNameExtensionAndEveryNumberWithATypedNumberRow
     screenshot(picker, QStringLiteral("picker_all"));
 }
 
+TEST_F(ContactPickerTest, AddressBookRowsCarryTheAddressBookTag)
+{
+    MRXContactSelectViewController picker(contacts_.get());
+    showAtTabSize(picker);
+    const QString tag = StringTable::text("contact_address_book");
+    int tagged = 0;
+    for (int row = 0; row < picker.rows()->rowCount(); ++row) {
+        const bool fromAddressBook = picker.rows()->contact(row)->contactSourceType == User::SourceAddressBook;
+        const QModelIndex index = picker.rows()->index(row);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString().contains(tag), fromAddressBook) << row;
+        EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().endsWith(", " + tag), fromAddressBook) << row;
+        tagged += fromAddressBook;
+    }
+    EXPECT_EQ(tagged, contacts_->getLocalContacts().size());
+}
+
 TEST_F(ContactPickerTest, TheDetailScreenListsLabelledNumbersAndPostsTheChoice)
 {
     struct Case {

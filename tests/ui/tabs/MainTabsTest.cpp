@@ -2,9 +2,12 @@
 #include "TabsFixture.h"
 
 #include "base/StringTable.h"
+#include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
+#include "ui/controls/AccessibleControls.h"
+#include "ui/controls/EnterPressesButtons.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ProfileHeader.h"
@@ -16,6 +19,7 @@
 #include "ui/tabs/HistoryViewController.h"
 #include "ui/tabs/SettingsViewController.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QPushButton>
 
@@ -28,6 +32,9 @@ protected:
     void SetUp() override
     {
         ShellTestBench::SetUp();
+        // As the program does before it makes any window.
+        AccessibleControls::install();
+        EnterPressesButtons::install();
         logs_ = std::make_unique<MRXLogManager>();
         AppDelegate::Services services;
         services.connectionManager = connection_.get();
@@ -85,6 +92,45 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->rootScreen(), mainScreen);
     EXPECT_EQ(settings->loginButton()->text(), StringTable::text("Sign In"));
+}
+
+TEST_F(MainTabsTest, AfterSignInTheListHasTheFocusAndTabFollowsTheWindowDownToTheTabStrip)
+{
+    CustomWindow *window = delegate_->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // No window manager runs on the test's display: the window takes the keyboard itself.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ViewController *mainScreen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(signInFromTheLoginWindow(mainScreen));
+    auto *contacts = mainScreen->findChild<ContactsViewController *>();
+    ASSERT_NE(contacts, nullptr);
+    // The list, or the chosen filter while the list is empty.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QWidget *first = contacts->listView()->isVisible() ? static_cast<QWidget *>(contacts->listView())
+                                                           : contacts->filterButton(MRXContactsManager::AllContacts);
+        return QApplication::focusWidget() == first;
+    })) << "the tab's first useful control, not "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    // Tab from the list reaches the tab strip in its order, left to right.
+    QList<QWidget *> strip;
+    for (int tab = 0; tab < ViewController::kTabCount; ++tab)
+        strip << mainScreen->tabButton(tab);
+    strip << mainScreen->voicemailTabButton();
+    QList<QWidget *> walk;
+    for (int press = 0; press < 12 && walk.size() < strip.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (strip.contains(QApplication::focusWidget()))
+            walk << QApplication::focusWidget();
+    }
+    EXPECT_EQ(walk, strip);
+
+    // Enter on a focused tab chooses it, as Space and a click do.
+    mainScreen->tabButton(ViewController::RecentsTab)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(mainScreen->selectedTab(), ViewController::RecentsTab);
 }
 
 // The directory the fake Kazoo server answers holds hostile names: the contacts tab of the signed-in

@@ -1,0 +1,52 @@
+#include "ui/controls/AccessibleControls.h"
+
+#include "ui/controls/AccessibleButton.h"
+#include "ui/controls/AccessibleLink.h"
+#include "ui/controls/AccessiblePlainWidget.h"
+#include "ui/controls/MRXCustomColorView.h"
+#include "ui/controls/MRXCustomToastView.h"
+#include "ui/controls/TabStrip.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace AccessibleControls {
+
+namespace {
+
+// Called from the most derived class upwards; a widget being destroyed is already a plain
+// QWidget here, so none of these casts hold for it.
+QAccessibleInterface *create(const QString &, QObject *object)
+{
+    // Every button, as one may become checkable after it is made; menu buttons stay Qt's.
+    if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        const auto *tool = qobject_cast<QToolButton *>(button);
+        const auto *push = qobject_cast<QPushButton *>(button);
+        if ((tool && tool->menu()) || (push && push->menu()))
+            return nullptr;
+        return new AccessibleButton(button);
+    }
+    if (auto *view = qobject_cast<MRXCustomColorView *>(object))
+        return new AccessibleLink(view);
+    if (auto *toast = qobject_cast<MRXCustomToastView *>(object))
+        return new QAccessibleWidget(toast, QAccessible::AlertMessage);
+    if (auto *strip = qobject_cast<TabStrip *>(object))
+        return new QAccessibleWidget(strip, QAccessible::PageTabList);
+    // Plain widgets of ours, not Qt's own (whose classes start with Q and have their own views).
+    auto *widget = qobject_cast<QWidget *>(object);
+    const QMetaObject *type = object->metaObject();
+    if (widget && type->superClass() == &QWidget::staticMetaObject && type->className()[0] != 'Q')
+        return new AccessiblePlainWidget(widget);
+    return nullptr;
+}
+
+} // namespace
+
+void install()
+{
+    QAccessible::installFactory(create);
+}
+
+} // namespace AccessibleControls

@@ -1,0 +1,6 @@
+#include "ui/controls/TabStrip.h"
+
+TabStrip::TabStrip(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,24 @@
+#include "ui/calls/DialKeypad.h"
+#include "ui/calls/DialPadKey.h"
+
+#include <QAccessible>
+
+#include <gtest/gtest.h>
+
+TEST(DialPadKeyTest, KeysCarryTheirLettersForEyesAndScreenReaders)
+{
+    const struct {
+        int tag;
+        const char *digit;
+        const char *letters;
+    } cases[] = {{1001, "1", ""},  {1002, "2", "ABC"}, {1007, "7", "PQRS"}, {1009, "9", "WXYZ"},
+                 {1000, "0", "+"}, {1010, "*", ""},    {1011, "#", ""}};
+    DialKeypad keypad(QStringLiteral("test"));
+    for (const auto &c : cases) {
+        auto *key = qobject_cast<DialPadKey *>(keypad.keyForTag(c.tag));
+        ASSERT_NE(key, nullptr) << c.tag;
+        EXPECT_EQ(key->text(), QLatin1String(c.digit)) << "what the key types stays the digit";
+        EXPECT_EQ(key->letters(), QLatin1String(c.letters));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(key)->text(QAccessible::Description), QLatin1String(c.letters));
+    }
+}
