@@ -101,8 +101,8 @@ protected:
     // can keep the next start from signing in.
     void signInThroughTheLoginWindow()
     {
-        // The link to the form has no action of its own yet: it is reached by keyboard.
-        ASSERT_TRUE(program_->keys({"Tab", "space"}));
+        const auto link = tree_->waitFor(text("explicit_configuration"));
+        ASSERT_TRUE(link && tree_->press(*link));
         const auto stay = tree_->waitForButton(text("stay_signed_in"));
         ASSERT_TRUE(stay);
         if (!stay->isChecked())
@@ -158,14 +158,7 @@ protected:
         EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty()) << "no registration";
     }
 
-    void chooseSettingsTab()
-    {
-        // The tab button's own action only toggles its look and leaves the page (a defect of the tab
-        // strip's accessibility); until that is mended the tab is chosen from the keyboard.
-        const auto settingsTab = tree_->waitForButton(text("tab_settings"));
-        ASSERT_TRUE(settingsTab && tree_->doAction(*settingsTab, "SetFocus"));
-        ASSERT_TRUE(program_->keys({"space"}));
-    }
+    void chooseSettingsTab() { ASSERT_TRUE(press(text("tab_settings"))); }
 
     // Whatever single sign-on opens goes nowhere.
     void registerSilentBrowser()
@@ -219,9 +212,8 @@ public:
         server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
         ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
         ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
-        // The progress screen's cancel link has no action of its own yet: Escape cancels as well.
-        ASSERT_TRUE(tree_->waitFor(text("cancel login")));
-        ASSERT_TRUE(program_->keys({"Escape"}));
+        const auto cancel = tree_->waitFor(text("cancel login"));
+        ASSERT_TRUE(cancel && tree_->press(*cancel));
         ASSERT_TRUE(program_->waitForLogLine("didAbortConnection"));
         server_.clearSwitches();
         server_.release("auth");
