@@ -12,7 +12,6 @@
 #include "engine/sip/SipStackBuildCheck.h"
 #include "platform/LogindSleepSource.h"
 #include "platform/SingleInstanceGuard.h"
-#include "services/AppManager.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"
@@ -42,7 +41,8 @@ ScreenEnvironment screenEnvironment(CoreAssembly &core, SingleSignOn &singleSign
 {
     ScreenEnvironment environment;
     environment.loginManager = &core.loginManager();
-    environment.appManager = &AppManager::sharedManager();
+    environment.appManager = &core.appState();
+    environment.rootScreen = &core.rootScreen();
     environment.voipCallManager = &core.voipCalls();
     environment.contacts = &core.contacts();
     environment.singleSignOn = &singleSignOn;
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
     };
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
-    CallWindowParts callWindow(core, AppManager::sharedManager(),
+    CallWindowParts callWindow(core, core.appState(),
                                [&core] { return core.networkMonitor().isReachable(); });
     services.mainScreenShown
         = [&callWindow](ViewController &main, QWidget *window) { callWindow.attachToMainScreen(main, window); };

@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
 #include "services/AddressBookReader.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 
 #include <QDir>
@@ -90,11 +91,12 @@ BENCHMARK(LoadAddressBook)->Unit(benchmark::kMillisecond);
 void LoadDirectory(benchmark::State &state)
 {
     const QVariantList entries = directory();
-    MRXContactsManager store;
+    AppManager app;
+    MRXContactsManager store(app);
     for (auto _ : state)
         store.createContactsFromList(entries, QStringLiteral("nobody@example.test"));
     const double before = heapInUseMegabytes();
-    MRXContactsManager second;
+    MRXContactsManager second(app);
     second.createContactsFromList(entries, QStringLiteral("nobody@example.test"));
     report(state, store.getServerContacts().size(), heapInUseMegabytes() - before);
 }
@@ -105,7 +107,8 @@ MRXContactsManager &fullStore()
 {
     static MRXContactsManager *store = [] {
         UserDefaults::setValue(MRXContactsManager::kAddressBookFolderKey, addressBookFolder());
-        auto *created = new MRXContactsManager;
+        static AppManager app;
+        auto *created = new MRXContactsManager(app);
         while (created->isFetchingAddressBook())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         created->createContactsFromList(directory(), QStringLiteral("nobody@example.test"));

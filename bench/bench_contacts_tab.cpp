@@ -34,10 +34,16 @@ QVariantList directory()
     return entries;
 }
 
+AppManager &appState()
+{
+    static AppManager app;
+    return app;
+}
+
 MRXContactsManager &store()
 {
     static MRXContactsManager *contacts = [] {
-        auto *created = new MRXContactsManager;
+        auto *created = new MRXContactsManager(appState());
         while (created->isFetchingAddressBook())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         created->createContactsFromList(directory(), QStringLiteral("nobody@example.test"));
@@ -48,10 +54,9 @@ MRXContactsManager &store()
 
 TabEnvironment environment()
 {
-    static AppManager app;
     TabEnvironment environment;
     environment.contacts = &store();
-    environment.appManager = &app;
+    environment.appManager = &appState();
     environment.rowAnimation = std::chrono::milliseconds(0);
     environment.expansionDelay = std::chrono::milliseconds(0);
     return environment;

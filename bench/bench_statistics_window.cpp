@@ -19,6 +19,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/sip/SipCoreFactory.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "stats/MRXStatisticsViewController.h"
 #include "stats/MRXStatisticsViewManager.h"
@@ -101,7 +102,8 @@ struct Program {
     std::shared_ptr<linphone::Core> core;
     MRXVoIPCallManager calls{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     CallStateManager callState;
-    MRXContactsManager contacts;
+    AppManager app;
+    MRXContactsManager contacts{app};
     MRXCallActionManager actions{calls, callState, contacts};
     ChartPageModule module{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory{calls, module};

@@ -13,8 +13,10 @@
 #include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/SIPServicesManager.h"
 #include "engine/sip/SipSoundDeviceManager.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
+#include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"
@@ -34,6 +36,8 @@ struct CoreAssembly::Parts {
     }
 
     MRXLogManager logs;
+    AppManager appState;
+    RootScreenRole rootScreen;
 
     AudioRoutingManager audioRouting;
     ConfigurationManager configuration;
@@ -47,7 +51,7 @@ struct CoreAssembly::Parts {
         MRXSIPManager::Layers{configuration, registration, sipServices, callManager, callStatistics}};
     MRXMWIProvider messageWaiting;
 
-    MRXContactsManager contacts;
+    MRXContactsManager contacts{appState};
 
     MRXNetworkMonitor networkMonitor{Reachability::reachabilityForInternetConnection()};
     MRXNetworkWrapper networkWrapper;
@@ -65,10 +69,11 @@ struct CoreAssembly::Parts {
 CoreAssembly::Parts::Parts(Options options)
     : callEventTap(options.callEventTap ? options.callEventTap(callManager) : nullptr)
     , registrationTap(options.registrationTap ? options.registrationTap(sipConnection) : nullptr)
-    , connection(MRXSettingsManager::Dependencies{registrationSide(), contacts, networkWrapper,
+    , connection(MRXSettingsManager::Dependencies{registrationSide(), contacts, appState, rootScreen, networkWrapper,
                                                   [this] { return networkMonitor.isReachable(); },
                                                   options.reconnectSecond})
-    , login(MRXLoginManager::Dependencies{connection, [this] { return networkMonitor.isReachable(); }})
+    , login(MRXLoginManager::Dependencies{connection, appState, rootScreen,
+                                          [this] { return networkMonitor.isReachable(); }})
     , voipCalls([this](const QString &number) { return sipManager.makeCallWithUserNameOrExtension(number); },
                 [this] { return connection.callStartRefusal(); })
 {
@@ -103,6 +108,14 @@ CoreAssembly::~CoreAssembly() = default;
 MRXLogManager &CoreAssembly::logManager()
 {
     return parts_->logs;
+}
+AppManager &CoreAssembly::appState()
+{
+    return parts_->appState;
+}
+RootScreenRole &CoreAssembly::rootScreen()
+{
+    return parts_->rootScreen;
 }
 AudioRoutingManager &CoreAssembly::audioRouting()
 {

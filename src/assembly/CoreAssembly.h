@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class AppManager;
 class AudioRoutingManager;
 class CallManager;
 class CallStateManager;
@@ -19,6 +20,7 @@ class MRXNetworkWrapper;
 class MRXSIPManager;
 class MRXSettingsManager;
 class MRXVoIPCallManager;
+class RootScreenRole;
 class SIPServiceCallDelegate;
 class SIPServicesManager;
 class SipConnectionService;
@@ -27,7 +29,7 @@ class SipSoundDeviceManager;
 
 // The core of the program, built once: every shared object created in layer order, wired to the
 // others, and torn down in reverse order. The program and the test driver both run on it; the
-// layer above sets the root screen, the login screen and the call coordinator.
+// layer above takes the root-screen role and sets the call coordinator.
 class CoreAssembly {
 public:
     struct Options {
@@ -48,6 +50,9 @@ public:
     CoreAssembly &operator=(const CoreAssembly &) = delete;
 
     MRXLogManager &logManager();
+    AppManager &appState();
+    // Held by the screen that owns the window; the core shows toasts and the like through it.
+    RootScreenRole &rootScreen();
     AudioRoutingManager &audioRouting();
     SIPServicesManager &sipServices();
     SipSoundDeviceManager &sipSoundDevices();

@@ -10,12 +10,6 @@ constexpr auto kRingToneKey = "ringToneSelected";
 
 } // namespace
 
-AppManager &AppManager::sharedManager()
-{
-    static AppManager manager;
-    return manager;
-}
-
 AppManager::AppManager()
 {
     setLoggedInUser(nullptr);

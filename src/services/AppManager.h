@@ -7,7 +7,8 @@
 
 #include <memory>
 
-// Why the user was last signed out, the app-wide copy used across sleep and wake.
+// Why the user was last signed out: read across sleep and wake, and by the sign-in manager, which
+// stores it.
 enum MRXAppLogoutType : unsigned {
     eAppLogoutTypeNone = 0,
     eAppLogoutTypeUserSignOut = 1,
@@ -16,15 +17,14 @@ enum MRXAppLogoutType : unsigned {
     eAppLogoutTypeAborted = 5,
 };
 
-// State many screens and managers share: the signed-in user, the ring tone and the theme colours.
+// State many screens and managers share: the signed-in user, the ring tone, the logout type and
+// the theme colours. One instance, made by the assembly and handed to whoever needs it; whether
+// the user is signed in is the sign-in manager's to say.
 class AppManager {
 public:
-    static AppManager &sharedManager();
-
     AppManager();
-
-    bool isLoggedIn() const { return isLoggedIn_; }
-    void setIsLoggedIn(bool loggedIn) { isLoggedIn_ = loggedIn; }
+    AppManager(const AppManager &) = delete;
+    AppManager &operator=(const AppManager &) = delete;
 
     const std::shared_ptr<User> &loggedInUser() const { return loggedInUser_; }
     void setLoggedInUser(std::shared_ptr<User> user);
@@ -45,7 +45,6 @@ public:
     void updateApplicationOverallThemeColorWithBaseColor(const QColor &base);
 
 private:
-    bool isLoggedIn_ = false;
     std::shared_ptr<User> loggedInUser_;
     QString ringToneSelected_;
     unsigned appLogoutType_ = eAppLogoutTypeNone;

@@ -34,8 +34,9 @@ bool hasNumber(const User &contact, const QString &number)
 
 } // namespace
 
-MRXContactsManager::MRXContactsManager(CallHistory::Clock clock)
-    : history_(std::move(clock))
+MRXContactsManager::MRXContactsManager(AppManager &app, CallHistory::Clock clock)
+    : app_(app)
+    , history_(std::move(clock))
 {
     history_.load();
     favoriteContacts_ = UserDefaults::value(kFavoritesKey).toStringList();
@@ -131,7 +132,7 @@ void MRXContactsManager::createLoggedInUserObjectFor(const MRXLoginUser *user)
         QStringLiteral(
             "login user email : %1 firstName : %2 , lastName : %3, user Id : %4 , extension : %5 username : %6")
             .arg(user->emailId, user->firstName, user->lastName, user->userId, user->phoneExtension, user->username));
-    AppManager::sharedManager().setLoggedInUser(ContactFactory::loggedInUser(*user));
+    app_.setLoggedInUser(ContactFactory::loggedInUser(*user));
 }
 
 void MRXContactsManager::updateVoicemailIDForUser(const MRXLoginUser *user)
@@ -139,7 +140,7 @@ void MRXContactsManager::updateVoicemailIDForUser(const MRXLoginUser *user)
     APP_LOG_INFO(QString());
     if (!user)
         return;
-    const std::shared_ptr<User> &loggedIn = AppManager::sharedManager().loggedInUser();
+    const std::shared_ptr<User> &loggedIn = app_.loggedInUser();
     if (!loggedIn) {
         APP_LOG_ERROR(QStringLiteral("Did not find logged in user obj"));
         return;
@@ -156,7 +157,7 @@ void MRXContactsManager::addVoicemailContact()
 
 bool MRXContactsManager::appendVoicemailEntry()
 {
-    const std::shared_ptr<User> &loggedIn = AppManager::sharedManager().loggedInUser();
+    const std::shared_ptr<User> &loggedIn = app_.loggedInUser();
     const QString number = loggedIn ? loggedIn->voicemailNumber : QString();
     if (number.isEmpty())
         return false;

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class AppManager;
 class MRXLoginUser;
 
 // The store of everything a user can call: the server directory with the voicemail
@@ -27,7 +28,8 @@ public:
     static inline const QString kAddressBookFolderKey = QStringLiteral("addressBookFolder");
 
     // Reads the favourites and the history, then starts reading the address book.
-    explicit MRXContactsManager(CallHistory::Clock clock = &QDateTime::currentDateTime);
+    // The signed-in user it builds and completes lives in the application state.
+    explicit MRXContactsManager(AppManager &app, CallHistory::Clock clock = &QDateTime::currentDateTime);
 
     QList<UserPtr> getAllContacts() const;
     const QList<UserPtr> &getServerContacts() const { return serverContacts_; }
@@ -76,6 +78,7 @@ private:
     QList<UserPtr> localContacts_;
     QStringList favoriteContacts_; // userIds, an id marked twice is held twice
     QVariantList predefined_;
+    AppManager &app_;
     CallHistory history_;
     std::unique_ptr<QFutureWatcher<QList<UserPtr>>> addressBookLoad_;
 };

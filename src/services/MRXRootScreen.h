@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The screen that owns the window now (the login window while signing in, the main window
-// afterwards). Lower layers reach it for toasts and the voicemail button; every method
-// answers whether the screen handles it, so optional ones can be told apart.
+// What the window must show for the core: toasts, the voicemail button, the logged-out header.
+// The core holds the role the assembly makes; the screen that owns the window takes the role, so
+// the core never reaches a screen itself. Every method answers whether it was handled, so
+// optional ones can be told apart.
 class MRXRootScreen {
 public:
     enum ToastType { ToastPlain = 0, ToastPersistent = 1 };
@@ -17,14 +18,6 @@ public:
     }
     virtual bool removeToastView() { return false; }
     virtual bool showVoicemailButton(bool) { return false; }
+    // The signed-out header instead of the login window (a sign-out or abort from the settings tab).
+    virtual bool didLogout() { return false; }
 };
-
-// The current root screen: set by a screen when it takes the window, cleared when it gives it up.
-namespace AppRootScreen {
-
-MRXRootScreen *current();
-void set(MRXRootScreen *screen);
-// Clears the holder only if this screen still holds it.
-void release(MRXRootScreen *screen);
-
-} // namespace AppRootScreen

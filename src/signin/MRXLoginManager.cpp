@@ -30,12 +30,6 @@ QString withoutBlanks(QString text)
     return text.remove(QLatin1Char(' '));
 }
 
-void removeToast()
-{
-    if (auto *screen = AppRootScreen::current())
-        screen->removeToastView();
-}
-
 } // namespace
 
 MRXLoginManager::MRXLoginManager(Dependencies dependencies)
@@ -44,7 +38,30 @@ MRXLoginManager::MRXLoginManager(Dependencies dependencies)
     const unsigned mode = UserDefaults::value(kLastSignInMode, 1).toUInt();
     signInMode_ = mode == 0 ? 1 : mode;
     staySignedIn_ = UserDefaults::value(kAutologin, false).toBool();
-    appLogoutType_ = UserDefaults::value(kLogoutType, 0).toUInt();
+    setAppLogoutType(UserDefaults::value(kLogoutType, 0).toUInt());
+}
+
+unsigned MRXLoginManager::appLogoutType() const
+{
+    return dependencies_.app.appLogoutType();
+}
+
+void MRXLoginManager::setAppLogoutType(unsigned type)
+{
+    dependencies_.app.setAppLogoutType(type);
+}
+
+bool MRXLoginManager::hasUserEndedSession() const
+{
+    return appLogoutType() == eAppLogoutTypeUserSignOut || appLogoutType() == eAppLogoutTypeAborted;
+}
+
+void MRXLoginManager::setSignInState(unsigned state)
+{
+    if (signInState_ == state)
+        return;
+    signInState_ = state;
+    emit signInStateChanged(state);
 }
 
 QString MRXLoginManager::getUserEmailAddress()
@@ -68,12 +85,14 @@ void MRXLoginManager::getUserPassword(QObject *context, std::function<void(const
         });
 }
 
-QString MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(const QString &accountText)
+QString MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(const QString &accountText,
+                                                                      OfficeHostFallback fallback)
 {
     const QStringList parts = accountText.split(QLatin1Char(':'));
     if (!accountText.isNull() && parts.size() == 2)
         return withoutBlanks(parts.at(1));
-    return MRXNetworkGlobalConstants::getDefaultOfficeHost();
+    return fallback == OfficeHostFallback::StoredHost ? MRXNetworkGlobalConstants::getOfficeHost()
+                                                      : MRXNetworkGlobalConstants::getDefaultOfficeHost();
 }
 
 QString MRXLoginManager::getAccountNameForDetails(const QString &accountText)
@@ -84,13 +103,14 @@ QString MRXLoginManager::getAccountNameForDetails(const QString &accountText)
 }
 
 void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &password, const QString &accountText,
-                                          bool staySignedIn, MRXLoginManagerDelegates *delegate)
+                                          bool staySignedIn, MRXLoginManagerDelegates *delegate,
+                                          OfficeHostFallback fallback)
 {
-    const QString proxy = getServerProxyAddressForEnteredAccountDetails(accountText);
+    const QString proxy = getServerProxyAddressForEnteredAccountDetails(accountText, fallback);
     delegate_ = delegate;
     staySignedIn_ = staySignedIn;
     signInMode_ = 1;
-    signInState_ = SignInStateSigningIn;
+    setSignInState(SignInStateSigningIn);
     UserDefaults::setValue(kAutologin, staySignedIn);
     UserDefaults::setValue(kLastSignInMode, 1);
     UserDefaults::setValue(kUserEmail, email);
@@ -109,7 +129,7 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
 void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &proxy,
                                           MRXLoginManagerDelegates *delegate)
 {
-    signInState_ = SignInStateSigningIn;
+    setSignInState(SignInStateSigningIn);
     dropAwaitedPassword();
     delegate_ = delegate;
     signInMode_ = 2;
@@ -127,7 +147,7 @@ bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *d
     if (email.isNull() || accountText.isNull())
         return false;
     signInMode_ = 1;
-    signInState_ = SignInStateSigningIn;
+    setSignInState(SignInStateSigningIn);
     dropAwaitedPassword();
     const quint64 attempt = autoSignInAttempt_;
     waitingForKeyring_ = true;
@@ -136,7 +156,7 @@ bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *d
             return;
         waitingForKeyring_ = false;
         if (password.isNull()) {
-            signInState_ = SignInStateIdle;
+            setSignInState(SignInStateIdle);
             if (delegate_)
                 delegate_->didFindNoStoredPassword();
             return;
@@ -150,7 +170,7 @@ bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *d
 void MRXLoginManager::abortConnection()
 {
     APP_LOG_INFO(QStringLiteral("abortConnection"));
-    signInState_ = SignInStateIdle;
+    setSignInState(SignInStateIdle);
     // Nothing has reached the connection yet: the keyring's answer is simply dropped.
     if (dropAwaitedPassword()) {
         QMetaObject::invokeMethod(
@@ -168,10 +188,10 @@ void MRXLoginManager::abortConnection()
 void MRXLoginManager::signOut()
 {
     APP_LOG_INFO(QStringLiteral("signOut"));
-    appLogoutType_ = eAppLogoutTypeUserSignOut;
+    // Stored at once: the sign-out holds through a sleep, a lost network or a quit before it completes.
+    updateAndStoreLogoutType(eAppLogoutTypeUserSignOut);
     // Between attempts there is no registration to end: signing out stops the attempts.
     if (signInState_ == SignInStateSigningIn) {
-        updateAndStoreLogoutType(appLogoutType_);
         abortConnection();
         return;
     }
@@ -181,13 +201,14 @@ void MRXLoginManager::signOut()
 void MRXLoginManager::performRetryMechanism()
 {
     APP_LOG_INFO(QStringLiteral("performRetryMechanism"));
-    const bool mayReconnect = appLogoutType_ == 0 || appLogoutType_ == 2 || appLogoutType_ == 4;
+    const unsigned type = appLogoutType();
+    const bool mayReconnect = type == 0 || type == 2 || type == 4;
     if (!isNetworkReachable() || signInState_ == SignInStateSigningIn || signInState_ == SignInStateSignedIn
         || !mayReconnect)
         return;
-    removeToast();
+    dependencies_.rootScreen.removeToastView();
     if (connection().startReconnection())
-        signInState_ = SignInStateSigningIn;
+        setSignInState(SignInStateSigningIn);
 }
 
 void MRXLoginManager::handleNetworkReachabilityState(bool reachable)
@@ -198,21 +219,20 @@ void MRXLoginManager::handleNetworkReachabilityState(bool reachable)
             return;
         connection().setNetworkStatus(true);
         performRetryMechanism();
-        removeToast();
+        dependencies_.rootScreen.removeToastView();
         return;
     }
     connection().setNetworkStatus(false);
     if (signInState_ == SignInStateSignedIn)
-        appLogoutType_ = eAppLogoutTypeNetworkLost;
-    signInState_ = SignInStateIdle;
-    if (auto *screen = AppRootScreen::current())
-        screen->showToastWithMessage(StringTable::text(QStringLiteral("no_network")), false,
-                                     MRXRootScreen::ToastPersistent, 0);
+        setAppLogoutType(eAppLogoutTypeNetworkLost);
+    setSignInState(SignInStateIdle);
+    dependencies_.rootScreen.showToastWithMessage(StringTable::text(QStringLiteral("no_network")), false,
+                                                  MRXRootScreen::ToastPersistent, 0);
 }
 
 void MRXLoginManager::updateAndStoreLogoutType(unsigned type)
 {
-    appLogoutType_ = type;
+    setAppLogoutType(type);
     UserDefaults::setValue(kLogoutType, type);
     UserDefaults::sync();
 }
@@ -220,7 +240,7 @@ void MRXLoginManager::updateAndStoreLogoutType(unsigned type)
 bool MRXLoginManager::didLoginSuccessfullyForUser()
 {
     APP_LOG_INFO(QStringLiteral("didLoginSuccessfullyForUser"));
-    signInState_ = SignInStateSignedIn;
+    setSignInState(SignInStateSignedIn);
     updateAndStoreLogoutType(0);
     if (delegate_)
         delegate_->userDidSuccessfullyRegister();
@@ -230,7 +250,7 @@ bool MRXLoginManager::didLoginSuccessfullyForUser()
 bool MRXLoginManager::didFailToLogin(const Error &error, const QString &title, const QString &description)
 {
     APP_LOG_INFO(QStringLiteral("didFailToLogin : %1").arg(description));
-    signInState_ = SignInStateIdle;
+    setSignInState(SignInStateIdle);
     if (delegate_)
         delegate_->didFailToRegisterWithError(error, title, description);
     return true;
@@ -239,9 +259,9 @@ bool MRXLoginManager::didFailToLogin(const Error &error, const QString &title, c
 bool MRXLoginManager::didLogoutSuccessfully()
 {
     APP_LOG_INFO(QStringLiteral("didLogoutSuccessfully"));
-    signInState_ = SignInStateIdle;
-    updateAndStoreLogoutType(appLogoutType_);
-    AppManager::sharedManager().setLoggedInUser(nullptr);
+    setSignInState(SignInStateIdle);
+    updateAndStoreLogoutType(appLogoutType());
+    dependencies_.app.setLoggedInUser(nullptr);
     if (delegate_)
         delegate_->userDidSignout();
     return true;
@@ -250,7 +270,7 @@ bool MRXLoginManager::didLogoutSuccessfully()
 bool MRXLoginManager::didAbortConnection(const Error &, const QString &, const QString &)
 {
     APP_LOG_INFO(QStringLiteral("didAbortConnection"));
-    signInState_ = SignInStateIdle;
+    setSignInState(SignInStateIdle);
     if (delegate_)
         delegate_->didAbortConnectionSuccessfully();
     return true;
@@ -259,7 +279,7 @@ bool MRXLoginManager::didAbortConnection(const Error &, const QString &, const Q
 bool MRXLoginManager::didInitiateRetry()
 {
     APP_LOG_INFO(QStringLiteral("didInitiateRetry"));
-    signInState_ = SignInStateSigningIn;
+    setSignInState(SignInStateSigningIn);
     return true;
 }
 

@@ -7,18 +7,30 @@
 
 #include <functional>
 
+class AppManager;
 class MRXLoginManagerDelegates;
+class MRXRootScreen;
 class MRXSettingsManager;
 
 enum MRXSignInState : unsigned { SignInStateIdle = 0, SignInStateSigningIn = 1, SignInStateSignedIn = 2 };
 
+// The office host of an account text without one: the login window uses the default host, the
+// settings tab the one stored by the last sign-in.
+enum class OfficeHostFallback { DefaultHost, StoredHost };
+
 // The screens' sign-in API: remembers how the user signed in (e-mail and account in the
 // settings, the password in the keyring), starts manual, token and automatic sign-ins,
 // decides when a reconnection may start by itself, and passes results on to its delegate.
-class MRXLoginManager : public MRXSettingsManagerDelegate {
+// Its sign-in state is the one "signed in" there is; the logout type it keeps lives in the
+// application state, which sleep and wake read as well.
+class MRXLoginManager : public QObject, public MRXSettingsManagerDelegate {
+    Q_OBJECT
 public:
     struct Dependencies {
         MRXSettingsManager &connection;
+        AppManager &app;
+        // Where the network toasts go.
+        MRXRootScreen &rootScreen;
         std::function<bool()> isNetworkReachable;
     };
 
@@ -29,12 +41,14 @@ public:
     // Answers with the keyring's password for the stored account and e-mail (null when there is
     // none) as a queued call on the context, never while the caller waits.
     static void getUserPassword(QObject *context, std::function<void(const QString &)> answer);
-    // "name:host" names the office host; anything else means the default one.
-    static QString getServerProxyAddressForEnteredAccountDetails(const QString &accountText);
+    // "name:host" names the office host; anything else means the fallback.
+    static QString getServerProxyAddressForEnteredAccountDetails(
+        const QString &accountText, OfficeHostFallback fallback = OfficeHostFallback::DefaultHost);
     static QString getAccountNameForDetails(const QString &accountText);
 
     void signInWithUserEmail(const QString &email, const QString &password, const QString &accountText,
-                             bool staySignedIn, MRXLoginManagerDelegates *delegate);
+                             bool staySignedIn, MRXLoginManagerDelegates *delegate,
+                             OfficeHostFallback fallback = OfficeHostFallback::DefaultHost);
     void signInWithAuthToken(const QString &token, const QString &proxy, MRXLoginManagerDelegates *delegate);
     // False when the stored e-mail or account is missing: nothing starts then. Otherwise the sign-in
     // starts once the keyring gives the password; without one the delegate hears
@@ -45,11 +59,13 @@ public:
     void performRetryMechanism();
     void handleNetworkReachabilityState(bool reachable);
     void updateAndStoreLogoutType(unsigned type);
+    // The user signed out or cancelled: nothing signs in by itself until the user signs in again.
+    bool hasUserEndedSession() const;
 
     bool staySignedIn() const { return staySignedIn_; }
     unsigned signInMode() const { return signInMode_; }
-    unsigned appLogoutType() const { return appLogoutType_; }
-    void setAppLogoutType(unsigned type) { appLogoutType_ = type; }
+    unsigned appLogoutType() const;
+    void setAppLogoutType(unsigned type);
     unsigned signInState() const { return signInState_; }
     MRXLoginManagerDelegates *delegate() const { return delegate_; }
     void setDelegate(MRXLoginManagerDelegates *delegate) { delegate_ = delegate; }
@@ -60,7 +76,12 @@ public:
     bool didAbortConnection(const Error &error, const QString &title, const QString &description) override;
     bool didInitiateRetry() override;
 
+signals:
+    // Every change of the sign-in state, so a screen can follow it through retries.
+    void signInStateChanged(unsigned state);
+
 private:
+    void setSignInState(unsigned state);
     // Any start or stop makes an automatic sign-in's pending keyring answer void; true when one
     // was awaited.
     bool dropAwaitedPassword();
@@ -75,7 +96,6 @@ private:
     bool waitingForKeyring_ = false;
     bool staySignedIn_ = false;
     unsigned signInMode_ = 1;
-    unsigned appLogoutType_ = 0;
     unsigned signInState_ = SignInStateIdle;
     MRXLoginManagerDelegates *delegate_ = nullptr;
 };

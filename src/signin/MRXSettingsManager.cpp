@@ -112,13 +112,22 @@ void MRXSettingsManager::signInWithAuthToken(const QString &token, const QString
 void MRXSettingsManager::logout()
 {
     APP_LOG_INFO(QStringLiteral("logout"));
+    forgetCredentials();
     setCurrentConnectionState(ConnectionStateSipLogoutInProgress);
 }
 
 void MRXSettingsManager::abortConnection()
 {
     reconnectDuration_ = 0;
+    forgetCredentials();
     setCurrentConnectionState(ConnectionStateAbort);
+}
+
+void MRXSettingsManager::forgetCredentials()
+{
+    password_.clear();
+    authToken_.clear();
+    sipCredentials_.reset();
 }
 
 void MRXSettingsManager::handleAfterSystemSleep()
@@ -266,7 +275,7 @@ void MRXSettingsManager::queryHTTPProvider()
     APP_LOG_INFO(QStringLiteral("queryHTTPProvider"));
     // A new attempt: an unregistration still reporting belongs to the one before.
     unregistrationRequested_ = false;
-    AppManager::sharedManager().setLoggedInUser(nullptr);
+    dependencies_.app.setLoggedInUser(nullptr);
     MRXNetworkGlobalConstants::baseURL(proxy_);
     if (signInMode_ == ReconnectionPolicy::SignInModeEmail) {
         kazooProvider_ = std::make_unique<MRXKazooServiceProvider>(email_, password_, account_, proxy_, this,
@@ -335,10 +344,9 @@ bool MRXSettingsManager::didFailToReceiveRemoteContacts(const Error &error, cons
 
 bool MRXSettingsManager::didFailToReceiveVoicemailBox(const Error &error, const QString &, const QString &)
 {
-    handleProvisioningResult([error] {
+    handleProvisioningResult([this, error] {
         APP_LOG_ERROR(QStringLiteral("error : %1").arg(error.description));
-        if (auto *screen = AppRootScreen::current())
-            screen->showVoicemailButton(false);
+        dependencies_.rootScreen.showVoicemailButton(false);
     });
     return true;
 }
@@ -347,8 +355,7 @@ bool MRXSettingsManager::didFetchVoicemailNumberForUser(const MRXLoginUser &logi
 {
     handleProvisioningResult([this, loginUser] {
         dependencies_.contacts.updateVoicemailIDForUser(&loginUser);
-        if (auto *screen = AppRootScreen::current())
-            screen->showVoicemailButton(true);
+        dependencies_.rootScreen.showVoicemailButton(true);
     });
     return true;
 }
@@ -395,10 +402,9 @@ void MRXSettingsManager::sipDidFailToRegisterWithError(const Error &error)
 
 void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &error)
 {
-    AppManager::sharedManager().setIsLoggedIn(false);
     const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_);
     if (text.forgetSignedInUser)
-        AppManager::sharedManager().setLoggedInUser(nullptr);
+        dependencies_.app.setLoggedInUser(nullptr);
     // A rejected sign-in must not come back by itself with the saved single-sign-on token.
     if (text.forgetSingleSignOn)
         TOSSOUserInfo::remove();
@@ -415,10 +421,14 @@ void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
     const bool reachable = isNetworkReachable();
     if (error && reachable)
         APP_LOG_INFO(QStringLiteral(" error code : %1").arg(code));
-    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, reachable, signInMode_))
+    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, reachable, signInMode_)) {
         startReconnectionProcess();
-    else
-        reconnectTimer_.stop();
+        return;
+    }
+    reconnectTimer_.stop();
+    // Refused for what it is, not for want of network: only the user can try it again.
+    if (reachable)
+        forgetCredentials();
 }
 
 void MRXSettingsManager::startReconnectionProcess()
@@ -500,17 +510,15 @@ void MRXSettingsManager::updateUIAfterAbort()
 
 void MRXSettingsManager::showConnectingToast(int reconnectDuration)
 {
-    MainThread::dispatch([reconnectDuration] {
-        if (auto *screen = AppRootScreen::current())
-            screen->showToastWithMessage(StringTable::text(QStringLiteral("connecting")), true,
-                                         MRXRootScreen::ToastPersistent, reconnectDuration);
+    MainThread::dispatch([this, reconnectDuration] {
+        dependencies_.rootScreen.showToastWithMessage(StringTable::text(QStringLiteral("connecting")), true,
+                                                      MRXRootScreen::ToastPersistent, reconnectDuration);
     });
 }
 
 void MRXSettingsManager::removeToast()
 {
-    if (auto *screen = AppRootScreen::current())
-        screen->removeToastView();
+    dependencies_.rootScreen.removeToastView();
 }
 
 void MRXSettingsManager::reportMissingDelegateMethod(bool handled)

@@ -16,8 +16,10 @@
 #include <memory>
 #include <optional>
 
+class AppManager;
 class MRXContactsManager;
 class MRXKazooServiceProvider;
+class MRXRootScreen;
 class MRXNetworkWrapper;
 class MRXSettingsManagerDelegate;
 
@@ -32,6 +34,9 @@ public:
     struct Dependencies {
         SipRegistrationService &sip;
         MRXContactsManager &contacts;
+        AppManager &app;
+        // What the window must show: the connecting toast, the voicemail button.
+        MRXRootScreen &rootScreen;
         MRXNetworkWrapper &networkWrapper;
         std::function<bool()> isNetworkReachable;
         std::chrono::milliseconds reconnectSecond{1000}; // length of one second of back-off
@@ -45,6 +50,8 @@ public:
     void updateUserEmail(const QString &email, const QString &password, const QString &account, const QString &proxy,
                          MRXSettingsManagerDelegate *delegate);
     void signInWithAuthToken(const QString &token, const QString &proxy, MRXSettingsManagerDelegate *delegate);
+    // Both end the session for good: its credentials are dropped, so no wake, network return or
+    // retry signs it in again; only a new sign-in brings new ones.
     void logout();
     void abortConnection();
     void handleAfterSystemSleep();
@@ -96,6 +103,7 @@ private:
     void handleTimer();
     // A reconnection needs the e-mail sign-in's three values or a token.
     bool hasSomethingToSignInWith() const;
+    void forgetCredentials();
     void initiateSIPRegistration();
     void proceedForUnregistration();
     void abortHttpConnection(bool updateUI);

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "ui/controls/MRXCustomToastView.h"
 
@@ -19,7 +20,8 @@ RootScreenWidget::~RootScreenWidget()
 void RootScreenWidget::retire()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    AppRootScreen::release(this);
+    if (environment_.rootScreen)
+        environment_.rootScreen->release(this);
     if (environment_.loginManager && environment_.loginManager->delegate() == this)
         environment_.loginManager->setDelegate(nullptr);
 }
@@ -31,7 +33,8 @@ MRXCustomToastView *RootScreenWidget::toastView() const
 
 void RootScreenWidget::becomeCurrentRootScreen()
 {
-    AppRootScreen::set(this);
+    if (environment_.rootScreen)
+        environment_.rootScreen->take(this);
 }
 
 void RootScreenWidget::becomeLoginDelegate()

@@ -12,8 +12,8 @@
 class MRXCustomToastView;
 
 // A screen that owns the window: the login screen while signing in, the main screen afterwards.
-// While it is shown it is the current root screen and the sign-in manager's delegate; when it is
-// replaced it gives both up, so a screen that is gone never reacts again.
+// While it is shown it holds the root-screen role and is the sign-in manager's delegate; when it
+// is replaced it gives both up, so a screen that is gone never reacts again.
 class RootScreenWidget : public QWidget, public MRXRootScreen, public MRXLoginManagerDelegates {
     Q_OBJECT
 public:

@@ -13,12 +13,15 @@ class AppManager;
 class MRXContactsManager;
 class MRXLoginManager;
 class MRXVoIPCallManager;
+class RootScreenRole;
 class SingleSignOn;
 
 // What the root screens work with, handed over by the program (or a test) when it makes them.
 struct ScreenEnvironment {
     MRXLoginManager *loginManager = nullptr;
     AppManager *appManager = nullptr;
+    // Taken by the screen that owns the window, so the core's toasts reach it.
+    RootScreenRole *rootScreen = nullptr;
     MRXVoIPCallManager *voipCallManager = nullptr;
     MRXContactsManager *contacts = nullptr;
     SingleSignOn *singleSignOn = nullptr;

@@ -10,7 +10,6 @@ TEST(AppManager, FirstLaunchSelectsAndStoresTheDefaultRingTone)
     AppManager manager;
     EXPECT_EQ(manager.ringToneSelected(), "quillring");
     EXPECT_EQ(UserDefaults::value("ringToneSelected").toString(), "quillring");
-    EXPECT_FALSE(manager.isLoggedIn());
     EXPECT_FALSE(manager.doesLoginUserExist());
     EXPECT_EQ(manager.appLogoutType(), 0u);
 }

@@ -61,15 +61,12 @@ protected:
     void SetUp() override
     {
         UserDefaults::setValue(MRXContactsManager::kAddressBookFolderKey, kVCards);
-        AppManager::sharedManager().setLoggedInUser(nullptr);
     }
-
-    void TearDown() override { AppManager::sharedManager().setLoggedInUser(nullptr); }
 
     // A store as the program makes it, once its address book has been read.
     std::unique_ptr<MRXContactsManager> newStore()
     {
-        auto store = std::make_unique<MRXContactsManager>([this] { return now_ = now_.addSecs(60); });
+        auto store = std::make_unique<MRXContactsManager>(app_, [this] { return now_ = now_.addSecs(60); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return !store->isFetchingAddressBook(); }, 10000));
         return store;
     }
@@ -93,6 +90,7 @@ protected:
     }
 
     TempDataFolder folder_;
+    AppManager app_;
     QDateTime now_{QDate(2026, 3, 5), QTime(9, 14)};
     std::unique_ptr<MRXContactsManager> store_ = nullptr;
 };
@@ -109,7 +107,7 @@ TEST_F(ContactsManagerTest, AddressBookArrivesOnTheGuiThreadWithANotification)
                                                         deliveredOn = QThread::currentThread();
                                                         contactsWhenNotified = store_->getLocalContacts().size();
                                                     });
-    store_ = std::make_unique<MRXContactsManager>();
+    store_ = std::make_unique<MRXContactsManager>(app_);
     EXPECT_TRUE(store_->getLocalContacts().isEmpty());
     store_->fetchAddressBookContacts(); // a second fetch replaces the first: no contact twice
     ASSERT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 10000));
@@ -146,7 +144,7 @@ TEST_F(ContactsManagerTest, SignedInUserAndItsVoicemailEntryAddedOnce)
     EXPECT_TRUE(store_->getServerContacts().isEmpty());
 
     signIn(QStringLiteral("*97"));
-    const auto &user = AppManager::sharedManager().loggedInUser();
+    const auto &user = app_.loggedInUser();
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->displayName, "Mia Self");
     EXPECT_EQ(user->allContacts, (QMap<QString, QString>{{"Work", "1000"}}));

@@ -32,14 +32,8 @@ protected:
     {
         ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
         ASSERT_NO_FATAL_FAILURE(KazooServerTest::SetUp());
-        AppRootScreen::set(&screen);
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            service, contacts, wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
-    }
-    void TearDown() override
-    {
-        AppRootScreen::release(&screen);
-        KazooServerTest::TearDown();
+            service, contacts, app, screen, wrapper_, [] { return true; }, std::chrono::milliseconds(1)});
     }
     // The account's office host names no port: the fake back-end takes the default one.
     quint16 serverPort() const override { return 443; }
@@ -57,7 +51,7 @@ protected:
                                              QMap<QString, QString>{{"status", "503"}, {"reason", "Unavailable"}});
         ASSERT_TRUE(registrar->start());
         manager = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            service, contacts, wrapper_, [] { return true; }, std::chrono::milliseconds(100)});
+            service, contacts, app, screen, wrapper_, [] { return true; }, std::chrono::milliseconds(100)});
     }
     // Signs in through the sign-in manager's delegate role, up to the first failed registration
     // and the "unregistered" report that follows it.
@@ -75,7 +69,8 @@ protected:
     KamailioServer kamailio{kProvisionedUser};
     SipTestBench bench;
     RecordingRootScreen screen;
-    MRXContactsManager contacts;
+    AppManager app;
+    MRXContactsManager contacts{app};
     SipConnectionService service{bench.sip};
     std::unique_ptr<MRXSettingsManager> manager;
     std::unique_ptr<SippScenario> registrar;
@@ -120,7 +115,7 @@ TEST_F(ConnectionChainTest, UnregisteredAfterAFailedRegistrationLeavesTheRetryAn
 {
     ASSERT_NO_FATAL_FAILURE(useUnavailableRegistrar());
     RecordingLoginDelegate screens;
-    MRXLoginManager login({*manager, [] { return true; }});
+    MRXLoginManager login({*manager, app, screen, [] { return true; }});
     login.setDelegate(&screens);
 
     ASSERT_NO_FATAL_FAILURE(signInUntilTheFailureIsUnregistered(login));
@@ -130,7 +125,7 @@ TEST_F(ConnectionChainTest, UnregisteredAfterAFailedRegistrationLeavesTheRetryAn
     EXPECT_EQ(login.signInState(), SignInStateSigningIn);
     EXPECT_EQ(login.appLogoutType(), 0u);
     EXPECT_EQ(UserDefaults::value(QStringLiteral("Logout type")).toInt(), 0);
-    EXPECT_TRUE(AppManager::sharedManager().doesLoginUserExist());
+    EXPECT_TRUE(app.doesLoginUserExist());
     EXPECT_FALSE(screens.calls.contains(QStringLiteral("signout"))) << screens.calls.join(", ").toStdString();
 
     // The registrar is back for the retry.
@@ -145,7 +140,7 @@ TEST_F(ConnectionChainTest, SignOutWhileWaitingForTheRetryStopsIt)
 {
     ASSERT_NO_FATAL_FAILURE(useUnavailableRegistrar());
     RecordingLoginDelegate screens;
-    MRXLoginManager login({*manager, [] { return true; }});
+    MRXLoginManager login({*manager, app, screen, [] { return true; }});
     login.setDelegate(&screens);
     ASSERT_NO_FATAL_FAILURE(signInUntilTheFailureIsUnregistered(login));
 
@@ -164,7 +159,7 @@ TEST_F(ConnectionChainTest, SignOutWhileWaitingForTheRetryStopsIt)
 TEST_F(ConnectionChainTest, WakeAndNetworkReturnWithNothingToSignInWithStayIdle)
 {
     RecordingLoginDelegate screens;
-    MRXLoginManager login({*manager, [] { return true; }});
+    MRXLoginManager login({*manager, app, screen, [] { return true; }});
     login.setDelegate(&screens);
     login.updateAndStoreLogoutType(0);
 

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -27,18 +28,20 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        AppRootScreen::set(&screen_);
-        contacts_ = std::make_unique<MRXContactsManager>();
-        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
-        login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
+        makeSession();
     }
 
-    void TearDown() override
+    // Managers as a new start makes them, over the same back-end.
+    void makeSession()
     {
-        AppRootScreen::release(&screen_);
-        KazooServerTest::TearDown();
+        login_.reset();
+        connection_.reset();
+        app_ = std::make_unique<AppManager>();
+        contacts_ = std::make_unique<MRXContactsManager>(*app_);
+        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
+            sip_, *contacts_, *app_, screen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+        login_ = std::make_unique<MRXLoginManager>(
+            MRXLoginManager::Dependencies{*connection_, *app_, screen_, [this] { return networkUp_; }});
     }
 
     // The account text names the office host, so the server listens on the default port.
@@ -58,6 +61,7 @@ protected:
     FakeSipRegistration sip_;
     RecordingRootScreen screen_;
     RecordingLoginDelegate delegate_;
+    std::unique_ptr<AppManager> app_;
     std::unique_ptr<MRXContactsManager> contacts_;
     std::unique_ptr<MRXSettingsManager> connection_;
     std::unique_ptr<MRXLoginManager> login_;
@@ -94,10 +98,12 @@ TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
         if (stored.isValid())
             UserDefaults::setValue("Last signin mode", stored);
         FakeSipRegistration sip;
-        MRXContactsManager contacts;
+        AppManager app;
+        RecordingRootScreen screen;
+        MRXContactsManager contacts(app);
         MRXNetworkWrapper wrapper;
-        MRXSettingsManager connection({sip, contacts, wrapper, [] { return true; }});
-        MRXLoginManager manager({connection, [] { return true; }});
+        MRXSettingsManager connection({sip, contacts, app, screen, wrapper, [] { return true; }});
+        MRXLoginManager manager({connection, app, screen, [] { return true; }});
         EXPECT_EQ(manager.signInMode(), stored == QVariant(2) ? 2u : 1u);
         EXPECT_FALSE(manager.staySignedIn());
         EXPECT_EQ(manager.signInState(), SignInStateIdle);
@@ -207,7 +213,7 @@ TEST_F(LoginManagerTest, UserSignOutIsNeverUndoneByARetry)
     sip_.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
     EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 1);
-    EXPECT_FALSE(AppManager::sharedManager().doesLoginUserExist());
+    EXPECT_FALSE(app_->doesLoginUserExist());
 
     const int requests = server_.requests().size();
     login_->performRetryMechanism();
@@ -235,4 +241,82 @@ TEST_F(LoginManagerTest, FailedSignInReturnsToIdleWithTheText)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
     EXPECT_EQ(delegate_.calls, QStringList({"failed 401 " + StringTable::text("invalid_username_or_password")}));
     EXPECT_EQ(login_->signInState(), SignInStateIdle);
+}
+
+// However a session ended, nothing that comes later by itself signs anyone in: the state machine
+// holds no credentials of that session any more.
+TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetries)
+{
+    struct End {
+        const char *what;
+        std::function<void()> end;
+    };
+    const End ends[] = {
+        {"signed out",
+         [&] {
+             signInAndRegister();
+             login_->signOut();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
+             sip_.listener->sipDidSuccessfulyUnRegister();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
+         }},
+        {"cancelled while signing in",
+         [&] {
+             server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+             login_->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/user_auth").isEmpty(); }, 10000));
+             login_->abortConnection();
+             server_.clearSwitches();
+             server_.release("auth");
+         }},
+        {"refused by the back-end",
+         [&] {
+             server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 401}});
+             login_->signInWithUserEmail("alice@example.test", "wrong", accountText(), true, &delegate_);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
+             // Not tried again: the attempt ends.
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] { return connection_->currentConnectionState() == ConnectionStateIdle; }, 10000));
+             server_.clearSwitches();
+         }},
+    };
+    struct Later {
+        const char *what;
+        std::function<void()> happen;
+    };
+    const Later laterEvents[] = {
+        {"sleep and wake",
+         [&] {
+             connection_->handleAfterSystemSleep();
+             connection_->handleAfterSystemWakeUp();
+         }},
+        {"network lost and back",
+         [&] {
+             networkUp_ = false;
+             login_->handleNetworkReachabilityState(false);
+             networkUp_ = true;
+             login_->handleNetworkReachabilityState(true);
+         }},
+        {"a retry", [&] { connection_->startReconnection(); }},
+    };
+    for (const End &end : ends) {
+        for (const Later &later : laterEvents) {
+            SCOPED_TRACE(std::string(end.what) + ", then " + later.what);
+            UserDefaults::setValue("Logout type", 0);
+            sip_.registrations.clear();
+            sip_.unregistrations = 0;
+            sip_.listener = nullptr;
+            delegate_.calls.clear();
+            makeSession();
+            end.end();
+            const int requests = server_.requests().size();
+            const int registrations = sip_.registrations.size();
+            later.happen();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(login_->signInState(), SignInStateIdle);
+            EXPECT_FALSE(connection_->isReconnectTimerRunning());
+            EXPECT_EQ(server_.requests().size(), requests);
+            EXPECT_EQ(sip_.registrations.size(), registrations);
+        }
+    }
 }

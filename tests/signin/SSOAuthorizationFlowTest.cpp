@@ -3,6 +3,8 @@
 #include "base/UserDefaults.h"
 #include "SignInFakes.h"
 
+#include "services/AppManager.h"
+#include "services/MRXRootScreen.h"
 #include "services/MRXContactsManager.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/MRXSettingsManager.h"
@@ -314,8 +316,10 @@ TEST_F(SSOAuthorizationFlowTest, ASignInTheBackEndRejectsDeletesTheSavedRecord)
         ASSERT_TRUE(KeyringWait::save(savedRecord(kNow)));
         server_.setSwitch("GET /v1/auth/tokeninfo", {{"status", status}});
         FakeSipRegistration sip;
-        MRXContactsManager contacts;
-        MRXSettingsManager connection({sip, contacts, wrapper_, [] { return true; }});
+        AppManager app;
+        MRXRootScreen screen;
+        MRXContactsManager contacts(app);
+        MRXSettingsManager connection({sip, contacts, app, screen, wrapper_, [] { return true; }});
         MRXSettingsManagerDelegate loginScreen;
         connection.signInWithAuthToken("SAVEDJWT", server_.officeHost(), &loginScreen);
         EXPECT_TRUE(QTest::qWaitFor([] { return !KeyringWait::savedRecord(); }, 10000)) << status;

@@ -2,6 +2,7 @@
 #include "SignInFakes.h"
 
 #include "base/StringTable.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
 #include "services/MRXLoginUser.h"
@@ -53,10 +54,10 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        AppRootScreen::set(&screen_);
-        contacts_ = std::make_unique<MRXContactsManager>();
+        app_ = std::make_unique<AppManager>();
+        contacts_ = std::make_unique<MRXContactsManager>(*app_);
         manager_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+            sip_, *contacts_, *app_, screen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         states_ = std::make_unique<QSignalSpy>(manager_.get(), &MRXSettingsManager::connectionStateChanged);
         QObject::connect(manager_.get(), &MRXSettingsManager::connectionStateChanged, manager_.get(),
                          [this](MRXConnectionState state) {
@@ -68,7 +69,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(waitsWithoutTimer_, 0) << "WAIT-FOR-RETRY without its timer";
-        AppRootScreen::release(&screen_);
         KazooServerTest::TearDown();
     }
 
@@ -115,6 +115,7 @@ protected:
     FakeSipRegistration sip_;
     RecordingSettingsDelegate delegate_;
     RecordingRootScreen screen_;
+    std::unique_ptr<AppManager> app_;
     std::unique_ptr<MRXContactsManager> contacts_;
     std::unique_ptr<MRXSettingsManager> manager_;
     std::unique_ptr<QSignalSpy> states_;

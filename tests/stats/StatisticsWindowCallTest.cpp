@@ -18,6 +18,7 @@
 #include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "stats/MRXStatisticsViewController.h"
 #include "stats/MRXStatisticsViewManager.h"
@@ -217,7 +218,8 @@ protected:
     CallEventRecorder events_;
     FacadeStandIn facade_{stateManager_, events_};
     CoordinatorStandIn coordinator_{calls_};
-    MRXContactsManager contacts_;
+    AppManager app_;
+    MRXContactsManager contacts_{app_};
     MRXCallActionManager actions_{calls_, callState_, contacts_};
     ChartPageModule module_{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory_{calls_, module_};

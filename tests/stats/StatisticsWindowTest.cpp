@@ -10,6 +10,7 @@
 #include "engine/calls/CallStateManager.h"
 #include "engine/calls/MRXCallActionManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "stats/MRXStatisticsViewController.h"
 #include "stats/MRXStatisticsViewManager.h"
@@ -91,7 +92,8 @@ protected:
     TempDataFolder data_;
     MRXVoIPCallManager calls_{[](const QString &) { return nullptr; }, [] { return CallStartRefusal::None; }};
     CallStateManager callState_;
-    MRXContactsManager contacts_;
+    AppManager app_;
+    MRXContactsManager contacts_{app_};
     MRXCallActionManager actions_{calls_, callState_, contacts_};
     ChartPageModule module_{builtChartPageModuleFolders()};
     MRXStatisticsWindowFactory factory_{calls_, module_, kQuick};

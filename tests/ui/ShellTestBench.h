@@ -5,6 +5,7 @@
 #include "base/NotificationCenter.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
+#include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSSOConfigLoginDelegates.h"
@@ -67,9 +68,9 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        contacts_ = std::make_unique<MRXContactsManager>();
+        contacts_ = std::make_unique<MRXContactsManager>(app_);
         connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+            sip_, *contacts_, app_, rootScreen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
         makeLoginManager();
     }
 
@@ -79,7 +80,7 @@ protected:
     void makeLoginManager()
     {
         login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
+            MRXLoginManager::Dependencies{*connection_, app_, rootScreen_, [this] { return networkUp_; }});
     }
 
     ScreenEnvironment environment()
@@ -87,6 +88,7 @@ protected:
         ScreenEnvironment environment;
         environment.loginManager = login_.get();
         environment.appManager = &app_;
+        environment.rootScreen = &rootScreen_;
         environment.contacts = contacts_.get();
         environment.singleSignOn = &singleSignOn_;
         environment.isNetworkReachable = [this] { return networkUp_; };
@@ -123,6 +125,7 @@ protected:
 
     ScriptedSipRegistration sip_;
     AppManager app_;
+    RootScreenRole rootScreen_;
     ScriptedSingleSignOn singleSignOn_;
     std::unique_ptr<MRXContactsManager> contacts_;
     std::unique_ptr<MRXSettingsManager> connection_;

@@ -7,6 +7,7 @@
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "platform/FreedesktopNotifier.h"
 #include "services/MRXContactsManager.h"
+#include "services/RootScreenRole.h"
 #include "ui/calls/DialPadViewController.h"
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
@@ -17,8 +18,8 @@ CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std
     : core_(core)
     , ringTone_(std::make_unique<RingTonePlayer>())
     , notifier_(std::make_unique<FreedesktopNotifier>())
-    , coordinator_({core.voipCalls(), core.callState(), core.contacts(), appManager, *ringTone_, *notifier_,
-                    windowAccess_, isNetworkReachable})
+    , coordinator_({core.voipCalls(), core.callState(), core.contacts(), appManager, core.rootScreen(), *ringTone_,
+                    *notifier_, windowAccess_, isNetworkReachable})
     , services_{&core.voipCalls(), &core.callActions(), &core.contacts(), KeyTones::player()}
     , callViewCoordinator_(services_, coordinator_)
     , callStarter_(isNetworkReachable, core.voipCalls(), appManager, coordinator_)
@@ -34,7 +35,7 @@ CallWindowParts::~CallWindowParts()
 
 QWidget *CallWindowParts::makeDialPadTab()
 {
-    auto *keypad = new DialPadViewController(callStarter_, core_.contacts(), services_.keyTones);
+    auto *keypad = new DialPadViewController(callStarter_, core_.contacts(), core_.rootScreen(), services_.keyTones);
     auto *activeCall = new MRXActiveCallViewController(callViewCoordinator_, core_.voipCalls());
     return new MRXDialPadBaseViewController(activeCall, keypad, core_.voipCalls());
 }

@@ -27,9 +27,10 @@ bool isKeyToneCharacter(const QString &text)
 } // namespace
 
 DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, MRXContactsManager &contacts,
-                                             KeyTones keyTones, QWidget *parent)
+                                             MRXRootScreen &rootScreen, KeyTones keyTones, QWidget *parent)
     : QWidget(parent)
     , callStarter_(callStarter)
+    , rootScreen_(rootScreen)
     , contacts_(contacts)
     , keyTones_(std::move(keyTones))
     , dialTextField_(new QLineEdit(this))
@@ -165,9 +166,9 @@ void DialPadViewController::call()
             dialTextField_->setText(lastNumber);
             applyInputText();
             clearSelectedText();
-        } else if (MRXRootScreen *root = AppRootScreen::current()) {
-            root->showToastWithMessage(StringTable::text(QStringLiteral("cannot_call_empty_number")), false,
-                                       MRXRootScreen::ToastPlain, 0);
+        } else {
+            rootScreen_.showToastWithMessage(StringTable::text(QStringLiteral("cannot_call_empty_number")), false,
+                                             MRXRootScreen::ToastPlain, 0);
         }
         return;
     }

@@ -6,6 +6,7 @@
 
 class DialKeypad;
 class MRXContactsManager;
+class MRXRootScreen;
 class OutgoingCallStarter;
 class QLineEdit;
 class QPushButton;
@@ -16,8 +17,8 @@ class QPushButton;
 class DialPadViewController : public QWidget {
     Q_OBJECT
 public:
-    DialPadViewController(OutgoingCallStarter &callStarter, MRXContactsManager &contacts, KeyTones keyTones,
-                          QWidget *parent = nullptr);
+    DialPadViewController(OutgoingCallStarter &callStarter, MRXContactsManager &contacts, MRXRootScreen &rootScreen,
+                          KeyTones keyTones, QWidget *parent = nullptr);
     ~DialPadViewController() override;
 
     void clickedDialPadButton(int tag);
@@ -43,6 +44,7 @@ private:
     void applyInputText();
 
     OutgoingCallStarter &callStarter_;
+    MRXRootScreen &rootScreen_;
     MRXContactsManager &contacts_;
     KeyTones keyTones_;
     QString dialedNumber_;

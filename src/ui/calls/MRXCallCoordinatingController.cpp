@@ -321,6 +321,5 @@ void MRXCallCoordinatingController::checkRingingCallIsListed()
 
 void MRXCallCoordinatingController::showToast(const QString &message)
 {
-    if (MRXRootScreen *root = AppRootScreen::current())
-        root->showToastWithMessage(message, false, MRXRootScreen::ToastPlain, 0);
+    deps_.rootScreen.showToastWithMessage(message, false, MRXRootScreen::ToastPlain, 0);
 }

@@ -18,6 +18,7 @@ class CallStateManager;
 class DesktopNotifier;
 class MRXCallCoordinatingControllerDelegate;
 class MRXContactsManager;
+class MRXRootScreen;
 class MRXVoIPCallManager;
 class RingTone;
 
@@ -35,6 +36,7 @@ public:
         CallStateManager &callState;
         MRXContactsManager &contacts;
         AppManager &appManager;
+        MRXRootScreen &rootScreen;
         RingTone &ringTone;
         DesktopNotifier &notifier;
         ApplicationWindowAccess &window;

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
+#include "services/AppManager.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "ui/SingleSignOn.h"
@@ -46,7 +47,7 @@ void MRXLoginViewController::initiateLoadingOfLoginViews()
 void MRXLoginViewController::verifyAndInitiateLogin()
 {
     MRXLoginManager &login = loginManager();
-    if (login.appLogoutType() == 1) {
+    if (login.hasUserEndedSession()) {
         addLoginOptionsVC();
         return;
     }
@@ -168,6 +169,10 @@ void MRXLoginViewController::didInitiateAbortConnection()
         environment().singleSignOn->cancelAuthorization();
         return;
     }
+    // With the network gone the progress screen cancels by itself: that is no choice of the user's,
+    // and the network's return may sign in again. The user's own cancel is final.
+    if (environment().networkReachable())
+        loginManager().updateAndStoreLogoutType(eAppLogoutTypeAborted);
     loginManager().abortConnection();
 }
 
@@ -211,6 +216,9 @@ bool MRXLoginViewController::backToOptions()
         return true;
     singleSignOnUnderWay_ = false;
     addLoginOptionsVC();
+    // The options screen clears the banner; a wait ended by a lost network keeps saying so.
+    if (!environment().networkReachable())
+        showNoNetworkToast(MRXToastTypePersistent);
     return true;
 }
 

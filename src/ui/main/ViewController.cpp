@@ -267,6 +267,12 @@ bool ViewController::showVoicemailButton(bool show)
     return true;
 }
 
+bool ViewController::didLogout()
+{
+    QMetaObject::invokeMethod(this, &ViewController::showLogoutState, Qt::QueuedConnection);
+    return true;
+}
+
 void ViewController::didUpdateVMBadgeWithCount()
 {
     const std::optional<QString> count
@@ -330,7 +336,7 @@ void ViewController::reachabilityChanged()
         header_->showConnection(ProfileHeader::Connection::Connecting);
 }
 
-void ViewController::performLogoutForType(unsigned type)
+void ViewController::performLogoutForType(unsigned)
 {
     if (environment().singleSignOn)
         environment().singleSignOn->deleteSavedRecord();
@@ -338,11 +344,15 @@ void ViewController::performLogoutForType(unsigned type)
     MRXLoginManager &login = loginManager();
     if (login.signInState() == SignInStateSignedIn) {
         APP_LOG_INFO(QStringLiteral("Loging out a signed in user"));
-        login.setAppLogoutType(type);
         login.signOut();
     } else if (login.signInState() == SignInStateSigningIn) {
         APP_LOG_INFO(QStringLiteral("Signing in is happening, Abort it !!! "));
-        login.abortConnection();
+        login.signOut();
+    } else {
+        // Between sign-ins (network lost, a refused sign-in) there is nothing to end, but the
+        // sign-out still holds: nothing signs in again by itself.
+        login.signOut();
+        showLoginWindow();
     }
 }
 

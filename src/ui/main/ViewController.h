@@ -27,6 +27,7 @@ public:
 
     // Root-screen side.
     bool showVoicemailButton(bool show) override;
+    bool didLogout() override;
     bool showToastWithMessage(const QString &message, bool actionButton, int toastType, int reconnectDuration) override;
     void performLogoutForType(unsigned type) override;
 

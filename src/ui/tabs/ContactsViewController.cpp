@@ -290,6 +290,7 @@ void ContactsViewController::showExpandedCell(int row)
 {
     auto *cell = new MRXCustomContactTableViewCell;
     cell->setOpenUrl(environment_.openUrl);
+    cell->setRootScreen(environment_.rootScreen);
     cell->setUser(rows_->contact(row), contactTypeSelected_);
     connect(cell, &MRXCustomContactTableViewCell::didInitiateCallToNumber, this,
             &ContactsViewController::didInitiateCallToNumber);

@@ -164,9 +164,9 @@ void MRXCustomContactTableViewCell::emailButtonPressed()
             openUrl_(QUrl(QStringLiteral("mailto:") + address));
         return;
     }
-    if (auto *screen = AppRootScreen::current())
-        screen->showToastWithMessage(StringTable::text(QStringLiteral("invalid_email_address")), false,
-                                     MRXRootScreen::ToastPlain, 0);
+    if (rootScreen_)
+        rootScreen_->showToastWithMessage(StringTable::text(QStringLiteral("invalid_email_address")), false,
+                                          MRXRootScreen::ToastPlain, 0);
 }
 
 void MRXCustomContactTableViewCell::setLinkColor(QPushButton *button, bool hovered)

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+class MRXRootScreen;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -28,6 +29,8 @@ public:
     void setUser(const UserPtr &user, int listType);
     const UserPtr &user() const { return user_; }
     void setOpenUrl(std::function<void(const QUrl &)> openUrl) { openUrl_ = std::move(openUrl); }
+    // Where the cell's banner goes.
+    void setRootScreen(MRXRootScreen *rootScreen) { rootScreen_ = rootScreen; }
 
     ElidedButton *numberButton(int slot) const { return numberButtons_.at(slot); }
     ElidedLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
@@ -60,4 +63,5 @@ private:
     QLabel *corporateLabel_;
     QLabel *personalContactLabel_;
     std::function<void(const QUrl &)> openUrl_;
+    MRXRootScreen *rootScreen_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/tabs/MainTabs.h"
 
 #include "engine/calls/MRXVoIPCallManager.h"
+#include "services/RootScreenRole.h"
 #include "ui/ScreenEnvironment.h"
 #include "ui/main/ViewController.h"
 #include "ui/tabs/ContactsViewController.h"
@@ -15,6 +16,7 @@ TabEnvironment environmentFor(const ScreenEnvironment &screen)
     tabs.contacts = screen.contacts;
     tabs.appManager = screen.appManager;
     tabs.loginManager = screen.loginManager;
+    tabs.rootScreen = screen.rootScreen;
     tabs.isNetworkReachable = screen.isNetworkReachable;
     if (screen.placeCall)
         tabs.initiateCall = screen.placeCall;

@@ -103,6 +103,8 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     center.addObserver(this, QStringLiteral("Perform Logout"), [this](const Notification &) { performLogout(); });
     center.addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
                        [this](const Notification &) { didChangeNetworkStatus(); });
+    connect(environment_.loginManager, &MRXLoginManager::signInStateChanged, this,
+            &SettingsViewController::followSignInState);
 
     updateGreetings();
     const bool signedIn = environment_.loginManager->signInState() == SignInStateSignedIn;
@@ -136,6 +138,16 @@ void SettingsViewController::takeDelegateRole()
     environment_.loginManager->setDelegate(this);
 }
 
+// Retries start and end without asking this tab: "Cancel" with the form locked while an attempt or
+// its wait runs, the form back when nothing runs.
+void SettingsViewController::followSignInState(unsigned state)
+{
+    setFormEnabled(state == SignInStateIdle);
+    if (state == SignInStateSigningIn)
+        loginButton_->setEnabled(true);
+    refreshButtonTitle();
+}
+
 void SettingsViewController::refreshButtonTitle()
 {
     static const QString titles[] = {QStringLiteral("Sign In"), QStringLiteral("Cancel"), QStringLiteral("Sign Out")};
@@ -161,7 +173,6 @@ void SettingsViewController::doLogin()
         environment_.loginManager->abortConnection();
         break;
     default:
-        environment_.appManager->setAppLogoutType(eAppLogoutTypeUserSignOut);
         performLogout();
         break;
     }
@@ -202,7 +213,8 @@ void SettingsViewController::performLogin()
         storedEmailBeforeSignIn_ = MRXLoginManager::getUserEmailAddress();
         storedAccountBeforeSignIn_ = MRXLoginManager::getUserAccountName();
         takeDelegateRole();
-        environment_.loginManager->signInWithUserEmail(email, password, account, autoLoginButton_->isChecked(), this);
+        environment_.loginManager->signInWithUserEmail(email, password, account, autoLoginButton_->isChecked(), this,
+                                                       OfficeHostFallback::StoredHost);
         prepareUIDuringLogin();
     } else if (!reachable) {
         showBanner(kNoInternet, true);
@@ -239,8 +251,9 @@ void SettingsViewController::updateGreetings()
 void SettingsViewController::didChangeNetworkStatus()
 {
     updateGreetings();
-    // The app-wide flag: the sign-in manager may already have dropped its state for this same notice.
-    const bool signedIn = environment_.appManager->isLoggedIn();
+    // The main window may have handed the same notice to the sign-in manager already, which then
+    // keeps the logout type itself.
+    const bool signedIn = environment_.loginManager->signInState() == SignInStateSignedIn;
     if (environment_.networkReachable()) {
         if (!signedIn) {
             loginButton_->setEnabled(true);
@@ -250,7 +263,7 @@ void SettingsViewController::didChangeNetworkStatus()
     } else {
         showBanner(kNoInternet, true);
         if (signedIn)
-            environment_.appManager->setAppLogoutType(eAppLogoutTypeNetworkLost);
+            environment_.loginManager->setAppLogoutType(eAppLogoutTypeNetworkLost);
         loginButton_->setEnabled(false);
     }
     refreshButtonTitle();
@@ -288,7 +301,6 @@ void SettingsViewController::prepareUIPostLogin()
     }
     storedEmailBeforeSignIn_ = email;
     storedAccountBeforeSignIn_ = account;
-    environment_.appManager->setIsLoggedIn(true);
     setFormEnabled(false);
     loginButton_->setEnabled(true);
     welcomeStatusMesageField_->setText(StringTable::text(QStringLiteral("Manage your contacts and calls")));
@@ -333,10 +345,9 @@ bool SettingsViewController::didFailToRegisterWithError(const Error &error, cons
 bool SettingsViewController::userDidSignout()
 {
     updateGreetings();
-    environment_.appManager->setIsLoggedIn(false);
     prepareUIPostLogout();
-    if (forwardTo_)
-        forwardTo_->userDidSignout();
+    if (environment_.rootScreen)
+        environment_.rootScreen->didLogout();
     QTimer::singleShot(environment_.retryAfterSignOut, this,
                        [this] { environment_.loginManager->performRetryMechanism(); });
     return true;
@@ -356,11 +367,11 @@ bool SettingsViewController::userDidFailToLogout(const Error &error, const QStri
 bool SettingsViewController::didAbortConnectionSuccessfully()
 {
     showBanner(QStringLiteral("Abort Successful"), false);
-    environment_.appManager->setAppLogoutType(eAppLogoutTypeAborted);
     environment_.loginManager->updateAndStoreLogoutType(eAppLogoutTypeAborted);
     prepareUIPriorToLogin();
-    if (forwardTo_)
-        forwardTo_->didAbortConnectionSuccessfully();
+    // Only the attempt ends: the main window stays, with its signed-out header.
+    if (environment_.rootScreen)
+        environment_.rootScreen->didLogout();
     return true;
 }
 
@@ -378,13 +389,13 @@ void SettingsViewController::showBanner(const QString &textKey, bool persistent)
 
 void SettingsViewController::showBannerText(const QString &text, bool persistent)
 {
-    if (auto *screen = AppRootScreen::current())
-        screen->showToastWithMessage(text, false,
-                                     persistent ? MRXRootScreen::ToastPersistent : MRXRootScreen::ToastPlain, 0);
+    if (environment_.rootScreen)
+        environment_.rootScreen->showToastWithMessage(
+            text, false, persistent ? MRXRootScreen::ToastPersistent : MRXRootScreen::ToastPlain, 0);
 }
 
 void SettingsViewController::removeBanner()
 {
-    if (auto *screen = AppRootScreen::current())
-        screen->removeToastView();
+    if (environment_.rootScreen)
+        environment_.rootScreen->removeToastView();
 }

@@ -14,11 +14,14 @@ class QPushButton;
 
 // The settings tab: a greeting, a sign-in form of its own with one button that signs in, cancels a
 // sign-in under way or signs out, the automatic sign-in box and the ring-tone choice. Every sign-in,
-// sign-out and abort goes through the sign-in manager, whose state is the only "signed in" there is.
+// sign-out and abort goes through the sign-in manager, whose state is the only "signed in" there is;
+// the button and the form follow that state, also through its retries. A sign-out or abort from
+// here leaves the main window with its signed-out header.
 class SettingsViewController : public QWidget, public MRXLoginManagerDelegates {
     Q_OBJECT
 public:
-    // The environment must hold the sign-in manager and the app-wide state.
+    // The environment must hold the sign-in manager and the app-wide state; the root screen takes
+    // the banners.
     explicit SettingsViewController(const TabEnvironment &environment, QWidget *parent = nullptr);
     ~SettingsViewController() override;
 
@@ -55,6 +58,7 @@ protected:
 private:
     bool isLoginInProgress() const;
     void takeDelegateRole();
+    void followSignInState(unsigned state);
     void refreshButtonTitle();
     void setFormEnabled(bool enabled);
     void prepareUIDuringLogin();
@@ -62,9 +66,9 @@ private:
     void prepareUIPostLogin();
     void prepareUIPostLogout();
     QString validationError(const QString &email, const QString &password, const QString &account) const;
-    static void showBanner(const QString &textKey, bool persistent);
-    static void showBannerText(const QString &text, bool persistent);
-    static void removeBanner();
+    void showBanner(const QString &textKey, bool persistent);
+    void showBannerText(const QString &text, bool persistent);
+    void removeBanner();
 
     TabEnvironment environment_;
     std::function<QTime()> currentTime_ = [] { return QTime::currentTime(); };

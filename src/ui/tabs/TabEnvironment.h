@@ -11,12 +11,15 @@
 class AppManager;
 class MRXContactsManager;
 class MRXLoginManager;
+class MRXRootScreen;
 
 // What the tabs work with, handed over by the main screen (or a test) when it makes them.
 struct TabEnvironment {
     MRXContactsManager *contacts = nullptr;
     AppManager *appManager = nullptr;
     MRXLoginManager *loginManager = nullptr;
+    // Where the tabs' banners go: the screen that owns the window.
+    MRXRootScreen *rootScreen = nullptr;
     // The guarded call start: it checks the network, a call in progress and the signed-in user itself.
     std::function<void(const QString &number, const UserPtr &contact)> initiateCall;
     std::function<bool()> isNetworkReachable;

@@ -11,6 +11,7 @@
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/calls/StatisticsWindowFactory.h"
+#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
@@ -111,7 +112,8 @@ protected:
     CallActionTest() { actions.setStatisticsWindowFactory(&windows); }
 
     TempDataFolder dataFolder;
-    MRXContactsManager contacts;
+    AppManager app;
+    MRXContactsManager contacts{app};
     MRXCallActionManager actions{calls, callState, contacts};
     CountingWindowFactory windows;
 };

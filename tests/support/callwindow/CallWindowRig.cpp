@@ -12,7 +12,7 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
     , stateManager(calls, callStates)
     , facade(stateManager)
     , actions(calls, callStates, contacts)
-    , coordinator({calls, callStates, contacts, appManager, ringTone, notifier, windowAccess,
+    , coordinator({calls, callStates, contacts, appManager, root, ringTone, notifier, windowAccess,
                    [this] { return networkUp; }, std::chrono::milliseconds(0), std::chrono::milliseconds(10)})
     , services{&calls,
                &actions,
@@ -22,7 +22,7 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
                std::chrono::milliseconds(0)}
     , callViewCoordinator(services, coordinator)
     , callStarter([this] { return networkUp; }, calls, appManager, coordinator)
-    , dialPad(new DialPadViewController(callStarter, contacts, services.keyTones))
+    , dialPad(new DialPadViewController(callStarter, contacts, root, services.keyTones))
     , dialPadTab(
           new MRXDialPadBaseViewController(new MRXActiveCallViewController(callViewCoordinator, calls), dialPad, calls))
     , overlay(callViewCoordinator,
@@ -47,7 +47,6 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
     actions.setStatisticsWindowFactory(&statisticsWindows);
     stateManager.setCallCoordinator(&coordinator);
     coordinator.setCallScreenHost(&overlay);
-    AppRootScreen::set(&root);
     appManager.setLoggedInUser(std::make_shared<User>());
     appManager.setRingToneSelected(QStringLiteral("quillring"));
 
@@ -61,7 +60,6 @@ CallWindowRig::~CallWindowRig()
 {
     stateManager.setCallCoordinator(nullptr);
     callManager.setCallManagerDelegate(nullptr);
-    AppRootScreen::release(&root);
 }
 
 void CallWindowRig::clickCall(const QString &number)

@@ -151,10 +151,10 @@ public:
     CallStateManager callStates;
     MRXCallStateManager stateManager;
     FacadeStandIn facade;
-    MRXContactsManager contacts;
+    AppManager appManager;
+    MRXContactsManager contacts{appManager};
     MRXCallActionManager actions;
     CountingStatisticsWindows statisticsWindows;
-    AppManager appManager;
     RecordingRingTone ringTone;
     RecordingNotifier notifier;
     ScriptedWindow windowAccess;

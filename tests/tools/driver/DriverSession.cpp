@@ -12,6 +12,7 @@
 #include "engine/sip/SIPServicesManager.h"
 #include "engine/sip/SipCallInfo.h"
 #include "services/MRXContactsManager.h"
+#include "services/RootScreenRole.h"
 #include "signin/MRXConnectionState.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
@@ -41,7 +42,7 @@ DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
 {
     core_.sipConnection().provider().setLocalPort(QString::number(options.sipPort));
     core_.callStateManager().setCallCoordinator(this);
-    AppRootScreen::set(this);
+    core_.rootScreen().take(this);
 
     connect(&core_.connectionManager(), &MRXSettingsManager::connectionStateChanged, this,
             [this](MRXConnectionState state) { events_.connection(stringForConnectionState(state)); });
@@ -58,7 +59,7 @@ DriverSession::DriverSession(const DriverOptions &options, DriverEvents &events)
 DriverSession::~DriverSession()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    AppRootScreen::release(this);
+    core_.rootScreen().release(this);
     core_.callStateManager().setCallCoordinator(nullptr);
 }
 

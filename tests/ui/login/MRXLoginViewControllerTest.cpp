@@ -70,6 +70,7 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
     };
     const Case cases[] = {
         {"signed out by the user", 1, true, 1, true, "MRXLoginOptionsViewController", false},
+        {"a sign-in the user cancelled", 1, true, 5, true, "MRXLoginOptionsViewController", false},
         {"automatic with everything stored", 1, true, 0, true, "MRXLoginInProgressViewCOntroller", true},
         {"automatic without a password", 1, true, 0, false, "MRXManualConfigLoginViewController", false},
         {"not staying signed in", 1, false, 0, true, "MRXLoginOptionsViewController", false},
@@ -266,6 +267,44 @@ TEST_F(LoginScreenTest, SingleSignOn)
     singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("SSOJWT", server_.officeHost());
     EXPECT_NE(screen->progressScreen(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "the token signs in";
+}
+
+TEST_F(LoginScreenTest, NetworkLossWhileWaitingForTheBrowserKeepsTheBanner)
+{
+    store(1, false, 0, false);
+    auto screen = startScreen();
+    QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000));
+
+    setNetwork(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
+    EXPECT_EQ(singleSignOn_.cancels, 1);
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(toastText(*screen), text("no_network"));
+}
+
+TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    store(1, true, 0, true);
+    auto screen = startScreen();
+    ASSERT_NE(screen->progressScreen(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
+    QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
+    server_.clearSwitches();
+    server_.release("auth");
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), 5u);
+
+    connection_->handleAfterSystemSleep();
+    connection_->handleAfterSystemWakeUp();
+    makeLoginManager();
+    auto nextStart = startScreen();
+    EXPECT_NE(nextStart->optionsScreen(), nullptr) << "the next start does not sign in";
+    EXPECT_EQ(authRequests(), 1);
 }
 
 TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)

@@ -65,7 +65,7 @@ TEST_F(MainScreenTest, HeaderShowsTheSignedInUserOnTheContactsTab)
     EXPECT_TRUE(screen->header()->isConnected());
     EXPECT_EQ(screen->selectedTab(), ViewController::ContactsTab);
     EXPECT_TRUE(screen->tabButton(ViewController::ContactsTab)->isSelected());
-    EXPECT_EQ(AppRootScreen::current(), screen.get());
+    EXPECT_EQ(rootScreen_.holder(), screen.get());
     EXPECT_EQ(login_->delegate(), screen.get());
 }
 

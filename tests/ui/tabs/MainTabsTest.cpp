@@ -10,6 +10,7 @@
 #include "ui/controls/EnterPressesButtons.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/login/MRXLoginViewController.h"
+#include "ui/main/ProfileHeader.h"
 #include "ui/main/ViewController.h"
 #include "support/HostileNames.h"
 #include "ui/tabs/ContactListModel.h"
@@ -84,9 +85,13 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     QTest::mouseClick(settings->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return qobject_cast<MRXLoginViewController *>(window->rootScreen()) != nullptr; }, 5000))
-        << "a user sign-out from the tab brings the login window back";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return mainScreen->header()->name() == StringTable::text(QStringLiteral("logged_out")); }, 5000))
+        << "a sign-out from the tab leaves the main window with the signed-out header: "
+        << mainScreen->header()->name().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->rootScreen(), mainScreen);
+    EXPECT_EQ(settings->loginButton()->text(), StringTable::text("Sign In"));
 }
 
 TEST_F(MainTabsTest, AfterSignInTheListHasTheFocusAndTabFollowsTheWindowDownToTheTabStrip)

@@ -42,18 +42,17 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        AppRootScreen::set(&banners_);
-        AppManager::sharedManager().setIsLoggedIn(false);
-        AppManager::sharedManager().setAppLogoutType(0);
-        contacts_ = std::make_unique<MRXContactsManager>();
+        app_ = std::make_unique<AppManager>();
+        contacts_ = std::make_unique<MRXContactsManager>(*app_);
         connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
+            sip_, *contacts_, *app_, banners_, wrapper_, [this] { return networkUp_; }, reconnectSecond_});
         login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{*connection_, [this] { return networkUp_; }});
+            MRXLoginManager::Dependencies{*connection_, *app_, banners_, [this] { return networkUp_; }});
         login_->setDelegate(&mainScreen_);
         TabEnvironment environment;
         environment.contacts = contacts_.get();
-        environment.appManager = &AppManager::sharedManager();
+        environment.appManager = app_.get();
+        environment.rootScreen = &banners_;
         environment.loginManager = login_.get();
         environment.isNetworkReachable = [this] { return networkUp_; };
         environment.retryAfterSignOut = std::chrono::milliseconds(0);
@@ -65,8 +64,6 @@ protected:
     void TearDown() override
     {
         tab_.reset();
-        AppRootScreen::release(&banners_);
-        AppManager::sharedManager().setIsLoggedIn(false);
         KazooServerTest::TearDown();
     }
 
@@ -97,9 +94,11 @@ protected:
     }
 
     bool networkUp_ = true;
+    std::chrono::milliseconds reconnectSecond_{1};
     FakeSipRegistration sip_;
     BannerRecorder banners_;
     RecordingMainScreen mainScreen_;
+    std::unique_ptr<AppManager> app_;
     std::unique_ptr<MRXContactsManager> contacts_;
     std::unique_ptr<MRXSettingsManager> connection_;
     std::unique_ptr<MRXLoginManager> login_;
@@ -138,7 +137,6 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
     EXPECT_FALSE(tab_->emailField()->isEnabled());
-    EXPECT_TRUE(AppManager::sharedManager().isLoggedIn());
     EXPECT_EQ(tab_->welcomeStatusLabel()->text(), StringTable::text("Manage your contacts and calls"));
     EXPECT_TRUE(banners_.banners.contains(banner("Signing In ...", 1)));
     EXPECT_EQ(mainScreen_.calls, QStringList{"registered"}) << "the main screen still hears the result";
@@ -148,12 +146,13 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     EXPECT_EQ(banners_.banners.count(banner("Logging Out ...", 1)), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 1u);
+    EXPECT_EQ(app_->appLogoutType(), 1u);
     sip_.listener->sipDidSuccessfulyUnRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(BannerRecorder::kLoggedOutHeader); }, 10000));
+    EXPECT_FALSE(mainScreen_.calls.contains("signout")) << "the main window keeps its place, with the signed-out header";
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->emailField()->isEnabled());
-    EXPECT_FALSE(AppManager::sharedManager().isLoggedIn());
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
     EXPECT_EQ(tab_->welcomeStatusLabel()->text(), StringTable::text("Log in to manage your calls"));
     const int requests = server_.requests().size();
     QTest::qWait(50);
@@ -174,7 +173,7 @@ TEST_F(SettingsViewControllerTest, FollowsASignInMadeElsewhereAndSignsItOut)
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
     sip_.listener->sipDidSuccessfulyUnRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen_.calls.contains("signout"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(BannerRecorder::kLoggedOutHeader); }, 10000));
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
 }
 
@@ -193,8 +192,9 @@ TEST_F(SettingsViewControllerTest, CancelDuringSignInAborts)
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
     EXPECT_TRUE(tab_->passwordField()->isEnabled());
-    EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 5u);
-    EXPECT_EQ(mainScreen_.calls, QStringList{"aborted"});
+    EXPECT_EQ(app_->appLogoutType(), 5u);
+    EXPECT_TRUE(mainScreen_.calls.isEmpty()) << "only the attempt ends, not the main window";
+    EXPECT_EQ(banners_.banners.last(), BannerRecorder::kLoggedOutHeader);
     server_.release("auth");
 
     login_->handleNetworkReachabilityState(true);
@@ -258,11 +258,39 @@ TEST_F(SettingsViewControllerTest, AnotherUserClearsHistoryAndFavouritesTheSameU
     }
 }
 
+// Back-off seconds long enough that the test acts during the wait, never after it.
+class SettingsTabRetryTest : public SettingsViewControllerTest {
+protected:
+    SettingsTabRetryTest() { reconnectSecond_ = std::chrono::seconds(1); }
+};
+
+TEST_F(SettingsTabRetryTest, FollowsTheRetryAtTheStoredHostAndItsCancelKeepsTheMainWindow)
+{
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 503}});
+    // No host in the account: the one the last sign-in stored, here the fake server.
+    fillForm("alice@example.test", "pw", "acme");
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection_->isReconnectTimerRunning(); }, 10000));
+    EXPECT_EQ(server_.requestsTo("/v1/user_auth").size(), 1);
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Cancel")) << "a retry is on its way";
+    EXPECT_TRUE(tab_->loginButton()->isEnabled());
+    EXPECT_FALSE(tab_->emailField()->isEnabled());
+    screenshot(*tab_, QStringLiteral("settings_retry_wait"));
+
+    QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
+    EXPECT_FALSE(connection_->isReconnectTimerRunning());
+    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(banners_.banners.last(), BannerRecorder::kLoggedOutHeader);
+    EXPECT_FALSE(mainScreen_.calls.contains("aborted")) << "no login window";
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
+    EXPECT_TRUE(tab_->emailField()->isEnabled());
+}
+
 TEST_F(SettingsViewControllerTest, TheRingToneChoiceIsStored)
 {
     tab_->ringToneSelectionComboBox()->setFocus();
     QTest::keyClick(tab_->ringToneSelectionComboBox(), Qt::Key_Down);
-    EXPECT_EQ(AppManager::sharedManager().ringToneSelected(), SettingsViewController::ringToneNames().at(1));
+    EXPECT_EQ(app_->ringToneSelected(), SettingsViewController::ringToneNames().at(1));
     QTest::mouseClick(tab_->autoLoginButton(), Qt::LeftButton);
     EXPECT_EQ(UserDefaults::value("Autologin").toBool(), tab_->autoLoginButton()->isChecked());
 }

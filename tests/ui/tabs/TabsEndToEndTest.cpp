@@ -2,6 +2,7 @@
 #include "TabsFixture.h"
 
 #include "assembly/CoreAssembly.h"
+#include "services/RootScreenRole.h"
 #include "base/StringTable.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "signin/AccountsServiceSettings.h"
@@ -43,13 +44,14 @@ protected:
         NetworkGlobalVariables::resetCaches();
         MRXNetworkGlobalConstants::baseURL(server_.officeHost());
         UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), server_.accountsBaseURL());
-        AppRootScreen::set(&banners_);
         core_ = std::make_unique<CoreAssembly>();
+        core_->rootScreen().take(&banners_);
         core_->networkWrapper().restClient().addCaCertificates(server_.caCertificates());
 
         TabEnvironment environment;
         environment.contacts = &core_->contacts();
-        environment.appManager = &AppManager::sharedManager();
+        environment.appManager = &core_->appState();
+        environment.rootScreen = &core_->rootScreen();
         environment.loginManager = &core_->loginManager();
         environment.isNetworkReachable = [this] { return core_->networkMonitor().isReachable(); };
         environment.initiateCall
@@ -66,8 +68,6 @@ protected:
         contactsTab_.reset();
         settings_.reset();
         core_.reset();
-        AppRootScreen::release(&banners_);
-        AppManager::sharedManager().setIsLoggedIn(false);
         NetworkGlobalVariables::resetCaches();
     }
 
@@ -151,7 +151,7 @@ TEST_F(TabsEndToEndTest, CancelWhileSigningInAborts)
     QTest::mouseClick(settings_->loginButton(), Qt::LeftButton);
     EXPECT_TRUE(banners_.banners.contains(banner("Abort Successful", 0)));
     EXPECT_EQ(settings_->loginButton()->text(), StringTable::text("Sign In"));
-    EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 5u);
+    EXPECT_EQ(core_->appState().appLogoutType(), 5u);
     server_.release("auth");
     QTest::qWait(200);
     EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty()) << "nothing registers after an abort";
@@ -164,7 +164,7 @@ TEST_F(TabsEndToEndTest, NetworkLossShowsTheBanner)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return banners_.banners.contains(banner("Please check your internet connection", 1)); }, 5000));
     EXPECT_FALSE(settings_->loginButton()->isEnabled());
-    EXPECT_EQ(AppManager::sharedManager().appLogoutType(), 2u);
+    EXPECT_EQ(core_->appState().appLogoutType(), 2u);
     screenshot(*settings_, QStringLiteral("settings_network_lost"));
 }
 

@@ -56,6 +56,12 @@ public:
         banners << QStringLiteral("removed");
         return true;
     }
+    bool didLogout() override
+    {
+        banners << kLoggedOutHeader;
+        return true;
+    }
+    static inline const QString kLoggedOutHeader = QStringLiteral("signed-out header");
     QStringList banners;
 };
 
@@ -72,15 +78,12 @@ protected:
                                     QStringLiteral(TEST_FIXTURES_DIR "/tabs/three_numbers.vcf")})
             QFile::copy(card, book + QLatin1Char('/') + QFileInfo(card).fileName());
         UserDefaults::setValue(MRXContactsManager::kAddressBookFolderKey, book);
-        AppRootScreen::set(&banners_);
         app_.setLoggedInUser(nullptr);
     }
 
-    void TearDown() override { AppRootScreen::release(&banners_); }
-
     void makeStore(CallHistory::Clock clock = &QDateTime::currentDateTime)
     {
-        contacts_ = std::make_unique<MRXContactsManager>(std::move(clock));
+        contacts_ = std::make_unique<MRXContactsManager>(app_, std::move(clock));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !contacts_->isFetchingAddressBook(); }, 10000));
     }
 
@@ -107,6 +110,7 @@ protected:
         TabEnvironment environment;
         environment.contacts = contacts_.get();
         environment.appManager = &app_;
+        environment.rootScreen = &banners_;
         environment.initiateCall = [this](const QString &number, const UserPtr &contact) {
             calls_ << number + QStringLiteral(" -> ") + (contact ? contact->displayName : QString());
         };

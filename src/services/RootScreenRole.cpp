@@ -1,0 +1,36 @@
+#include "services/RootScreenRole.h"
+
+void RootScreenRole::take(MRXRootScreen *screen)
+{
+    screen_.store(screen);
+}
+
+void RootScreenRole::release(MRXRootScreen *screen)
+{
+    screen_.compare_exchange_strong(screen, nullptr);
+}
+
+bool RootScreenRole::showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                                          int reconnectDuration)
+{
+    MRXRootScreen *screen = holder();
+    return screen && screen->showToastWithMessage(message, actionButton, toastType, reconnectDuration);
+}
+
+bool RootScreenRole::removeToastView()
+{
+    MRXRootScreen *screen = holder();
+    return screen && screen->removeToastView();
+}
+
+bool RootScreenRole::showVoicemailButton(bool show)
+{
+    MRXRootScreen *screen = holder();
+    return screen && screen->showVoicemailButton(show);
+}
+
+bool RootScreenRole::didLogout()
+{
+    MRXRootScreen *screen = holder();
+    return screen && screen->didLogout();
+}

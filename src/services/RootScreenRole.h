@@ -1,0 +1,25 @@
+#pragma once
+
+#include "services/MRXRootScreen.h"
+
+#include <atomic>
+
+// The root-screen role as the core sees it: whatever the core asks for goes to the screen that
+// holds the role now, and is not handled while none does. Made once by the assembly.
+class RootScreenRole : public MRXRootScreen {
+public:
+    void take(MRXRootScreen *screen);
+    // Gives the role up only if this screen still holds it.
+    void release(MRXRootScreen *screen);
+    MRXRootScreen *holder() const { return screen_.load(); }
+
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType,
+                              int reconnectDuration) override;
+    bool removeToastView() override;
+    bool showVoicemailButton(bool show) override;
+    bool didLogout() override;
+
+private:
+    // Results of the SIP side may ask from elsewhere than the GUI thread.
+    std::atomic<MRXRootScreen *> screen_{nullptr};
+};
