@@ -105,8 +105,9 @@ protected:
         ASSERT_TRUE(link && tree_->press(*link));
         const auto stay = tree_->waitForButton(text("stay_signed_in"));
         ASSERT_TRUE(stay);
-        if (!stay->isChecked())
+        if (!stay->isChecked()) {
             ASSERT_TRUE(tree_->doAction(*stay, "Toggle"));
+        }
         for (const auto &[label, value] : {std::pair{"email_label", kEmail}, std::pair{"password_label", kPassword},
                                            std::pair{"account_label", kAccountText}}) {
             const auto field = tree_->waitFor(text(label));
