@@ -56,19 +56,29 @@ bool RootScreenWidget::showToastWithMessage(const QString &message, bool actionB
 bool RootScreenWidget::removeToastView()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (toastView_)
-                toastView_->hideMessage();
-        },
-        Qt::QueuedConnection);
+        this, [this] { removeToasts(); }, Qt::QueuedConnection);
     return true;
+}
+
+void RootScreenWidget::removeToasts()
+{
+    if (coveredCountdown_)
+        coveredCountdown_->hideMessage();
+    if (toastView_)
+        toastView_->hideMessage();
 }
 
 void RootScreenWidget::replaceToast(const QString &message, bool actionButton, int toastType, int reconnectDuration)
 {
-    if (toastView_)
+    // A persistent toast means the retry wait has ended or changed: nothing old comes back.
+    if (toastType != MRXToastTypePlain) {
+        removeToasts();
+    } else if (toastView_ && toastView_->isCountingDown()) {
+        toastView_->hide();
+        coveredCountdown_ = toastView_;
+    } else if (toastView_) {
         toastView_->hideMessage();
+    }
     toastView_ = new MRXCustomToastView({environment_.isNetworkReachable, environment_.reconnectNow,
                                          environment_.plainToastLifetime, environment_.countdownTick},
                                         toastHost());
@@ -76,6 +86,18 @@ void RootScreenWidget::replaceToast(const QString &message, bool actionButton, i
     toastView_->show();
     toastView_->raise();
     toastView_->updateToastWithMessage(message, actionButton, toastType, reconnectDuration);
+    connect(toastView_, &MRXCustomToastView::lifetimeEnded, this, &RootScreenWidget::uncoverCountdown);
+}
+
+void RootScreenWidget::uncoverCountdown()
+{
+    if (!coveredCountdown_)
+        return;
+    toastView_ = coveredCountdown_;
+    coveredCountdown_.clear();
+    placeToast();
+    toastView_->show();
+    toastView_->raise();
 }
 
 void RootScreenWidget::placeToast()

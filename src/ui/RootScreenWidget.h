@@ -50,7 +50,11 @@ protected:
 
 private:
     void replaceToast(const QString &message, bool actionButton, int toastType, int reconnectDuration);
+    void removeToasts();
+    void uncoverCountdown();
 
     ScreenEnvironment environment_;
     QPointer<MRXCustomToastView> toastView_;
+    // A retry countdown hidden under plain toasts: it keeps counting and comes back when they end.
+    QPointer<MRXCustomToastView> coveredCountdown_;
 };

@@ -51,7 +51,7 @@ MRXCustomToastView::MRXCustomToastView(Environment environment, QWidget *parent)
     reconnectTimer_.setInterval(environment_.countdownTick);
     connect(&reconnectTimer_, &QTimer::timeout, this, &MRXCustomToastView::timerTick);
     hideTimer_.setSingleShot(true);
-    connect(&hideTimer_, &QTimer::timeout, this, &MRXCustomToastView::hideMessage);
+    connect(&hideTimer_, &QTimer::timeout, this, &MRXCustomToastView::endLifetime);
 }
 
 void MRXCustomToastView::updateToastWithMessage(const QString &message, bool, int toastType, int reconnectDuration)
@@ -98,6 +98,12 @@ void MRXCustomToastView::timerTick()
     }
     tryNowButton_->hide();
     showText(countdownMessage_ + QStringLiteral("..."));
+}
+
+void MRXCustomToastView::endLifetime()
+{
+    hideMessage();
+    emit lifetimeEnded();
 }
 
 void MRXCustomToastView::tryConnectionNow()

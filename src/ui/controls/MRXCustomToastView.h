@@ -35,11 +35,16 @@ public:
     QToolButton *tryNowButton() const { return tryNowButton_; }
     bool isCountingDown() const { return reconnectTimer_.isActive(); }
 
+signals:
+    // A plain message hid itself at the end of its lifetime, rather than being replaced or removed.
+    void lifetimeEnded();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void timerTick();
+    void endLifetime();
     void tryConnectionNow();
     void showText(const QString &text);
 

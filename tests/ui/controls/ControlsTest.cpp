@@ -4,6 +4,7 @@
 #include "ui/controls/MRXCustomToastView.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -56,6 +57,26 @@ TEST_F(ToastTest, PlainMessageHidesItselfAndAReplacementStays)
     QPointer<MRXCustomToastView> plain = makeToast();
     plain->updateToastWithMessage("plain", false, MRXToastTypePlain, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return plain.isNull(); }, 10000));
+}
+
+TEST_F(ToastTest, OnlyAPlainMessageWhoseLifetimeEndsSaysSo)
+{
+    struct Case {
+        const char *name;
+        bool hiddenByItsScreen;
+        int lifetimeEndings;
+    };
+    const Case cases[] = {{"lifetime ends", false, 1}, {"hidden by its screen", true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<MRXCustomToastView> toast = makeToast();
+        QSignalSpy ended(toast.data(), &MRXCustomToastView::lifetimeEnded);
+        toast->updateToastWithMessage("plain", false, MRXToastTypePlain, 0);
+        if (c.hiddenByItsScreen)
+            toast->hideMessage();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 10000));
+        EXPECT_EQ(ended.count(), c.lifetimeEndings);
+    }
 }
 
 TEST_F(ToastTest, CountdownToTheReconnection)
