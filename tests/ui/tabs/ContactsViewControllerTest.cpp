@@ -192,7 +192,7 @@ TEST_F(ContactsViewControllerTest, TheExpandedRowsNumbersArePressedThroughTheAcc
     QAccessibleInterface *tabNode = QAccessible::queryAccessibleInterface(&tab);
     const auto nameOf = [](const Case &c) {
         return StringTable::text("accessible_call") + ' ' + StringTable::text("phone_label_" + c.label) + ' '
-               + c.number;
+            + c.number;
     };
     const int tam = rowOf(tab, "Tam Nguyen");
     tab.didSelectRow(tam);
