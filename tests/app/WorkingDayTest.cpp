@@ -29,6 +29,8 @@ namespace {
 using namespace ProvisionedUser;
 
 const QString kPeer = QStringLiteral("1002");
+// The peer as the directory names it.
+const QString kPeerName = QStringLiteral("Bob Roe");
 const QString kPeerPassword = QStringLiteral("peerpw");
 constexpr int kPeerPort = 5070;
 constexpr double kOurTone = 1000;
@@ -309,6 +311,33 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
         return incoming->getState() == linphone::Call::State::Released
             || incoming->getState() == linphone::Call::State::End;
     }));
+
+    // A call from the contacts tab: the peer's row expanded, then its number pressed.
+    press(text("tab_contacts"));
+    std::optional<AccessibleTree::Node> contact;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        contact = tree_->findMatching([](const AccessibleTree::Node &node) { return node.name.contains(kPeerName); },
+                                      text("accessible_contacts_list"));
+        return contact.has_value();
+    }));
+    ASSERT_TRUE(tree_->doAction(*contact, tree_->clickAction(*contact)))
+        << tree_->actionsOf(*contact).join(',').toStdString();
+    std::optional<AccessibleTree::Node> contactNumber;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        contactNumber = tree_->findMatching([](const AccessibleTree::Node &node) {
+            return node.isButton() && node.name.startsWith(text("accessible_call") + ' ')
+                && node.name.endsWith(' ' + kPeer);
+        });
+        return contactNumber.has_value();
+    })) << "the expanded row's number, named by its label and number, is on the accessibility bus";
+    audit("contact expanded");
+    ASSERT_TRUE(tree_->doAction(*contactNumber, tree_->clickAction(*contactNumber)));
+    ASSERT_TRUE(peerReaches(linphone::Call::State::IncomingReceived));
+    recorder_->lastCall->accept();
+    ASSERT_TRUE(tree_->waitFor(midCall));
+    press(text("end_call"), midCall);
+    EXPECT_TRUE(peerCallEnded());
+    EXPECT_TRUE(tree_->waitForGone(midCall));
 
     // A call transferred through the contact picker: the typed number's row, then its number.
     SippScenario transferred(QStringLiteral("uas_transfer.xml"), kSippPort);

@@ -6,6 +6,10 @@
 #include "ui/controls/MRXCustomColorView.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TabStrip.h"
+#include "ui/tabs/AccessibleContactsTab.h"
+#include "ui/tabs/AccessibleExpandedContact.h"
+#include "ui/tabs/ContactsViewController.h"
+#include "ui/tabs/MRXCustomContactTableViewCell.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -34,6 +38,10 @@ QAccessibleInterface *create(const QString &, QObject *object)
         return new QAccessibleWidget(toast, QAccessible::AlertMessage);
     if (auto *strip = qobject_cast<TabStrip *>(object))
         return new QAccessibleWidget(strip, QAccessible::PageTabList);
+    if (auto *tab = qobject_cast<ContactsViewController *>(object))
+        return new AccessibleContactsTab(tab);
+    if (auto *cell = qobject_cast<MRXCustomContactTableViewCell *>(object))
+        return new AccessibleExpandedContact(cell);
     // Plain widgets of ours, not Qt's own (whose classes start with Q and have their own views).
     auto *widget = qobject_cast<QWidget *>(object);
     const QMetaObject *type = object->metaObject();

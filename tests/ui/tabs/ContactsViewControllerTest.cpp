@@ -31,6 +31,24 @@ int rowOf(const ContactsViewController &tab, const QString &name)
     return static_cast<int>(names.indexOf(name));
 }
 
+// The node named NAME below ROOT in the accessibility tree, reached by going down from ROOT; each
+// node on the way names its parent and knows its own index there, as a screen reader relies on.
+QAccessibleInterface *accessibleNamed(QAccessibleInterface *root, const QString &name)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        if (!child)
+            continue;
+        EXPECT_EQ(child->parent(), root) << child->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(root->indexOfChild(child), i) << child->text(QAccessible::Name).toStdString();
+        if (child->text(QAccessible::Name) == name)
+            return child;
+        if (QAccessibleInterface *found = accessibleNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 class ContactsViewControllerTest : public TabsFixture {
 protected:
     void SetUp() override
@@ -155,6 +173,45 @@ TEST_F(ContactsViewControllerTest, ARowsAccessibilityActionExpandsAndCollapsesIt
     pressRow();
     EXPECT_EQ(tab.rows()->tallRow(), -1) << "pressed again, the row collapses";
     EXPECT_TRUE(calls_.isEmpty());
+}
+
+TEST_F(ContactsViewControllerTest, TheExpandedRowsNumbersArePressedThroughTheAccessibilityTreeAsAClickDoes)
+{
+    struct Case {
+        QString label;
+        QString number;
+    };
+    const QList<Case> cases = {
+        {"work", "+1 555 0101"},
+        {"home", "+1 555 0202"},
+        {"mobile", "+1 555 0303"},
+    };
+    AccessibleControls::install();
+    ContactsViewController tab(environment());
+    showAtTabSize(tab);
+    QAccessibleInterface *tabNode = QAccessible::queryAccessibleInterface(&tab);
+    const auto nameOf = [](const Case &c) {
+        return StringTable::text("accessible_call") + ' ' + StringTable::text("phone_label_" + c.label) + ' '
+            + c.number;
+    };
+    const int tam = rowOf(tab, "Tam Nguyen");
+    tab.didSelectRow(tam);
+    for (const Case &c : cases) {
+        QAccessibleInterface *number = accessibleNamed(tabNode, nameOf(c));
+        ASSERT_NE(number, nullptr) << c.label.toStdString();
+        EXPECT_EQ(number->role(), QAccessible::Button) << c.label.toStdString();
+        EXPECT_FALSE(number->state().invisible) << c.label.toStdString();
+        QAccessibleActionInterface *actions = number->actionInterface();
+        ASSERT_NE(actions, nullptr) << c.label.toStdString();
+        calls_.clear();
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(calls_, QStringList{c.number + " -> Tam Nguyen"}) << c.label.toStdString();
+    }
+    tab.didSelectRow(tam);
+    ASSERT_EQ(tab.expandedCell(), nullptr);
+    for (const Case &c : cases) {
+        EXPECT_EQ(accessibleNamed(tabNode, nameOf(c)), nullptr) << "collapsed: " << c.label.toStdString();
+    }
 }
 
 TEST_F(ContactsViewControllerTest, OneRowIsExpandedAtATime)
