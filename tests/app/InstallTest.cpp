@@ -96,9 +96,7 @@ TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
     FakeKazooServer server;
     ASSERT_TRUE(server.start(443));
     SystemBusMock systemBus;
-    ASSERT_TRUE(systemBus.start());
-    ASSERT_TRUE(systemBus.addNetworkManager());
-    ASSERT_TRUE(systemBus.addLogind());
+    ASSERT_TRUE(systemBus.startForTheProgram());
     const QString peer = QStringLiteral("1002");
     KamailioServer kamailio{{{kSipUser, kSipPassword}, {peer, QStringLiteral("peerpw")}}, kRealm};
     ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();

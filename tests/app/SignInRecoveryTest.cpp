@@ -35,9 +35,7 @@ protected:
     {
         ASSERT_TRUE(dataDir_.isValid());
         ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.start());
-        ASSERT_TRUE(systemBus_.addNetworkManager());
-        ASSERT_TRUE(systemBus_.addLogind());
+        ASSERT_TRUE(systemBus_.startForTheProgram());
     }
 
     void TearDown() override
