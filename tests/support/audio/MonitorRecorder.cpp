@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t kRecentSamples = MonitorRecorder::kSampleRate / 10;
 constexpr double kSoundLevel = 0.01;
 constexpr double kSilenceLevel = 0.001;
-constexpr int kLevelTimeoutMs = 5000;
+// The private server's null sinks sometimes hand the monitor only zeros for several seconds
+// while a call's playback stream refills after an underrun, most often on a busy machine.
+constexpr int kLevelTimeoutMs = 15000;
 } // namespace
 
 MonitorRecorder::MonitorRecorder(const QString &sink)

@@ -24,7 +24,7 @@ public:
     // The share (0 to 1) of the last 100 ms's power that lies at that frequency.
     double recentToneShare(double frequency);
 
-    // Wait up to 5 s for the last 100 ms to be loud (root mean square above 0.01), or nearly
+    // Wait up to 15 s for the last 100 ms to be loud (root mean square above 0.01), or nearly
     // silent (below 0.001); waitForTone also wants at least half their power at that frequency.
     bool waitForSound();
     bool waitForTone(double frequency);
