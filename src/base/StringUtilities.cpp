@@ -1,7 +1,5 @@
 #include "base/StringUtilities.h"
 
-#include "base/StringTable.h"
-
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QUrl>
@@ -70,14 +68,6 @@ QString removingCharacters(const QString &text, const QString &characters)
 QString combined(const QString &first, const QString &second)
 {
     return QStringLiteral("%1 %2").arg(first, second);
-}
-
-QString sipErrorMessageForStatus(long status)
-{
-    static const QList<long> known = {481, 486, 487, 500, 502, 503, 504, 600, 603, 604, 606};
-    if (known.contains(status))
-        return StringTable::text(QStringLiteral("sip_error_%1").arg(status));
-    return QStringLiteral("%1(%2)").arg(StringTable::text(QStringLiteral("error"))).arg(status);
 }
 
 } // namespace StringUtilities

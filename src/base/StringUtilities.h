@@ -24,7 +24,4 @@ QString removingCharacters(const QString &text, const QString &characters);
 // "first second", a null text taken as empty, so one blank always separates them.
 QString combined(const QString &first, const QString &second);
 
-// The user-facing text of a SIP status code.
-QString sipErrorMessageForStatus(long status);
-
 } // namespace StringUtilities

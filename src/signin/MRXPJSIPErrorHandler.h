@@ -6,4 +6,6 @@
 class MRXPJSIPErrorHandler {
 public:
     static ErrorTitleAndMessage titleAndMessage(const Error *error, PJSIPErrorModuleType module);
+    // The user-facing text of a SIP status code.
+    static QString sipErrorMessageForStatus(long status);
 };

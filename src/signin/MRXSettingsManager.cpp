@@ -6,11 +6,11 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
+#include "signin/MRXPJSIPErrorHandler.h"
 #include "signin/MRXSIPUser.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 #include "signin/ReconnectionPolicy.h"
 #include "signin/TOSSOUserInfo.h"
-#include "base/StringUtilities.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 #include "signin/kazoo/RestError.h"
@@ -491,7 +491,7 @@ void MRXSettingsManager::reportSipLoginFailed()
     const Error error = sipError_.value_or(Error{});
     const bool handled = settingsDelegate_
         && settingsDelegate_->didFailToLogin(error, StringTable::text(QStringLiteral("login_error")),
-                                             StringUtilities::sipErrorMessageForStatus(error.code));
+                                             MRXPJSIPErrorHandler::sipErrorMessageForStatus(error.code));
     reportMissingDelegateMethod(handled);
 }
 

@@ -1,4 +1,6 @@
+#include "base/StringTable.h"
 #include "signin/MRXErrorHandler.h"
+#include "signin/MRXPJSIPErrorHandler.h"
 #include "signin/kazoo/RestError.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +84,15 @@ TEST(ErrorHandler, RawValuesParseExactly)
     EXPECT_EQ(ErrorSourceTypes::kazooModuleFromRawValue(8), std::nullopt);
     EXPECT_EQ(ErrorSourceTypes::pjsipModuleFromRawValue(4), PJSIPErrorModuleType::mediaError);
     EXPECT_EQ(ErrorSourceTypes::pjsipModuleFromRawValue(-1), std::nullopt);
+}
+
+TEST(ErrorHandler, SipErrorTexts)
+{
+    for (const long code : {481, 486, 487, 500, 502, 503, 504, 600, 603, 604, 606}) {
+        const QString key = QStringLiteral("sip_error_%1").arg(code);
+        ASSERT_TRUE(StringTable::contains(key)) << code;
+        EXPECT_EQ(MRXPJSIPErrorHandler::sipErrorMessageForStatus(code), StringTable::text(key));
+    }
+    EXPECT_EQ(MRXPJSIPErrorHandler::sipErrorMessageForStatus(488), StringTable::text("error") + "(488)");
+    EXPECT_EQ(MRXPJSIPErrorHandler::sipErrorMessageForStatus(0), StringTable::text("error") + "(0)");
 }

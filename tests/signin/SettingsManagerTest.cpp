@@ -6,8 +6,8 @@
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
 #include "services/MRXLoginUser.h"
+#include "signin/MRXPJSIPErrorHandler.h"
 #include "signin/MRXSIPUser.h"
-#include "base/StringUtilities.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 
@@ -289,7 +289,7 @@ TEST_F(SettingsManagerTest, SipFailureDuringSignInReachesTheSignInSide)
         EXPECT_EQ(delegate_.calls.value(0),
                   QStringLiteral("failed %1 %2: %3")
                       .arg(c.code)
-                      .arg(StringTable::text("login_error"), StringUtilities::sipErrorMessageForStatus(c.code)));
+                      .arg(StringTable::text("login_error"), MRXPJSIPErrorHandler::sipErrorMessageForStatus(c.code)));
         EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
         manager_->abortConnection();
         manager_->setNetworkStatus(true);

@@ -1,4 +1,3 @@
-#include "base/StringTable.h"
 #include "base/StringUtilities.h"
 
 #include <gtest/gtest.h>
@@ -65,15 +64,4 @@ TEST(StringUtilities, InitialsCombinationAndRemoval)
     EXPECT_EQ(combined({}, {}), " ");
     EXPECT_EQ(removingCharacters("a-b c", "- "), "abc");
     EXPECT_EQ(removingCharacters("abc", {}), "");
-}
-
-TEST(StringUtilities, SipErrorTexts)
-{
-    for (const long code : {481, 486, 487, 500, 502, 503, 504, 600, 603, 604, 606}) {
-        const QString key = QStringLiteral("sip_error_%1").arg(code);
-        ASSERT_TRUE(StringTable::contains(key)) << code;
-        EXPECT_EQ(sipErrorMessageForStatus(code), StringTable::text(key));
-    }
-    EXPECT_EQ(sipErrorMessageForStatus(488), StringTable::text("error") + "(488)");
-    EXPECT_EQ(sipErrorMessageForStatus(0), StringTable::text("error") + "(0)");
 }
