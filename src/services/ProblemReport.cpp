@@ -5,7 +5,7 @@
 #include "base/StringTable.h"
 #include "base/StoredFile.h"
 #include "services/MRXLogManager.h"
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 
 #include <QCoreApplication>
 #include <QLocale>

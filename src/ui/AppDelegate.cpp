@@ -8,7 +8,7 @@
 #include "services/AppManager.h"
 #include "services/MRXLogManager.h"
 #include "services/ProblemReport.h"
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXSettingsManager.h"
 #include "ui/CustomWindow.h"

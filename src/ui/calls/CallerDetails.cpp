@@ -2,7 +2,7 @@
 
 #include "engine/calls/MRXVoIPCall.h"
 #include "services/MRXContactsManager.h"
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 
 CallerDetails CallerDetails::forCall(const MRXVoIPCall &call, const MRXContactsManager &contacts)
 {

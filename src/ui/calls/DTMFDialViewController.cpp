@@ -1,7 +1,7 @@
 #include "ui/calls/DTMFDialViewController.h"
 
 #include "base/Log.h"
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/DTMFDialViewConyrollerDelegate.h"
 #include "ui/calls/DialKeypad.h"

@@ -1,6 +1,6 @@
 #include "ui/calls/DialPadKey.h"
 
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 #include "base/UserDefaults.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXCallCoordinatingController.h"

@@ -8,7 +8,7 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 

@@ -1,4 +1,4 @@
-#include "services/Utilities.h"
+#include "services/SystemDescription.h"
 
 #include <QCoreApplication>
 #include <QTemporaryFile>
