@@ -46,8 +46,8 @@ ProblemReport::ProblemReport(MRXLogManager &logs, Mail mail)
 QString ProblemReport::environmentDescription()
 {
     return QStringLiteral("Model Name : %1\nMac OS Version : %2\nLocale : %3\n Application Version: %4")
-        .arg(Utilities::getDeviceModelName(), Utilities::getOSVersion(), localeDisplayName(),
-             Utilities::getApplicationVersion());
+        .arg(SystemDescription::getDeviceModelName(), SystemDescription::getOSVersion(), localeDisplayName(),
+             SystemDescription::getApplicationVersion());
 }
 
 bool ProblemReport::createZipFile()

@@ -102,7 +102,7 @@ void AppDelegate::writeLaunchBanner()
     const QString line = QStringLiteral("**********************************************");
     APP_LOG_INFO(line);
     APP_LOG_INFO(QStringLiteral("New Launch : Application is launched"));
-    APP_LOG_INFO(QStringLiteral("Running on %1").arg(Utilities::getOSVersion()));
+    APP_LOG_INFO(QStringLiteral("Running on %1").arg(SystemDescription::getOSVersion()));
     APP_LOG_INFO(line);
 }
 
@@ -306,7 +306,7 @@ void AppDelegate::showAbout()
     // Opened without a local event loop of its own, so nothing is held while it shows.
     auto *about
         = new QMessageBox(QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
-                          StringTable::text(QStringLiteral("about_text")).arg(Utilities::getApplicationVersion()),
+                          StringTable::text(QStringLiteral("about_text")).arg(SystemDescription::getApplicationVersion()),
                           QMessageBox::Ok, window_);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();

@@ -2,7 +2,7 @@
 
 #include "engine/calls/MRXVoIPCall.h"
 #include "services/MRXContactsManager.h"
-#include "services/SystemDescription.h"
+#include "ui/calls/CallScreenUser.h"
 
 CallerDetails CallerDetails::forCall(const MRXVoIPCall &call, const MRXContactsManager &contacts)
 {
@@ -14,6 +14,6 @@ CallerDetails CallerDetails::forCall(const MRXVoIPCall &call, const MRXContactsM
         return {contact->displayName, extension, contact->getBiggerAvatarImageForCall()};
     // The far end's name comes with the blank that separated it from its address.
     const QString name = call.getDisplayName().trimmed();
-    const User user = Utilities::createUserWithDisplayName(name, extension, QImage(), QStringLiteral("incoming"));
+    const User user = CallScreenUser::createUserWithDisplayName(name, extension, QImage(), QStringLiteral("incoming"));
     return {name, extension, user.getBiggerAvatarImageForCall()};
 }

@@ -1,10 +1,10 @@
 #include "ui/calls/DTMFDialViewController.h"
 
 #include "base/Log.h"
-#include "services/SystemDescription.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/DTMFDialViewConyrollerDelegate.h"
 #include "ui/calls/DialKeypad.h"
+#include "ui/calls/KeypadCharacters.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +76,7 @@ void DTMFDialViewController::hideEvent(QHideEvent *event)
 
 void DTMFDialViewController::clickedDialPadButton(int tag)
 {
-    const QString text = Utilities::getEquivalentCharacterFor(tag);
+    const QString text = KeypadCharacters::getEquivalentCharacterFor(tag);
     APP_LOG_INFO(QStringLiteral("DTMF : Clicked number %1").arg(text));
     if (isKeyToneCharacter(text) && keyTones_.play)
         keyTones_.play(text);

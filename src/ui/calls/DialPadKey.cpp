@@ -1,11 +1,11 @@
 #include "ui/calls/DialPadKey.h"
 
-#include "services/SystemDescription.h"
+#include "ui/calls/KeypadCharacters.h"
 
 #include <QPainter>
 
 DialPadKey::DialPadKey(int tag, QWidget *parent)
-    : QPushButton(Utilities::getEquivalentCharacterFor(tag), parent)
+    : QPushButton(KeypadCharacters::getEquivalentCharacterFor(tag), parent)
     , letters_(lettersForTag(tag))
 {
     setProperty("tag", tag);

@@ -5,9 +5,9 @@
 #include "base/UserDefaults.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
-#include "services/SystemDescription.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/DialKeypad.h"
+#include "ui/calls/KeypadCharacters.h"
 #include "ui/calls/MRXCallCoordinatingController.h"
 #include "ui/calls/OutgoingCallStarter.h"
 
@@ -107,7 +107,7 @@ void DialPadViewController::hideEvent(QHideEvent *event)
 
 void DialPadViewController::clickedDialPadButton(int tag)
 {
-    const QString text = Utilities::getEquivalentCharacterFor(tag);
+    const QString text = KeypadCharacters::getEquivalentCharacterFor(tag);
     if (isKeyToneCharacter(text) && keyTones_.play)
         keyTones_.play(text);
     dialedNumber_ += text;

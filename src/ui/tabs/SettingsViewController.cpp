@@ -8,9 +8,9 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXRootScreen.h"
-#include "services/SystemDescription.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
+#include "ui/tabs/Greeting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,7 +245,7 @@ void SettingsViewController::autoLoginButtonAction()
 
 void SettingsViewController::updateGreetings()
 {
-    sessionofDayField_->setText(Utilities::getPartOfTheDayFromCurrentTime(currentTime_()));
+    sessionofDayField_->setText(Greeting::getPartOfTheDayFromCurrentTime(currentTime_()));
 }
 
 void SettingsViewController::didChangeNetworkStatus()
