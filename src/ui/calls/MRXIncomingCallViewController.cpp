@@ -2,10 +2,8 @@
 
 #include "base/StringTable.h"
 #include "engine/calls/MRXCallActionManager.h"
-#include "engine/calls/MRXVoIPCallManager.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallerAvatarView.h"
-#include "ui/calls/CallerDetails.h"
 #include "ui/controls/EscapeKey.h"
 
 #include <QHBoxLayout>
@@ -46,20 +44,9 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
     connect(acceptButton_, &QPushButton::clicked, this, &MRXIncomingCallViewController::acceptCall);
     connect(rejectButton_, &QPushButton::clicked, this, &MRXIncomingCallViewController::rejectCall);
     EscapeKey::onEscape(this, [this] { rejectButton_->click(); });
-    updateCallDetails();
+    updateCallDetails(services_, callerName_, callerExtension_, callerAvatarImageView_);
     callerAvatarImageView_->animateAvatar(services_.avatarPulse);
     setFocusProxy(acceptButton_);
-}
-
-void MRXIncomingCallViewController::updateCallDetails()
-{
-    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
-    if (!call)
-        return;
-    const CallerDetails caller = CallerDetails::forCall(*call, *services_.contacts);
-    callerName_->setText(caller.name);
-    callerExtension_->setText(caller.extension);
-    callerAvatarImageView_->setAvatar(caller.avatar);
 }
 
 void MRXIncomingCallViewController::acceptCall()

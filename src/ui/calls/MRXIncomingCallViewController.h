@@ -14,8 +14,6 @@ class MRXIncomingCallViewController : public MRXBaseCallViewController {
 public:
     explicit MRXIncomingCallViewController(const CallScreenServices &services, QWidget *parent = nullptr);
 
-    void updateCallDetails();
-
     ElidedLabel *callerName() const { return callerName_; }
     ElidedLabel *callerExtension() const { return callerExtension_; }
     CallerAvatarView *avatar() const { return callerAvatarImageView_; }

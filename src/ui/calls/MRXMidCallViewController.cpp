@@ -8,7 +8,6 @@
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallQualityIcon.h"
 #include "ui/calls/CallerAvatarView.h"
-#include "ui/calls/CallerDetails.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/controls/EscapeKey.h"
@@ -117,7 +116,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     NotificationCenter::defaultCenter().addObserver(
         this, MRXContactDetailViewController::kContactDidSelectNotification,
         [this](const Notification &notification) { didSelectContact(notification.object.toString()); });
-    updateCallDetails();
+    updateCallDetails(services_, callerName_, callerExtension_, callerAvatarImageView_);
     refreshToggles();
     EscapeKey::onEscape(this, [this] {
         if (contactSelectVC_)
@@ -202,17 +201,6 @@ void MRXMidCallViewController::layOutPanel()
 int MRXMidCallViewController::panelOffset() const
 {
     return midCallControlBgView_->x();
-}
-
-void MRXMidCallViewController::updateCallDetails()
-{
-    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
-    if (!call)
-        return;
-    const CallerDetails caller = CallerDetails::forCall(*call, *services_.contacts);
-    callerName_->setText(caller.name);
-    callerExtension_->setText(caller.extension);
-    callerAvatarImageView_->setAvatar(caller.avatar);
 }
 
 void MRXMidCallViewController::updateCallTimer(const QString &text)

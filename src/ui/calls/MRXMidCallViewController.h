@@ -23,7 +23,6 @@ class MRXMidCallViewController : public MRXBaseCallViewController, public DTMFDi
 public:
     explicit MRXMidCallViewController(const CallScreenServices &services, QWidget *parent = nullptr);
 
-    void updateCallDetails();
     void updateCallTimer(const QString &text);
     void updateCallQualityIndicatorTo(const QString &imageName);
     void removeAllObservers();
