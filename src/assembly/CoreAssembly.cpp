@@ -1,5 +1,6 @@
 #include "assembly/CoreAssembly.h"
 
+#include "assembly/RootScreenRole.h"
 #include "engine/MRXSIPManager.h"
 #include "engine/audio/AudioRoutingManager.h"
 #include "engine/calls/CallManager.h"
@@ -16,7 +17,6 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
-#include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSettingsManager.h"

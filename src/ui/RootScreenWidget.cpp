@@ -1,8 +1,8 @@
 #include "ui/RootScreenWidget.h"
 
+#include "assembly/RootScreenRole.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "ui/controls/MRXCustomToastView.h"
 

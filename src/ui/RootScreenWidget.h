@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/MRXRootScreen.h"
 #include "signin/MRXLoginManagerDelegate.h"
+#include "signin/MRXRootScreen.h"
 #include "ui/ScreenEnvironment.h"
 
 #include <QPointer>

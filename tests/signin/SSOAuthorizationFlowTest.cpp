@@ -4,9 +4,9 @@
 #include "SignInFakes.h"
 
 #include "services/AppManager.h"
-#include "services/MRXRootScreen.h"
 #include "services/MRXContactsManager.h"
 #include "signin/AccountsServiceSettings.h"
+#include "signin/MRXRootScreen.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/MRXSettingsManagerDelegate.h"
 #include "signin/MRXSSOConfigLoginDelegates.h"

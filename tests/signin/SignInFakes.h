@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/MRXRootScreen.h"
 #include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/MRXLoginManagerDelegate.h"
+#include "signin/MRXRootScreen.h"
 #include "signin/SipRegistrationService.h"
 
 #include <QStringList>

@@ -2,10 +2,10 @@
 
 #include "support/signin/KazooServerTest.h"
 
+#include "assembly/RootScreenRole.h"
 #include "base/NotificationCenter.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
-#include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSSOConfigLoginDelegates.h"

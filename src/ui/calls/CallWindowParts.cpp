@@ -3,11 +3,11 @@
 #include "assembly/CoreAssembly.h"
 
 #include <QPointer>
+#include "assembly/RootScreenRole.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "platform/FreedesktopNotifier.h"
 #include "services/MRXContactsManager.h"
-#include "services/RootScreenRole.h"
 #include "ui/calls/DialPadViewController.h"
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"

@@ -4,7 +4,7 @@
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
 #include "services/MRXContactsManager.h"
-#include "services/MRXRootScreen.h"
+#include "signin/MRXRootScreen.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/KeypadCharacters.h"

@@ -1,7 +1,7 @@
 #include "ui/tabs/MainTabs.h"
 
+#include "assembly/RootScreenRole.h"
 #include "engine/calls/MRXVoIPCallManager.h"
-#include "services/RootScreenRole.h"
 #include "ui/ScreenEnvironment.h"
 #include "ui/main/ViewController.h"
 #include "ui/tabs/ContactsViewController.h"

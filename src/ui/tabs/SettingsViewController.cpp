@@ -7,9 +7,9 @@
 #include "base/UserDefaults.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
-#include "services/MRXRootScreen.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
+#include "signin/MRXRootScreen.h"
 #include "ui/tabs/Greeting.h"
 
 #include <QCheckBox>

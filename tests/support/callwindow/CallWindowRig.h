@@ -13,7 +13,7 @@
 #include "platform/DesktopNotifier.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
-#include "services/MRXRootScreen.h"
+#include "signin/MRXRootScreen.h"
 #include "ui/calls/ApplicationWindowAccess.h"
 #include "ui/calls/CallOverlayController.h"
 #include "ui/calls/DialPadViewController.h"

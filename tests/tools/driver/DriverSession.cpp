@@ -3,6 +3,7 @@
 #include "DriverCallEventTap.h"
 #include "DriverRegistrationTap.h"
 
+#include "assembly/RootScreenRole.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "engine/MRXSIPManager.h"
@@ -12,7 +13,6 @@
 #include "engine/sip/SIPServicesManager.h"
 #include "engine/sip/SipCallInfo.h"
 #include "services/MRXContactsManager.h"
-#include "services/RootScreenRole.h"
 #include "signin/MRXConnectionState.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"

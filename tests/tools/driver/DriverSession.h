@@ -9,8 +9,8 @@
 #include "assembly/CoreAssembly.h"
 #include "engine/calls/CallCoordinating.h"
 #include "engine/calls/MRXCallActionManager.h"
-#include "services/MRXRootScreen.h"
 #include "signin/MRXLoginManagerDelegate.h"
+#include "signin/MRXRootScreen.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 #include "TabsFixture.h"
 
 #include "assembly/CoreAssembly.h"
-#include "services/RootScreenRole.h"
+#include "assembly/RootScreenRole.h"
 #include "base/StringTable.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "signin/AccountsServiceSettings.h"

@@ -5,7 +5,7 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXLoginUser.h"
-#include "services/MRXRootScreen.h"
+#include "signin/MRXRootScreen.h"
 #include "support/TempDataFolder.h"
 #include "ui/tabs/TabEnvironment.h"
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "services/MRXRootScreen.h"
+#include "signin/MRXRootScreen.h"
 
 #include <atomic>
 
 // The root-screen role as the core sees it: whatever the core asks for goes to the screen that
 // holds the role now, and is not handled while none does. Made once by the assembly.
+// It lives in assembly, the layer that makes it and hands it to the core; the window takes it.
 class RootScreenRole : public MRXRootScreen {
 public:
     void take(MRXRootScreen *screen);

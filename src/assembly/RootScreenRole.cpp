@@ -1,4 +1,4 @@
-#include "services/RootScreenRole.h"
+#include "assembly/RootScreenRole.h"
 
 void RootScreenRole::take(MRXRootScreen *screen)
 {

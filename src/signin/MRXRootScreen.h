@@ -6,6 +6,7 @@
 // The core holds the role the assembly makes; the screen that owns the window takes the role, so
 // the core never reaches a screen itself. Every method answers whether it was handled, so
 // optional ones can be told apart.
+// It lives in signin, the lowest layer that announces through it; the window layer implements it.
 class MRXRootScreen {
 public:
     enum ToastType { ToastPlain = 0, ToastPersistent = 1 };
