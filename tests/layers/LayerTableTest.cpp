@@ -1,6 +1,8 @@
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -9,14 +11,112 @@
 
 namespace {
 
-// Lowest first. A file may include headers of its own layer and the layers before it.
-const QStringList kLayers{"base",   "platform", "services", "engine/sip", "engine",
-                          "signin", "assembly", "ui",       "stats",      "app"};
+QString sourcePath(const QString &relative)
+{
+    return QDir(QStringLiteral(SOURCE_ROOT)).filePath(relative);
+}
+
+// One softphone_layer(...) call of src/CMakeLists.txt: its library, the folders below src/ it is
+// built from, and the libraries it links publicly (the layers below it among them).
+struct Layer {
+    QString library;
+    QStringList folders;
+    QStringList publicLinks;
+};
+
+QList<Layer> parseLayers(const QString &cmakeText)
+{
+    static const QRegularExpression comment(QStringLiteral("#[^\n]*"));
+    static const QRegularExpression call(QStringLiteral(R"(^\s*softphone_layer\(([^)]*)\))"),
+                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString text = cmakeText;
+    text.remove(comment);
+    QList<Layer> layers;
+    for (auto match = call.globalMatch(text); match.hasNext();) {
+        const QStringList words = match.next().captured(1).split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        Layer layer{words.first(), {}, {}};
+        QString section;
+        for (const QString &word : words.mid(1)) {
+            if (word == "FOLDERS" || word == "EXCLUDE" || word == "PUBLIC" || word == "PRIVATE")
+                section = word;
+            else if (section == "FOLDERS")
+                layer.folders << word;
+            else if (section == "PUBLIC")
+                layer.publicLinks << word;
+        }
+        layers << layer;
+    }
+    return layers;
+}
+
+// The layer table as the build declares it: which library each folder of src/ belongs to, and
+// which layers each layer may use (its own and every layer it links publicly, directly or not).
+class LayerTable {
+public:
+    explicit LayerTable(const QList<Layer> &layers)
+    {
+        QHash<QString, QStringList> links;
+        for (const Layer &layer : layers) {
+            links.insert(layer.library, layer.publicLinks);
+            for (const QString &folder : layer.folders)
+                libraryOfFolder_.insert(folder, layer.library);
+            folderOfLibrary_.insert(layer.library, layer.folders.value(0));
+        }
+        for (const Layer &layer : layers) {
+            QSet<QString> reachable{layer.library};
+            QStringList pending = links.value(layer.library);
+            while (!pending.isEmpty()) {
+                const QString library = pending.takeFirst();
+                if (links.contains(library) && !reachable.contains(library)) {
+                    reachable.insert(library);
+                    pending << links.value(library);
+                }
+            }
+            usable_.insert(layer.library, reachable);
+        }
+    }
+
+    bool isEmpty() const { return libraryOfFolder_.isEmpty(); }
+
+    // The folder of the longest match: "engine/sip/X.h" is of engine/sip, not of engine.
+    std::optional<QString> libraryOf(const QString &pathBelowSrc) const
+    {
+        std::optional<QString> found;
+        qsizetype longest = 0;
+        for (auto it = libraryOfFolder_.begin(); it != libraryOfFolder_.end(); ++it)
+            if (pathBelowSrc.startsWith(it.key() + '/') && it.key().size() > longest) {
+                found = it.value();
+                longest = it.key().size();
+            }
+        return found;
+    }
+
+    bool mayUse(const QString &library, const QString &used) const { return usable_.value(library).contains(used); }
+    QString folderOf(const QString &library) const { return folderOfLibrary_.value(library); }
+
+private:
+    QHash<QString, QString> libraryOfFolder_;
+    QHash<QString, QString> folderOfLibrary_;
+    QHash<QString, QSet<QString>> usable_;
+};
+
+const LayerTable &buildTable()
+{
+    static const LayerTable table = [] {
+        QFile cmake(sourcePath(QStringLiteral("src/CMakeLists.txt")));
+        return LayerTable(cmake.open(QIODevice::ReadOnly) ? parseLayers(QString::fromUtf8(cmake.readAll()))
+                                                           : QList<Layer>{});
+    }();
+    return table;
+}
 
 struct LibraryRule {
     const char *what;
     QRegularExpression header;
-    QString onlyLayer;
+    QString onlyFolder;
 };
 
 // Outside libraries that only one layer may see.
@@ -31,38 +131,30 @@ const std::vector<LibraryRule> &libraryRules()
     return rules;
 }
 
-// "engine/calls/CallManager.h" -> "engine"; "engine/sip/X.h" -> "engine/sip".
-std::optional<QString> layerOf(const QString &path)
-{
-    if (path.startsWith("engine/sip/"))
-        return QStringLiteral("engine/sip");
-    for (const QString &layer : kLayers)
-        if (path.startsWith(layer + '/'))
-            return layer;
-    return std::nullopt;
-}
-
 struct Include {
     QString header;
     bool quoted;
     int line;
 };
 
-QList<Include> includesOf(const QString &file)
+QList<Include> includesIn(const QString &text)
 {
     static const QRegularExpression include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     QList<Include> found;
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        return found;
     int line = 0;
-    while (!source.atEnd()) {
+    for (const QString &row : text.split('\n')) {
         ++line;
-        const auto match = include.match(QString::fromUtf8(source.readLine()));
+        const auto match = include.match(row);
         if (match.hasMatch())
             found.append({match.captured(2), match.captured(1) == "\"", line});
     }
     return found;
+}
+
+QList<Include> includesOf(const QString &file)
+{
+    QFile source(file);
+    return source.open(QIODevice::ReadOnly) ? includesIn(QString::fromUtf8(source.readAll())) : QList<Include>{};
 }
 
 // Every source file of the program, by its path below the root ("src/engine/..." or "app/...").
@@ -78,39 +170,89 @@ QStringList programFiles()
     return files;
 }
 
-std::optional<QString> layerOfFile(const QString &file)
+// The program in app/ sits above every layer and may include any of them.
+const QString kProgram = QStringLiteral("app");
+
+std::optional<QString> libraryOfFile(const LayerTable &table, const QString &file)
 {
-    return file.startsWith("app/") ? std::optional<QString>("app") : layerOf(file.mid(4));
+    if (file.startsWith(kProgram + '/'))
+        return kProgram;
+    return file.startsWith("src/") ? table.libraryOf(file.mid(4)) : std::nullopt;
 }
 
-QStringList violationsIn(const QString &file)
+QString folderName(const LayerTable &table, const QString &library)
+{
+    return library == kProgram ? kProgram : table.folderOf(library);
+}
+
+QStringList violationsIn(const LayerTable &table, const QString &file, const QList<Include> &includes)
 {
     QStringList violations;
-    const auto own = layerOfFile(file);
+    const auto own = libraryOfFile(table, file);
     if (!own)
         return {QStringLiteral("%1: in no layer").arg(file)};
-    const QString path = QDir(QStringLiteral(SOURCE_ROOT)).filePath(file);
-    for (const Include &include : includesOf(path)) {
+    const QString ownFolder = folderName(table, *own);
+    for (const Include &include : includes) {
         const QString where = QStringLiteral("%1:%2 includes %3").arg(file).arg(include.line).arg(include.header);
         for (const LibraryRule &rule : libraryRules())
-            if (rule.header.match(include.header).hasMatch() && *own != rule.onlyLayer)
-                violations << QStringLiteral("%1: %2 belongs to %3 only").arg(where, rule.what, rule.onlyLayer);
-        if (!include.quoted)
+            if (rule.header.match(include.header).hasMatch() && ownFolder != rule.onlyFolder)
+                violations << QStringLiteral("%1: %2 belongs to %3 only").arg(where, rule.what, rule.onlyFolder);
+        if (!include.quoted || *own == kProgram)
             continue;
-        const auto target = layerOf(include.header);
-        if (target && kLayers.indexOf(*target) > kLayers.indexOf(*own))
-            violations << QStringLiteral("%1: %2 is above %3").arg(where, *target, *own);
+        const auto target = table.libraryOf(include.header);
+        if (target && !table.mayUse(*own, *target))
+            violations << QStringLiteral("%1: %2 is not below %3").arg(where, table.folderOf(*target), ownFolder);
     }
     return violations;
 }
 
+// A table of the same shape as src/CMakeLists.txt: the rules read from it catch a wrong include.
+TEST(LayerTable, CatchesAWrongInclude)
+{
+    const LayerTable table(parseLayers(QStringLiteral(R"(
+softphone_layer(lib_low FOLDERS low
+  PUBLIC Qt6::Core)  # a comment (with parentheses) is no part of the call
+softphone_layer(lib_sip FOLDERS engine/sip
+  PUBLIC lib_low
+  PRIVATE linphone)
+softphone_layer(lib_engine FOLDERS engine EXCLUDE engine/sip
+  PUBLIC lib_sip)
+softphone_layer(lib_high FOLDERS high
+  PUBLIC lib_engine Qt6::Widgets)
+)")));
+    struct Case {
+        const char *name;
+        QString file;
+        QString include;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"its own layer", "src/engine/A.cpp", R"(#include "engine/calls/B.h")", true},
+        {"the layer below", "src/engine/A.cpp", R"(#include "engine/sip/B.h")", true},
+        {"a layer two below", "src/high/A.cpp", R"(#include "engine/sip/B.h")", true},
+        {"a higher layer", "src/low/A.cpp", R"(#include "high/B.h")", false},
+        {"the layer above, by the longer folder", "src/engine/sip/A.cpp", R"(#include "engine/B.h")", false},
+        {"the SIP stack in its own layer", "src/engine/sip/A.cpp", "#include <linphone++/linphone.hh>", true},
+        {"the SIP stack elsewhere", "src/engine/A.cpp", "#include <linphone++/linphone.hh>", false},
+        {"a file in no layer", "src/nowhere/A.cpp", "#include <QString>", false},
+        {"the program", "app/main.cpp", R"(#include "high/B.h")", true},
+        {"an outside header", "src/low/A.cpp", "#include <QString>", true},
+    };
+    for (const Case &c : cases) {
+        const QStringList violations = violationsIn(table, c.file, includesIn(c.include));
+        EXPECT_EQ(violations.isEmpty(), c.allowed) << c.name << ": " << violations.join('\n').toStdString();
+    }
+}
+
 TEST(LayerTable, EveryIncludeIsOfItsOwnOrALowerLayer)
 {
+    const LayerTable &table = buildTable();
+    ASSERT_FALSE(table.isEmpty()) << "no softphone_layer(...) read from src/CMakeLists.txt";
     const QStringList files = programFiles();
     ASSERT_FALSE(files.isEmpty()) << SOURCE_ROOT;
     QStringList violations;
     for (const QString &file : files)
-        violations << violationsIn(file);
+        violations << violationsIn(table, file, includesOf(sourcePath(file)));
     EXPECT_TRUE(violations.isEmpty()) << violations.join('\n').toStdString();
 }
 
@@ -120,8 +262,7 @@ bool bringsInTheSipStack(const QString &header, QStringList &seen)
     if (seen.contains(header))
         return false;
     seen << header;
-    const QString path = QDir(QStringLiteral(SOURCE_ROOT)).filePath("src/" + header);
-    for (const Include &include : includesOf(path)) {
+    for (const Include &include : includesOf(sourcePath("src/" + header))) {
         if (libraryRules().front().header.match(include.header).hasMatch())
             return true;
         if (include.quoted && include.header.startsWith("engine/sip/") && bringsInTheSipStack(include.header, seen))
@@ -134,9 +275,9 @@ TEST(LayerTable, SipLayerHeadersUsedAboveItKeepTheSipStackOut)
 {
     QStringList violations;
     for (const QString &file : programFiles()) {
-        if (layerOfFile(file) == QStringLiteral("engine/sip"))
+        if (file.startsWith("src/engine/sip/"))
             continue;
-        for (const Include &include : includesOf(QDir(QStringLiteral(SOURCE_ROOT)).filePath(file))) {
+        for (const Include &include : includesOf(sourcePath(file))) {
             QStringList seen;
             if (include.quoted && include.header.startsWith("engine/sip/") && bringsInTheSipStack(include.header, seen))
                 violations << QStringLiteral("%1:%2 includes %3, which includes the SIP stack")
