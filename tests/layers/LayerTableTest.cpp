@@ -108,7 +108,7 @@ const LayerTable &buildTable()
     static const LayerTable table = [] {
         QFile cmake(sourcePath(QStringLiteral("src/CMakeLists.txt")));
         return LayerTable(cmake.open(QIODevice::ReadOnly) ? parseLayers(QString::fromUtf8(cmake.readAll()))
-                                                           : QList<Layer>{});
+                                                          : QList<Layer>{});
     }();
     return table;
 }
