@@ -39,7 +39,7 @@ TEST_F(CallScreensInMainWindowTest, ACallGoesFromTheOverlayIntoTheDialPadAndBack
     ViewController main(environment());
     main.resize(364, 620);
     main.show();
-    CallWindowParts parts(core, app_, [] { return true; });
+    CallWindowParts parts(core, *rig_.app, [] { return true; });
     parts.attachToMainScreen(main, &main);
     const int chosenTab = main.selectedTab();
     auto *dialPadTab = main.findChild<MRXDialPadBaseViewController *>();
@@ -69,7 +69,7 @@ TEST_F(CallScreensInMainWindowTest, TheWindowShowsTheWholeInCallKeypadAtItsFirst
     auto *main = new ViewController(environment());
     window.setRootScreen(main);
     window.show();
-    CallWindowParts parts(core, app_, [] { return true; });
+    CallWindowParts parts(core, *rig_.app, [] { return true; });
     parts.attachToMainScreen(*main, main);
     core.callStateManager().callStateChangedForCall(callInState(5));
     auto *midCall = qobject_cast<MRXMidCallViewController *>(

@@ -36,7 +36,7 @@ protected:
             ASSERT_TRUE(KeyringWait::store(kPassword, accountText(), kEmail).succeeded());
         else
             KeyringWait::remove(accountText(), kEmail);
-        makeLoginManager();
+        rig_.remakeLoginManager();
     }
 
     std::unique_ptr<MRXLoginViewController> startScreen()
@@ -89,7 +89,7 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
             EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == before + 1; }, 10000));
         else
             EXPECT_EQ(authRequests(), before);
-        login_->abortConnection();
+        rig_.login->abortConnection();
     }
 }
 
@@ -183,8 +183,8 @@ TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
     QTest::keyClick(form->passwordField(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000));
     EXPECT_TRUE(screen->progressScreen()->isAnimating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.count() == 1; }, 5000));
     EXPECT_EQ(screen->currentViewController(), nullptr);
 }
@@ -222,7 +222,7 @@ TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
 TEST_F(LoginScreenTest, NetworkStates)
 {
     store(1, true, 0, true);
-    networkUp_ = false;
+    rig_.networkUp = false;
     auto screen = startScreen();
     EXPECT_NE(screen->optionsScreen(), nullptr) << "no network at start";
     EXPECT_EQ(toastText(*screen), text("no_network"));
@@ -266,7 +266,7 @@ TEST_F(LoginScreenTest, SingleSignOn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 3; }, 10000));
     singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("SSOJWT", server_.officeHost());
     EXPECT_NE(screen->progressScreen(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "the token signs in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000)) << "the token signs in";
 }
 
 TEST_F(LoginScreenTest, NetworkLossWhileWaitingForTheBrowserKeepsTheBanner)
@@ -299,9 +299,9 @@ TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
     server_.release("auth");
     EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), 5u);
 
-    connection_->handleAfterSystemSleep();
-    connection_->handleAfterSystemWakeUp();
-    makeLoginManager();
+    rig_.connection->handleAfterSystemSleep();
+    rig_.connection->handleAfterSystemWakeUp();
+    rig_.remakeLoginManager();
     auto nextStart = startScreen();
     EXPECT_NE(nextStart->optionsScreen(), nullptr) << "the next start does not sign in";
     EXPECT_EQ(authRequests(), 1);
