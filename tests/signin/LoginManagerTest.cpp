@@ -9,6 +9,7 @@
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
+#include "signin/ReconnectionPolicy.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "support/EventLoopWatch.h"
 #include "support/KeyringWait.h"
@@ -76,7 +77,8 @@ TEST(LoginManagerAccountText, NameAndOfficeHost)
 
 TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
 {
-    for (const QVariant &stored : {QVariant(), QVariant(0), QVariant(2)}) {
+    for (const QVariant &stored :
+         {QVariant(), QVariant(ReconnectionPolicy::SignInModeNone), QVariant(ReconnectionPolicy::SignInModeToken)}) {
         TempDataFolder data;
         if (stored.isValid())
             UserDefaults::setValue("Last signin mode", stored);
@@ -84,7 +86,9 @@ TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
         MRXNetworkWrapper wrapper;
         SignInRig rig(screen, wrapper);
         rig.assemble();
-        EXPECT_EQ(rig.login->signInMode(), stored == QVariant(2) ? 2u : 1u);
+        const bool token = stored == QVariant(ReconnectionPolicy::SignInModeToken);
+        EXPECT_EQ(rig.login->signInMode(),
+                  token ? ReconnectionPolicy::SignInModeToken : ReconnectionPolicy::SignInModeEmail);
         EXPECT_FALSE(rig.login->staySignedIn());
         EXPECT_EQ(rig.login->signInState(), SignInStateIdle);
     }
@@ -97,8 +101,8 @@ TEST_F(LoginManagerTest, ManualSignInKeepsTheChoicesAndThePasswordInTheKeyring)
     EXPECT_EQ(UserDefaults::value("User Email").toString(), "alice@example.test");
     EXPECT_EQ(UserDefaults::value("User Account").toString(), accountText());
     EXPECT_TRUE(UserDefaults::value("Autologin").toBool());
-    EXPECT_EQ(UserDefaults::value("Last signin mode").toInt(), 1);
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0);
+    EXPECT_EQ(UserDefaults::value("Last signin mode").toUInt(), ReconnectionPolicy::SignInModeEmail);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeNone);
     EXPECT_EQ(KeyringWait::password(accountText(), "alice@example.test").password(), "pw");
     EXPECT_EQ(rig_.sip.registrations.size(), 1);
 
@@ -169,14 +173,14 @@ TEST_F(LoginManagerTest, NetworkLossIsStoredOnlyWhenTheLogoutIsReported)
     signInAndRegister();
     rig_.networkUp = false;
     rig_.login->handleNetworkReachabilityState(false);
-    EXPECT_EQ(rig_.login->appLogoutType(), 2u);
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0) << "nothing stored at once";
+    EXPECT_EQ(rig_.login->appLogoutType(), eAppLogoutTypeNetworkLost);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeNone) << "nothing stored at once";
     EXPECT_EQ(screen_.calls.last(), "toast " + StringTable::text("no_network") + " 0 1 0");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
     rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 2);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeNetworkLost);
 
     rig_.networkUp = true;
     rig_.sip.listener = nullptr;
@@ -192,7 +196,7 @@ TEST_F(LoginManagerTest, UserSignOutIsNeverUndoneByARetry)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
     rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 1);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeUserSignOut);
     EXPECT_FALSE(rig_.app->doesLoginUserExist());
 
     const int requests = server_.requests().size();
@@ -282,7 +286,7 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
     for (const End &end : ends) {
         for (const Later &later : laterEvents) {
             SCOPED_TRACE(std::string(end.what) + ", then " + later.what);
-            UserDefaults::setValue("Logout type", 0);
+            UserDefaults::setValue("Logout type", eAppLogoutTypeNone);
             rig_.sip.registrations.clear();
             rig_.sip.unregistrations = 0;
             rig_.sip.listener = nullptr;

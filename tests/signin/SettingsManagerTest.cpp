@@ -70,7 +70,10 @@ protected:
         KazooServerTest::TearDown();
     }
 
-    void signIn() { rig_.connection->loginWithEmail("alice@example.test", "pw", "acme", server_.officeHost(), &delegate_); }
+    void signIn()
+    {
+        rig_.connection->loginWithEmail("alice@example.test", "pw", "acme", server_.officeHost(), &delegate_);
+    }
 
     bool waitForState(MRXConnectionState state, int timeoutMs = 10000)
     {
@@ -183,7 +186,8 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
             rig_.connection->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
         ASSERT_TRUE(waitForFailure());
         EXPECT_EQ(delegate_.calls.value(0), failure(c.code, c.key));
-        EXPECT_EQ(rig_.connection->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
+        EXPECT_EQ(rig_.connection->currentConnectionState(),
+                  c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
         EXPECT_EQ(rig_.connection->isReconnectTimerRunning(), c.retried);
         EXPECT_EQ(delegate_.calls.contains("retry"), c.retried);
     }
@@ -279,7 +283,8 @@ TEST_F(SettingsManagerTest, SipFailureDuringSignInReachesTheSignInSide)
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
         rig_.sip.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", c.code, "Forbidden", {}});
         ASSERT_TRUE(waitForFailure());
-        EXPECT_EQ(rig_.connection->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
+        EXPECT_EQ(rig_.connection->currentConnectionState(),
+                  c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
         EXPECT_EQ(delegate_.calls.value(0),
                   QStringLiteral("failed %1 %2: %3")
                       .arg(c.code)

@@ -158,7 +158,12 @@ TEST_F(AppDelegateTest, SleepAndWakeFollowTheLogoutType)
         unsigned afterSleep;
         unsigned afterWake;
     };
-    const Case cases[] = {{0, 3, 0}, {1, 1, 1}, {2, 3, 0}, {5, 5, 5}};
+    const Case cases[] = {
+        {eAppLogoutTypeNone, eAppLogoutTypeSystemSleep, eAppLogoutTypeNone},
+        {eAppLogoutTypeUserSignOut, eAppLogoutTypeUserSignOut, eAppLogoutTypeUserSignOut},
+        {eAppLogoutTypeNetworkLost, eAppLogoutTypeSystemSleep, eAppLogoutTypeNone},
+        {eAppLogoutTypeAborted, eAppLogoutTypeAborted, eAppLogoutTypeAborted},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.before);
         rig_.app->setAppLogoutType(c.before);

@@ -1,6 +1,7 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
+#include "signin/ReconnectionPolicy.h"
 #include "support/KeyringWait.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/TextLinkView.h"
@@ -22,6 +23,9 @@ QString text(const char *key)
 {
     return StringTable::text(QLatin1String(key));
 }
+
+using ReconnectionPolicy::SignInModeEmail;
+using ReconnectionPolicy::SignInModeToken;
 
 class LoginScreenTest : public ShellTestBench {
 protected:
@@ -69,12 +73,17 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
         bool signsIn;
     };
     const Case cases[] = {
-        {"signed out by the user", 1, true, 1, true, "MRXLoginOptionsViewController", false},
-        {"a sign-in the user cancelled", 1, true, 5, true, "MRXLoginOptionsViewController", false},
-        {"automatic with everything stored", 1, true, 0, true, "MRXLoginInProgressViewCOntroller", true},
-        {"automatic without a password", 1, true, 0, false, "MRXManualConfigLoginViewController", false},
-        {"not staying signed in", 1, false, 0, true, "MRXLoginOptionsViewController", false},
-        {"single sign-on", 2, true, 0, true, "MRXLoginInProgressViewCOntroller", false},
+        {"signed out by the user", SignInModeEmail, true, eAppLogoutTypeUserSignOut, true,
+         "MRXLoginOptionsViewController", false},
+        {"a sign-in the user cancelled", SignInModeEmail, true, eAppLogoutTypeAborted, true,
+         "MRXLoginOptionsViewController", false},
+        {"automatic with everything stored", SignInModeEmail, true, eAppLogoutTypeNone, true,
+         "MRXLoginInProgressViewCOntroller", true},
+        {"automatic without a password", SignInModeEmail, true, eAppLogoutTypeNone, false,
+         "MRXManualConfigLoginViewController", false},
+        {"not staying signed in", SignInModeEmail, false, eAppLogoutTypeNone, true, "MRXLoginOptionsViewController",
+         false},
+        {"single sign-on", SignInModeToken, true, eAppLogoutTypeNone, true, "MRXLoginInProgressViewCOntroller", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +104,7 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
 
 TEST_F(LoginScreenTest, FormWithoutPasswordIsFilledWithTheStoredChoices)
 {
-    store(1, true, 0, false);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     EXPECT_EQ(screen->manualScreen()->emailField()->text(), kEmail);
@@ -108,7 +117,7 @@ TEST_F(LoginScreenTest, TheFormTakesTheStoredPasswordWhenTheKeyringAnswersUnless
 {
     for (const bool typedFirst : {false, true}) {
         SCOPED_TRACE(typedFirst ? "typed first" : "left alone");
-        store(1, false, 0, true);
+        store(SignInModeEmail, false, eAppLogoutTypeNone, true);
         auto screen = startScreen();
         ASSERT_NE(screen->optionsScreen(), nullptr);
         emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
@@ -137,7 +146,7 @@ TEST_F(LoginScreenTest, InvalidFormSendsNothingAndShowsTheFirstProblem)
         {"a@b.cd", "", "", "enter_password"},
         {"a@b.cd", "p", "", "enter_account_details"},
     };
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -171,7 +180,7 @@ TEST_F(LoginScreenTest, GreetingByHour)
 
 TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     QSignalSpy mainWindow(screen.get(), &RootScreenWidget::mainWindowRequested);
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Space);
@@ -191,7 +200,7 @@ TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
 
 TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
@@ -207,7 +216,7 @@ TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
 
 TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
 {
-    store(1, true, 0, true);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, true);
     auto screen = startScreen();
     ASSERT_NE(screen->progressScreen(), nullptr);
     QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
@@ -221,7 +230,7 @@ TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
 
 TEST_F(LoginScreenTest, NetworkStates)
 {
-    store(1, true, 0, true);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, true);
     rig_.networkUp = false;
     auto screen = startScreen();
     EXPECT_NE(screen->optionsScreen(), nullptr) << "no network at start";
@@ -244,7 +253,7 @@ TEST_F(LoginScreenTest, NetworkStates)
 
 TEST_F(LoginScreenTest, SingleSignOn)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     ASSERT_NE(screen->optionsScreen(), nullptr);
     EXPECT_EQ(screen->optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
@@ -271,7 +280,7 @@ TEST_F(LoginScreenTest, SingleSignOn)
 
 TEST_F(LoginScreenTest, NetworkLossWhileWaitingForTheBrowserKeepsTheBanner)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000));
@@ -289,7 +298,7 @@ TEST_F(LoginScreenTest, NetworkLossWhileWaitingForTheBrowserKeepsTheBanner)
 TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
 {
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
-    store(1, true, 0, true);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, true);
     auto screen = startScreen();
     ASSERT_NE(screen->progressScreen(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
@@ -297,7 +306,7 @@ TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
     server_.clearSwitches();
     server_.release("auth");
-    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), 5u);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeAborted);
 
     rig_.connection->handleAfterSystemSleep();
     rig_.connection->handleAfterSystemWakeUp();
@@ -309,7 +318,7 @@ TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
 
 TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     EXPECT_EQ(unnamedControls(*screen), QStringList()) << "options";
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);

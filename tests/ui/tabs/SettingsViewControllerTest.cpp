@@ -136,7 +136,7 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     EXPECT_EQ(banners_.banners.count(banner("Logging Out ...", 1)), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
-    EXPECT_EQ(rig_.app->appLogoutType(), 1u);
+    EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeUserSignOut);
     rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(BannerRecorder::kLoggedOutHeader); }, 10000));
     EXPECT_FALSE(mainScreen_.calls.contains("signout")) << "the main window keeps its place, with the signed-out header";
@@ -182,7 +182,7 @@ TEST_F(SettingsViewControllerTest, CancelDuringSignInAborts)
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
     EXPECT_TRUE(tab_->passwordField()->isEnabled());
-    EXPECT_EQ(rig_.app->appLogoutType(), 5u);
+    EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeAborted);
     EXPECT_TRUE(mainScreen_.calls.isEmpty()) << "only the attempt ends, not the main window";
     EXPECT_EQ(banners_.banners.last(), BannerRecorder::kLoggedOutHeader);
     server_.release("auth");
