@@ -247,10 +247,11 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
         {"cancelled while signing in",
          [&] {
              server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
-             // Earlier cases' requests are in the log too: wait for this one's.
+             // Earlier rounds' requests are in the log too: wait for this round's own.
              const qsizetype before = server_.requestsTo("/v1/user_auth").size();
              rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
              rig_.login->abortConnection();
              server_.clearSwitches();
              server_.release("auth");
