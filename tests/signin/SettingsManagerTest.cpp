@@ -11,6 +11,7 @@
 #include "base/StringUtilities.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/MRXSettingsManagerDelegate.h"
+#include "signin/ReconnectionPolicy.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -44,6 +45,9 @@ public:
     QStringList calls;
     std::function<void()> onRetry;
 };
+
+using ReconnectionPolicy::SignInModeEmail;
+using ReconnectionPolicy::SignInModeToken;
 
 QString failure(qint64 code, const QString &key)
 {
@@ -155,23 +159,25 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
         return QJsonObject{{"status", status}, {"answer", "error_text_message.json"}};
     };
     const Case cases[] = {
-        {"401", 1, auth, {{"status", 401}}, 401, "invalid_username_or_password", false},
-        {"400 envelope", 1, auth, withEnvelope(400), 400, "login_failed", false},
-        {"404 envelope", 1, auth, withEnvelope(404), 404, "server_not_reachable", false},
-        {"500 e-mail", 1, auth, {{"status", 500}}, 500, "login_failed", true},
-        {"500 token", 2, tokenInfo, {{"status", 500}}, 500, "no_account", false},
-        {"503", 1, auth, {{"status", 503}}, 503, "sip_error_503", true},
+        {"401", SignInModeEmail, auth, {{"status", 401}}, 401, "invalid_username_or_password", false},
+        {"400 envelope", SignInModeEmail, auth, withEnvelope(400), 400, "login_failed", false},
+        {"404 envelope", SignInModeEmail, auth, withEnvelope(404), 404, "server_not_reachable", false},
+        {"500 e-mail", SignInModeEmail, auth, {{"status", 500}}, 500, "login_failed", true},
+        {"500 token", SignInModeToken, tokenInfo, {{"status", 500}}, 500, "no_account", false},
+        {"503", SignInModeEmail, auth, {{"status", 503}}, 503, "sip_error_503", true},
         // No usable answer: like a lost connection, whatever step of the chain it comes from.
-        {"sign-in cut after the headers", 1, auth, cut, 200, "login_failed", true},
-        {"sign-in redirected", 1, auth, redirect, 302, "login_failed", true},
-        {"sign-in answered with a web page", 1, auth, html, 200, "login_failed", true},
-        {"token check cut", 2, tokenInfo, cut, 200, "login_failed", true},
-        {"token check redirected", 2, tokenInfo, redirect, 302, "login_failed", true},
-        {"user record redirected", 1, "GET /v1/accounts/acc1/users/usr1", redirect, 302, "login_failed", true},
-        {"realm redirected", 1, "GET /v1/accounts/acc1", redirect, 302, "login_failed", true},
-        {"device list a web page", 1, "GET /v1/accounts/acc1/devices", html, 200, "login_failed", true},
-        {"SIP credentials cut", 1, "GET /v1/accounts/acc1/devices/dev1", cut, 200, "login_failed", true},
-        {"SIP credentials redirected", 1, "GET /v1/accounts/acc1/devices/dev1", redirect, 302, "login_failed", true},
+        {"sign-in cut after the headers", SignInModeEmail, auth, cut, 200, "login_failed", true},
+        {"sign-in redirected", SignInModeEmail, auth, redirect, 302, "login_failed", true},
+        {"sign-in answered with a web page", SignInModeEmail, auth, html, 200, "login_failed", true},
+        {"token check cut", SignInModeToken, tokenInfo, cut, 200, "login_failed", true},
+        {"token check redirected", SignInModeToken, tokenInfo, redirect, 302, "login_failed", true},
+        {"user record redirected", SignInModeEmail, "GET /v1/accounts/acc1/users/usr1", redirect, 302, "login_failed",
+         true},
+        {"realm redirected", SignInModeEmail, "GET /v1/accounts/acc1", redirect, 302, "login_failed", true},
+        {"device list a web page", SignInModeEmail, "GET /v1/accounts/acc1/devices", html, 200, "login_failed", true},
+        {"SIP credentials cut", SignInModeEmail, "GET /v1/accounts/acc1/devices/dev1", cut, 200, "login_failed", true},
+        {"SIP credentials redirected", SignInModeEmail, "GET /v1/accounts/acc1/devices/dev1", redirect, 302,
+         "login_failed", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +186,7 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
         rig_.connection->abortConnection();
         rig_.connection->setNetworkStatus(true);
         delegate_.calls.clear();
-        if (c.mode == 1)
+        if (c.mode == SignInModeEmail)
             signIn();
         else
             rig_.connection->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
