@@ -27,6 +27,9 @@ public:
     };
 
     SignInRig(MRXRootScreen &rootScreen, MRXNetworkWrapper &wrapper);
+    // The managers hold on to the rig's SIP side and network state: it stays where it was made.
+    SignInRig(const SignInRig &) = delete;
+    SignInRig &operator=(const SignInRig &) = delete;
 
     // Makes every manager anew over the same SIP side and stored choices, as a new start of the
     // program does; the managers of an earlier assembly are gone.
