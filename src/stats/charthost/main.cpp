@@ -7,6 +7,7 @@
 #include "stats/webpage/WebChartPageFactory.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QUrl>
 #include <QWidget>
 
@@ -43,6 +44,11 @@ int main(int argc, char *argv[])
                          | Qt::WindowDoesNotAcceptFocus);
     view->setAttribute(Qt::WA_ShowWithoutActivating);
     view->setFocusPolicy(Qt::NoFocus);
+    // The page is transparent; the statistics window behind it is white.
+    QPalette white = view->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    view->setPalette(white);
+    view->setAutoFillBackground(true);
     // Out of sight until the program has taken it in.
     view->move(-10000, -10000);
     session.announceWindow(static_cast<qint64>(view->winId()));
