@@ -263,8 +263,11 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
         {"cancelled while signing in",
          [&] {
              server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+             // Earlier rounds' requests are in the log too: wait for this round's own.
+             const qsizetype before = server_.requestsTo("/v1/user_auth").size();
              login_->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/user_auth").isEmpty(); }, 10000));
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
              login_->abortConnection();
              server_.clearSwitches();
              server_.release("auth");
