@@ -6,12 +6,14 @@
 #include "stats/charts/ChartHostPage.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -204,6 +206,44 @@ TEST_F(ChartHostPageTest, AHostThatDoesNotEndWhenAskedIsKilledAfterTheGracePerio
     const qint64 pid = page_->hostProcessId();
     page_.reset();
     EXPECT_TRUE(waitForEnd(pid));
+}
+
+// The real host over its pipes: lines it cannot read are passed over, and the calls after them
+// answered; the end of its input ends it cleanly.
+TEST(ChartHostTest, TheHostIgnoresGarbledLinesAndAnswersTheCallsAfterThem)
+{
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ChartHostLineReader reader;
+    QList<ChartHostMessage> received;
+    QObject::connect(&host, &QProcess::readyReadStandardOutput, [&] {
+        for (const QByteArray &line : reader.append(host.readAllStandardOutput())) {
+            QString error;
+            if (const std::optional<ChartHostMessage> message = ChartHostMessage::fromLine(line, error))
+                received.append(*message);
+            else
+                ADD_FAILURE() << "the host wrote a line that is no message: " << error.toStdString();
+        }
+    });
+    const auto receivedA = [&](ChartHostMessage::Kind kind) {
+        return std::any_of(received.cbegin(), received.cend(),
+                           [&](const ChartHostMessage &message) { return message.kind == kind; });
+    };
+    host.start(QStringLiteral(CHART_HOST_PROGRAM_FILE));
+    ASSERT_TRUE(ChartPageProbe::waitUntil([&] { return receivedA(ChartHostMessage::Kind::Loaded); }, 20000));
+    EXPECT_EQ(received.first().kind, ChartHostMessage::Kind::Window) << "its window first, to be embedded";
+
+    host.write("not json\n{\"type\":\"call\",\"id\":1}\n{\"type\":\"loaded\"}\n\n");
+    host.write(QByteArray(ChartHostLineReader::kMaxLineLength + 1, 'x') + '\n');
+    host.write(ChartHostMessage::call(7, QStringLiteral("chartState"), {QStringLiteral("none")}).toLine());
+    ASSERT_TRUE(ChartPageProbe::waitUntil([&] { return receivedA(ChartHostMessage::Kind::Result); }, 10000));
+    EXPECT_EQ(received.last().id, 7);
+    EXPECT_FALSE(receivedA(ChartHostMessage::Kind::Failed));
+
+    host.closeWriteChannel();
+    ASSERT_TRUE(ChartPageProbe::waitUntil([&] { return host.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
 }
 
 } // namespace
