@@ -138,8 +138,8 @@ TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
         },
         15000))
         << program.standardError().right(3000).toStdString();
-    EXPECT_TRUE(program.standardError().contains(
-        QStringLiteral("Starting the chart host %1/telvo-office-chart-host").arg(prefix.filePath(LIBRARY_DIR_FROM_PREFIX))));
+    EXPECT_TRUE(program.standardError().contains(QStringLiteral("Starting the chart host %1/telvo-office-chart-host")
+                                                     .arg(prefix.filePath(LIBRARY_DIR_FROM_PREFIX))));
     QString statisticsWindow;
     ASSERT_TRUE(
         ProgramProcess::xdotool({"search", "--onlyvisible", "--name", text("stats_window_title")}, &statisticsWindow));

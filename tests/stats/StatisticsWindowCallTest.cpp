@@ -301,7 +301,9 @@ TEST_F(StatisticsWindowCallTest, ClosingEndsTheChartHostAndItsEngineAndTheWindow
 
         window->close();
         EXPECT_TRUE(QTest::qWaitFor(
-            [] { return EngineHelperProcesses::below().isEmpty() && EngineHelperProcesses::chartHostsBelow().isEmpty(); },
+            [] {
+                return EngineHelperProcesses::below().isEmpty() && EngineHelperProcesses::chartHostsBelow().isEmpty();
+            },
             10000))
             << "neither the chart host nor a helper process of the engine is left";
         EXPECT_EQ(EngineHelperProcesses::webEngineLibrariesMapped(), QStringList())

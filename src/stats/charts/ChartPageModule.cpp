@@ -50,8 +50,7 @@ void ChartPageModule::requestHostPage(QWidget *parent, PageReady ready)
             return;
         const QString host = find(kHostFile);
         if (host.isEmpty()) {
-            APP_LOG_ERROR(
-                QStringLiteral("No chart host %1 in %2").arg(kHostFile, folders_.join(QStringLiteral(", "))));
+            APP_LOG_ERROR(QStringLiteral("No chart host %1 in %2").arg(kHostFile, folders_.join(QStringLiteral(", "))));
             ready(nullptr);
             return;
         }

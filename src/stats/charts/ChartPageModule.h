@@ -21,8 +21,7 @@ public:
 
     // The module and the host are looked for in these folders, in order. Without a placement,
     // the platform's is taken when a page is wanted.
-    explicit ChartPageModule(QStringList folders = defaultFolders(),
-                             std::optional<Placement> placement = std::nullopt);
+    explicit ChartPageModule(QStringList folders = defaultFolders(), std::optional<Placement> placement = std::nullopt);
 
     // The helper process where its window can be embedded (X11), else this process.
     static Placement placementForPlatform();

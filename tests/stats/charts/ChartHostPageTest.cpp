@@ -122,7 +122,10 @@ protected:
         page_->setLoadHandler([this](bool ok) { loaded_ = ok; });
     }
 
-    bool waitForLoad() { return ChartPageProbe::waitUntil([&] { return loaded_.has_value(); }, 10000); }
+    bool waitForLoad()
+    {
+        return ChartPageProbe::waitUntil([&] { return loaded_.has_value(); }, 10000);
+    }
 
     // True once the process has ended and been reaped.
     static bool waitForEnd(qint64 pid)
@@ -173,10 +176,12 @@ TEST_F(ChartHostPageTest, AHostThatCannotStartEndsOrFailsTellsThePageFailed)
     } cases[] = {
         {"ends", "exit 3\n"},
         {"crashes", "kill -SEGV $$\n"},
-        {"reports a failure", R"(printf '%s\n' '{"type":"failed","reason":"the page failed"}'; exec cat >/dev/null)"
-                              "\n"},
-        {"ends after loading", R"(printf '%s\n' '{"type":"loaded"}'; read call; exit 0)"
-                               "\n"},
+        {"reports a failure",
+         R"(printf '%s\n' '{"type":"failed","reason":"the page failed"}'; exec cat >/dev/null)"
+         "\n"},
+        {"ends after loading",
+         R"(printf '%s\n' '{"type":"loaded"}'; read call; exit 0)"
+         "\n"},
     };
     for (const auto &hostCase : cases) {
         SCOPED_TRACE(hostCase.name);

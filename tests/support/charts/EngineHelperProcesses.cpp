@@ -75,7 +75,6 @@ QList<qint64> renderersBelow(qint64 root)
     return renderers;
 }
 
-
 QList<qint64> chartHostsBelow(qint64 root)
 {
     QList<qint64> hosts;
