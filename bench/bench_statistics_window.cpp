@@ -1,8 +1,9 @@
-// The statistics window, first opening (the chart page module and the web engine load) and again:
+// The statistics window, first opening (the chart host and its web engine start) and again:
 // time from the statistics button to the chart drawn on its page and to the first sample drawn,
 // the longest stall of the GUI thread meanwhile, and the memory (proportional set size and private
-// memory) of the program and of the web engine's helper processes before the window first opens,
-// while it is open and 5 s after it closed, with the helper processes left then. The process holds
+// memory) of the program and of its helper processes (the chart host and the web engine's processes
+// below it) before the window first opens, while it is open and 5 s after it closed, with the
+// helper processes left then. The process holds
 // a started SIP core and the call-side managers, as a signed-in program does; the window opens for
 // a confirmed call with statistics, with the program's timing (chart after 1 s, sample after 2 s).
 // Goals: chart drawn within 2.3 s of the button; closed, within 40 MB PSS of before, no helper left.
@@ -111,14 +112,16 @@ struct Program {
 
 Program *program = nullptr;
 
-// The program's memory, and its engine helpers' summed, under a name for each moment.
+// The program's memory, and its helpers' summed, under a name for each moment.
 void recordMemory(benchmark::State &state, const std::string &moment)
 {
     const ProcessMemory own = processMemory(QCoreApplication::applicationPid());
     ProcessMemory helpers;
-    const QList<EngineHelperProcesses::Helper> running = EngineHelperProcesses::below();
-    for (const EngineHelperProcesses::Helper &helper : running) {
-        const ProcessMemory memory = processMemory(helper.pid);
+    QList<qint64> running = EngineHelperProcesses::chartHostsBelow();
+    for (const EngineHelperProcesses::Helper &helper : EngineHelperProcesses::below())
+        running.append(helper.pid);
+    for (const qint64 pid : running) {
+        const ProcessMemory memory = processMemory(pid);
         helpers.pssMb += memory.pssMb;
         helpers.privateMb += memory.privateMb;
     }
@@ -137,7 +140,7 @@ void recordOpening(benchmark::State &state, const Opening &opening)
     state.counters["longest_gui_stall_ms"] = opening.longestStallMs;
 }
 
-// Cold: the module and the engine load with this opening.
+// Cold: the first chart host and its engine start with this opening.
 void BM_StatisticsWindowFirstOpen(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -156,7 +159,7 @@ void BM_StatisticsWindowFirstOpen(benchmark::State &state)
 }
 BENCHMARK(BM_StatisticsWindowFirstOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Warm: the module is loaded, the engine's profile was released with the last window.
+// Warm: the last window's host has ended; its files are in the system's cache.
 void BM_StatisticsWindowOpenAgain(benchmark::State &state)
 {
     for (auto _ : state) {

@@ -81,7 +81,7 @@ TEST(Install, ProgramDesktopEntryAndIcon)
 
 // The installed program, with the build folder hidden from it (an empty folder mounted over it in a
 // mount namespace of its own), signs in against the fake Kazoo server and Kamailio, answers a call
-// and draws the statistics window's chart from the chart page module it finds in its own folders.
+// and draws the statistics window's chart through the chart host it finds in its own folders.
 TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
 {
     QTemporaryDir prefix;
@@ -138,8 +138,8 @@ TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
         },
         15000))
         << program.standardError().right(3000).toStdString();
-    EXPECT_TRUE(program.standardError().contains(
-        QStringLiteral("Chart page module loaded from %1").arg(prefix.filePath(LIBRARY_DIR_FROM_PREFIX))));
+    EXPECT_TRUE(program.standardError().contains(QStringLiteral("Starting the chart host %1/telvo-office-chart-host")
+                                                     .arg(prefix.filePath(LIBRARY_DIR_FROM_PREFIX))));
     QString statisticsWindow;
     ASSERT_TRUE(
         ProgramProcess::xdotool({"search", "--onlyvisible", "--name", text("stats_window_title")}, &statisticsWindow));

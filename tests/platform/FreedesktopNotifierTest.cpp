@@ -1,5 +1,6 @@
 #include "platform/FreedesktopNotifier.h"
 #include "support/HostileNames.h"
+#include "support/LogCapture.h"
 #include "support/dbusmock/NotificationDaemonMock.h"
 
 #include <QDBusConnection>
@@ -78,8 +79,13 @@ TEST_F(NotificationServerTest, WithdrawnBeforeTheServerAnsweredItIsClosedOnArriv
     }));
     EXPECT_EQ(calls(), (QStringList{"Notify Incoming Call Alice ", "CloseNotification 1"}));
     emitAction(1, QStringLiteral("answer"));
-    QTest::qWait(100);
-    EXPECT_EQ(actions.size(), 0);
+    // The server's signals arrive in order: once a later post's button is heard, the closed one's was too.
+    notifier.post(QStringLiteral("8"), QStringLiteral("Incoming Call"), QStringLiteral("Bob"), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().size() == 3; }));
+    emitAction(2, QStringLiteral("answer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.isEmpty(); }));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.at(0), (QVariantList{"8", "answer"}));
 }
 
 // What a server that reads markup shows for a body.
@@ -109,12 +115,17 @@ TEST(FreedesktopNotifierBodyTest, ANameShowsAsWrittenOnServersWithAndWithoutMark
     }
 }
 
+// A post withdrawn before the bus answered is no longer wanted: its failure is logged and not
+// reported as a notification left unshown.
 TEST(FreedesktopNotifierWithoutServerTest, APostWithNoServerIsOnlyLogged)
 {
+    LogCapture log;
     FreedesktopNotifier notifier;
+    QSignalSpy notShown(&notifier, &DesktopNotifier::notShown);
     notifier.post(QStringLiteral("7"), QStringLiteral("Incoming Call"), QStringLiteral("Alice"), {});
     notifier.withdraw(QStringLiteral("7"));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("Desktop notification not shown")); }, 10000));
+    EXPECT_TRUE(notShown.isEmpty());
 }
 
 TEST(FreedesktopNotifierWithoutServerTest, APostNoServerTakesIsReportedForItsTag)

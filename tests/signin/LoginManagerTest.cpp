@@ -1,4 +1,5 @@
 #include "support/signin/KazooServerTest.h"
+#include "support/signin/SignInRig.h"
 #include "SignInFakes.h"
 
 #include "base/StringTable.h"
@@ -8,6 +9,7 @@
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
+#include "signin/ReconnectionPolicy.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "support/EventLoopWatch.h"
 #include "support/KeyringWait.h"
@@ -28,20 +30,7 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        makeSession();
-    }
-
-    // Managers as a new start makes them, over the same back-end.
-    void makeSession()
-    {
-        login_.reset();
-        connection_.reset();
-        app_ = std::make_unique<AppManager>();
-        contacts_ = std::make_unique<MRXContactsManager>(*app_);
-        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, *app_, screen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
-        login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{*connection_, *app_, screen_, [this] { return networkUp_; }});
+        rig_.assemble();
     }
 
     // The account text names the office host, so the server listens on the default port.
@@ -50,21 +39,16 @@ protected:
 
     void signInAndRegister()
     {
-        login_->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
-        ASSERT_EQ(login_->signInState(), SignInStateSigningIn);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidSuccessfulyRegister();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+        rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
+        ASSERT_EQ(rig_.login->signInState(), SignInStateSigningIn);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
     }
 
-    bool networkUp_ = true;
-    FakeSipRegistration sip_;
     RecordingRootScreen screen_;
     RecordingLoginDelegate delegate_;
-    std::unique_ptr<AppManager> app_;
-    std::unique_ptr<MRXContactsManager> contacts_;
-    std::unique_ptr<MRXSettingsManager> connection_;
-    std::unique_ptr<MRXLoginManager> login_;
+    SignInRig rig_{screen_, wrapper_};
 };
 
 } // namespace
@@ -93,20 +77,20 @@ TEST(LoginManagerAccountText, NameAndOfficeHost)
 
 TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
 {
-    for (const QVariant &stored : {QVariant(), QVariant(0), QVariant(2)}) {
+    for (const QVariant &stored :
+         {QVariant(), QVariant(ReconnectionPolicy::SignInModeNone), QVariant(ReconnectionPolicy::SignInModeToken)}) {
         TempDataFolder data;
         if (stored.isValid())
             UserDefaults::setValue("Last signin mode", stored);
-        FakeSipRegistration sip;
-        AppManager app;
         RecordingRootScreen screen;
-        MRXContactsManager contacts(app);
         MRXNetworkWrapper wrapper;
-        MRXSettingsManager connection({sip, contacts, app, screen, wrapper, [] { return true; }});
-        MRXLoginManager manager({connection, app, screen, [] { return true; }});
-        EXPECT_EQ(manager.signInMode(), stored == QVariant(2) ? 2u : 1u);
-        EXPECT_FALSE(manager.staySignedIn());
-        EXPECT_EQ(manager.signInState(), SignInStateIdle);
+        SignInRig rig(screen, wrapper);
+        rig.assemble();
+        const bool token = stored == QVariant(ReconnectionPolicy::SignInModeToken);
+        EXPECT_EQ(rig.login->signInMode(),
+                  token ? ReconnectionPolicy::SignInModeToken : ReconnectionPolicy::SignInModeEmail);
+        EXPECT_FALSE(rig.login->staySignedIn());
+        EXPECT_EQ(rig.login->signInState(), SignInStateIdle);
     }
 }
 
@@ -117,10 +101,10 @@ TEST_F(LoginManagerTest, ManualSignInKeepsTheChoicesAndThePasswordInTheKeyring)
     EXPECT_EQ(UserDefaults::value("User Email").toString(), "alice@example.test");
     EXPECT_EQ(UserDefaults::value("User Account").toString(), accountText());
     EXPECT_TRUE(UserDefaults::value("Autologin").toBool());
-    EXPECT_EQ(UserDefaults::value("Last signin mode").toInt(), 1);
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0);
+    EXPECT_EQ(UserDefaults::value("Last signin mode").toUInt(), ReconnectionPolicy::SignInModeEmail);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeNone);
     EXPECT_EQ(KeyringWait::password(accountText(), "alice@example.test").password(), "pw");
-    EXPECT_EQ(sip_.registrations.size(), 1);
+    EXPECT_EQ(rig_.sip.registrations.size(), 1);
 
     QFile settings(data_.filePath("settings.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
@@ -129,20 +113,20 @@ TEST_F(LoginManagerTest, ManualSignInKeepsTheChoicesAndThePasswordInTheKeyring)
 
 TEST_F(LoginManagerTest, AutomaticSignInNeedsTheStoredPassword)
 {
-    EXPECT_FALSE(login_->initiateAutoSignInWithDelegate(&delegate_)) << "no stored e-mail or account";
+    EXPECT_FALSE(rig_.login->initiateAutoSignInWithDelegate(&delegate_)) << "no stored e-mail or account";
     UserDefaults::setValue("User Email", "alice@example.test");
     UserDefaults::setValue("User Account", accountText());
     KeyringWait::remove(accountText(), "alice@example.test");
-    EXPECT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_)) << "the keyring is asked";
+    EXPECT_TRUE(rig_.login->initiateAutoSignInWithDelegate(&delegate_)) << "the keyring is asked";
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls == QStringList{"no stored password"}; }, 10000));
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
-    EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateIdle);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateIdle);
     EXPECT_TRUE(server_.requests().isEmpty());
 
     ASSERT_TRUE(KeyringWait::store("pw", accountText(), "alice@example.test").succeeded());
-    EXPECT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_));
-    EXPECT_EQ(login_->signInState(), SignInStateSigningIn);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
+    EXPECT_TRUE(rig_.login->initiateAutoSignInWithDelegate(&delegate_));
+    EXPECT_EQ(rig_.login->signInState(), SignInStateSigningIn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
 }
 
 TEST_F(LoginManagerTest, AnAutomaticSignInCancelledWhileTheKeyringIsAskedStartsNothing)
@@ -150,12 +134,12 @@ TEST_F(LoginManagerTest, AnAutomaticSignInCancelledWhileTheKeyringIsAskedStartsN
     UserDefaults::setValue("User Email", "alice@example.test");
     UserDefaults::setValue("User Account", accountText());
     ASSERT_TRUE(KeyringWait::store("pw", accountText(), "alice@example.test").succeeded());
-    ASSERT_TRUE(login_->initiateAutoSignInWithDelegate(&delegate_));
-    login_->abortConnection();
+    ASSERT_TRUE(rig_.login->initiateAutoSignInWithDelegate(&delegate_));
+    rig_.login->abortConnection();
     // The keyring answers in order: once this read is answered, so was the sign-in's.
     ASSERT_TRUE(KeyringWait::password(accountText(), "alice@example.test").succeeded());
     QCoreApplication::processEvents();
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
     EXPECT_TRUE(server_.requests().isEmpty());
     EXPECT_EQ(delegate_.calls, QStringList{"aborted"}) << "the screens hear of the cancel all the same";
 }
@@ -187,49 +171,49 @@ TEST_F(LoginManagerTest, ASignInNeverWaitsForThePasswordSave)
 TEST_F(LoginManagerTest, NetworkLossIsStoredOnlyWhenTheLogoutIsReported)
 {
     signInAndRegister();
-    networkUp_ = false;
-    login_->handleNetworkReachabilityState(false);
-    EXPECT_EQ(login_->appLogoutType(), 2u);
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 0) << "nothing stored at once";
+    rig_.networkUp = false;
+    rig_.login->handleNetworkReachabilityState(false);
+    EXPECT_EQ(rig_.login->appLogoutType(), eAppLogoutTypeNetworkLost);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeNone) << "nothing stored at once";
     EXPECT_EQ(screen_.calls.last(), "toast " + StringTable::text("no_network") + " 0 1 0");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 2);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeNetworkLost);
 
-    networkUp_ = true;
-    sip_.listener = nullptr;
-    login_->handleNetworkReachabilityState(true);
-    EXPECT_EQ(login_->signInState(), SignInStateSigningIn);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "reconnects by itself";
+    rig_.networkUp = true;
+    rig_.sip.listener = nullptr;
+    rig_.login->handleNetworkReachabilityState(true);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateSigningIn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000)) << "reconnects by itself";
 }
 
 TEST_F(LoginManagerTest, UserSignOutIsNeverUndoneByARetry)
 {
     signInAndRegister();
-    login_->signOut();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    rig_.login->signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
-    EXPECT_EQ(UserDefaults::value("Logout type").toInt(), 1);
-    EXPECT_FALSE(app_->doesLoginUserExist());
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeUserSignOut);
+    EXPECT_FALSE(rig_.app->doesLoginUserExist());
 
     const int requests = server_.requests().size();
-    login_->performRetryMechanism();
-    login_->handleNetworkReachabilityState(true);
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    rig_.login->performRetryMechanism();
+    rig_.login->handleNetworkReachabilityState(true);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
     EXPECT_EQ(server_.requests().size(), requests);
 }
 
 TEST_F(LoginManagerTest, NetworkUpWhileSigningInChangesNothing)
 {
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
-    login_->signInWithUserEmail("alice@example.test", "pw", accountText(), false, &delegate_);
-    login_->handleNetworkReachabilityState(true);
-    EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateQueryHttp);
-    login_->abortConnection();
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), false, &delegate_);
+    rig_.login->handleNetworkReachabilityState(true);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateQueryHttp);
+    rig_.login->abortConnection();
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
     EXPECT_EQ(delegate_.calls, QStringList({"aborted"}));
     server_.release("auth");
 }
@@ -237,10 +221,10 @@ TEST_F(LoginManagerTest, NetworkUpWhileSigningInChangesNothing)
 TEST_F(LoginManagerTest, FailedSignInReturnsToIdleWithTheText)
 {
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 401}});
-    login_->signInWithUserEmail("alice@example.test", "wrong", accountText(), false, &delegate_);
+    rig_.login->signInWithUserEmail("alice@example.test", "wrong", accountText(), false, &delegate_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
     EXPECT_EQ(delegate_.calls, QStringList({"failed 401 " + StringTable::text("invalid_username_or_password")}));
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
 }
 
 // However a session ended, nothing that comes later by itself signs anyone in: the state machine
@@ -255,28 +239,31 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
         {"signed out",
          [&] {
              signInAndRegister();
-             login_->signOut();
-             ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-             sip_.listener->sipDidSuccessfulyUnRegister();
+             rig_.login->signOut();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+             rig_.sip.listener->sipDidSuccessfulyUnRegister();
              ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
          }},
         {"cancelled while signing in",
          [&] {
              server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
-             login_->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/user_auth").isEmpty(); }, 10000));
-             login_->abortConnection();
+             // Earlier rounds' requests are in the log too: wait for this round's own.
+             const qsizetype before = server_.requestsTo("/v1/user_auth").size();
+             rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
+             rig_.login->abortConnection();
              server_.clearSwitches();
              server_.release("auth");
          }},
         {"refused by the back-end",
          [&] {
              server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"status", 401}});
-             login_->signInWithUserEmail("alice@example.test", "wrong", accountText(), true, &delegate_);
+             rig_.login->signInWithUserEmail("alice@example.test", "wrong", accountText(), true, &delegate_);
              ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
              // Not tried again: the attempt ends.
              ASSERT_TRUE(QTest::qWaitFor(
-                 [&] { return connection_->currentConnectionState() == ConnectionStateIdle; }, 10000));
+                 [&] { return rig_.connection->currentConnectionState() == ConnectionStateIdle; }, 10000));
              server_.clearSwitches();
          }},
     };
@@ -287,36 +274,36 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
     const Later laterEvents[] = {
         {"sleep and wake",
          [&] {
-             connection_->handleAfterSystemSleep();
-             connection_->handleAfterSystemWakeUp();
+             rig_.connection->handleAfterSystemSleep();
+             rig_.connection->handleAfterSystemWakeUp();
          }},
         {"network lost and back",
          [&] {
-             networkUp_ = false;
-             login_->handleNetworkReachabilityState(false);
-             networkUp_ = true;
-             login_->handleNetworkReachabilityState(true);
+             rig_.networkUp = false;
+             rig_.login->handleNetworkReachabilityState(false);
+             rig_.networkUp = true;
+             rig_.login->handleNetworkReachabilityState(true);
          }},
-        {"a retry", [&] { connection_->startReconnection(); }},
+        {"a retry", [&] { rig_.connection->startReconnection(); }},
     };
     for (const End &end : ends) {
         for (const Later &later : laterEvents) {
             SCOPED_TRACE(std::string(end.what) + ", then " + later.what);
-            UserDefaults::setValue("Logout type", 0);
-            sip_.registrations.clear();
-            sip_.unregistrations = 0;
-            sip_.listener = nullptr;
+            UserDefaults::setValue("Logout type", eAppLogoutTypeNone);
+            rig_.sip.registrations.clear();
+            rig_.sip.unregistrations = 0;
+            rig_.sip.listener = nullptr;
             delegate_.calls.clear();
-            makeSession();
+            rig_.assemble();
             end.end();
             const int requests = server_.requests().size();
-            const int registrations = sip_.registrations.size();
+            const int registrations = rig_.sip.registrations.size();
             later.happen();
             QCoreApplication::processEvents();
-            EXPECT_EQ(login_->signInState(), SignInStateIdle);
-            EXPECT_FALSE(connection_->isReconnectTimerRunning());
+            EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
+            EXPECT_FALSE(rig_.connection->isReconnectTimerRunning());
             EXPECT_EQ(server_.requests().size(), requests);
-            EXPECT_EQ(sip_.registrations.size(), registrations);
+            EXPECT_EQ(rig_.sip.registrations.size(), registrations);
         }
     }
 }

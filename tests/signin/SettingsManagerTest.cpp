@@ -1,4 +1,5 @@
 #include "support/signin/KazooServerTest.h"
+#include "support/signin/SignInRig.h"
 #include "SignInFakes.h"
 
 #include "base/StringTable.h"
@@ -10,6 +11,7 @@
 #include "base/StringUtilities.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/MRXSettingsManagerDelegate.h"
+#include "signin/ReconnectionPolicy.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -44,6 +46,9 @@ public:
     std::function<void()> onRetry;
 };
 
+using ReconnectionPolicy::SignInModeEmail;
+using ReconnectionPolicy::SignInModeToken;
+
 QString failure(qint64 code, const QString &key)
 {
     return QStringLiteral("failed %1 %2: %3").arg(code).arg(StringTable::text("login_error"), StringTable::text(key));
@@ -54,14 +59,11 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        app_ = std::make_unique<AppManager>();
-        contacts_ = std::make_unique<MRXContactsManager>(*app_);
-        manager_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, *app_, screen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
-        states_ = std::make_unique<QSignalSpy>(manager_.get(), &MRXSettingsManager::connectionStateChanged);
-        QObject::connect(manager_.get(), &MRXSettingsManager::connectionStateChanged, manager_.get(),
+        rig_.assemble({.withLoginManager = false});
+        states_ = std::make_unique<QSignalSpy>(rig_.connection.get(), &MRXSettingsManager::connectionStateChanged);
+        QObject::connect(rig_.connection.get(), &MRXSettingsManager::connectionStateChanged, rig_.connection.get(),
                          [this](MRXConnectionState state) {
-                             if (state == ConnectionStateWaitForRetry && !manager_->isReconnectTimerRunning())
+                             if (state == ConnectionStateWaitForRetry && !rig_.connection->isReconnectTimerRunning())
                                  ++waitsWithoutTimer_;
                          });
     }
@@ -72,11 +74,14 @@ protected:
         KazooServerTest::TearDown();
     }
 
-    void signIn() { manager_->loginWithEmail("alice@example.test", "pw", "acme", server_.officeHost(), &delegate_); }
+    void signIn()
+    {
+        rig_.connection->loginWithEmail("alice@example.test", "pw", "acme", server_.officeHost(), &delegate_);
+    }
 
     bool waitForState(MRXConnectionState state, int timeoutMs = 10000)
     {
-        return QTest::qWaitFor([&] { return manager_->currentConnectionState() == state; }, timeoutMs);
+        return QTest::qWaitFor([&] { return rig_.connection->currentConnectionState() == state; }, timeoutMs);
     }
 
     // Signs in against the fake server and lets the fake SIP side succeed.
@@ -84,8 +89,8 @@ protected:
     {
         signIn();
         ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyRegister();
         ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn));
     }
 
@@ -110,14 +115,10 @@ protected:
         return QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000);
     }
 
-    bool networkUp_ = true;
     int waitsWithoutTimer_ = 0;
-    FakeSipRegistration sip_;
     RecordingSettingsDelegate delegate_;
     RecordingRootScreen screen_;
-    std::unique_ptr<AppManager> app_;
-    std::unique_ptr<MRXContactsManager> contacts_;
-    std::unique_ptr<MRXSettingsManager> manager_;
+    SignInRig rig_{screen_, wrapper_};
     std::unique_ptr<QSignalSpy> states_;
 };
 
@@ -129,13 +130,13 @@ TEST_F(SettingsManagerTest, SignInProvisionsThenRegistersAndReportsSuccess)
 
     EXPECT_EQ(stateNames(),
               QStringList({"IDLE", "INITIATE-LOGIN", "QUERY-HTTP", "SIP-LOGIN-INPROGRESS", "SIP-LOGGEDIN"}));
-    EXPECT_EQ(sip_.registrations, QStringList({"alice_sip/s3cret@127.0.0.1 via " + server_.officeHost()}));
+    EXPECT_EQ(rig_.sip.registrations, QStringList({"alice_sip/s3cret@127.0.0.1 via " + server_.officeHost()}));
     EXPECT_EQ(delegate_.calls, QStringList({"login"}));
     EXPECT_EQ(screen_.calls.value(0), "toast " + StringTable::text("connecting") + " 1 1 0");
     EXPECT_TRUE(screen_.calls.contains("remove toast"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen_.calls.contains("voicemail 1"); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !contacts_->getServerContacts().isEmpty(); }, 5000));
-    EXPECT_EQ(manager_->reconnectDuration(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig_.contacts->getServerContacts().isEmpty(); }, 5000));
+    EXPECT_EQ(rig_.connection->reconnectDuration(), 0);
 }
 
 TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthIt)
@@ -158,42 +159,45 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
         return QJsonObject{{"status", status}, {"answer", "error_text_message.json"}};
     };
     const Case cases[] = {
-        {"401", 1, auth, {{"status", 401}}, 401, "invalid_username_or_password", false},
-        {"400 envelope", 1, auth, withEnvelope(400), 400, "login_failed", false},
-        {"404 envelope", 1, auth, withEnvelope(404), 404, "server_not_reachable", false},
-        {"500 e-mail", 1, auth, {{"status", 500}}, 500, "login_failed", true},
-        {"500 token", 2, tokenInfo, {{"status", 500}}, 500, "no_account", false},
-        {"503", 1, auth, {{"status", 503}}, 503, "sip_error_503", true},
+        {"401", SignInModeEmail, auth, {{"status", 401}}, 401, "invalid_username_or_password", false},
+        {"400 envelope", SignInModeEmail, auth, withEnvelope(400), 400, "login_failed", false},
+        {"404 envelope", SignInModeEmail, auth, withEnvelope(404), 404, "server_not_reachable", false},
+        {"500 e-mail", SignInModeEmail, auth, {{"status", 500}}, 500, "login_failed", true},
+        {"500 token", SignInModeToken, tokenInfo, {{"status", 500}}, 500, "no_account", false},
+        {"503", SignInModeEmail, auth, {{"status", 503}}, 503, "sip_error_503", true},
         // No usable answer: like a lost connection, whatever step of the chain it comes from.
-        {"sign-in cut after the headers", 1, auth, cut, 200, "login_failed", true},
-        {"sign-in redirected", 1, auth, redirect, 302, "login_failed", true},
-        {"sign-in answered with a web page", 1, auth, html, 200, "login_failed", true},
-        {"token check cut", 2, tokenInfo, cut, 200, "login_failed", true},
-        {"token check redirected", 2, tokenInfo, redirect, 302, "login_failed", true},
-        {"user record redirected", 1, "GET /v1/accounts/acc1/users/usr1", redirect, 302, "login_failed", true},
-        {"realm redirected", 1, "GET /v1/accounts/acc1", redirect, 302, "login_failed", true},
-        {"device list a web page", 1, "GET /v1/accounts/acc1/devices", html, 200, "login_failed", true},
-        {"SIP credentials cut", 1, "GET /v1/accounts/acc1/devices/dev1", cut, 200, "login_failed", true},
-        {"SIP credentials redirected", 1, "GET /v1/accounts/acc1/devices/dev1", redirect, 302, "login_failed", true},
+        {"sign-in cut after the headers", SignInModeEmail, auth, cut, 200, "login_failed", true},
+        {"sign-in redirected", SignInModeEmail, auth, redirect, 302, "login_failed", true},
+        {"sign-in answered with a web page", SignInModeEmail, auth, html, 200, "login_failed", true},
+        {"token check cut", SignInModeToken, tokenInfo, cut, 200, "login_failed", true},
+        {"token check redirected", SignInModeToken, tokenInfo, redirect, 302, "login_failed", true},
+        {"user record redirected", SignInModeEmail, "GET /v1/accounts/acc1/users/usr1", redirect, 302, "login_failed",
+         true},
+        {"realm redirected", SignInModeEmail, "GET /v1/accounts/acc1", redirect, 302, "login_failed", true},
+        {"device list a web page", SignInModeEmail, "GET /v1/accounts/acc1/devices", html, 200, "login_failed", true},
+        {"SIP credentials cut", SignInModeEmail, "GET /v1/accounts/acc1/devices/dev1", cut, 200, "login_failed", true},
+        {"SIP credentials redirected", SignInModeEmail, "GET /v1/accounts/acc1/devices/dev1", redirect, 302,
+         "login_failed", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server_.clearSwitches();
         server_.setSwitch(c.path, c.behaviour);
-        manager_->abortConnection();
-        manager_->setNetworkStatus(true);
+        rig_.connection->abortConnection();
+        rig_.connection->setNetworkStatus(true);
         delegate_.calls.clear();
-        if (c.mode == 1)
+        if (c.mode == SignInModeEmail)
             signIn();
         else
-            manager_->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
+            rig_.connection->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
         ASSERT_TRUE(waitForFailure());
         EXPECT_EQ(delegate_.calls.value(0), failure(c.code, c.key));
-        EXPECT_EQ(manager_->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
-        EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
+        EXPECT_EQ(rig_.connection->currentConnectionState(),
+                  c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
+        EXPECT_EQ(rig_.connection->isReconnectTimerRunning(), c.retried);
         EXPECT_EQ(delegate_.calls.contains("retry"), c.retried);
     }
-    manager_->abortConnection();
+    rig_.connection->abortConnection();
 }
 
 TEST_F(SettingsManagerTest, AnswerWithoutUseRetriedUntilTheBackEndAnswersAgain)
@@ -202,7 +206,7 @@ TEST_F(SettingsManagerTest, AnswerWithoutUseRetriedUntilTheBackEndAnswersAgain)
     const QList<QJsonObject> faults{QJsonObject{{"fault", "redirect"}}, QJsonObject{{"fault", "html"}}};
     QList<int> waits;
     delegate_.onRetry = [&] {
-        waits << manager_->reconnectDuration();
+        waits << rig_.connection->reconnectDuration();
         if (waits.size() <= faults.size())
             server_.setSwitch("PUT /v1/user_auth", faults.at(waits.size() - 1));
         else
@@ -222,7 +226,7 @@ TEST_F(SettingsManagerTest, WaitsGrowUntilSixtyAndRegistrationResetsThem)
     // One second of back-off lasts a millisecond here, so seven attempts take a moment.
     QList<int> waits;
     delegate_.onRetry = [&] {
-        waits << manager_->reconnectDuration();
+        waits << rig_.connection->reconnectDuration();
         if (waits.size() == 7)
             server_.clearSwitches();
     };
@@ -231,25 +235,25 @@ TEST_F(SettingsManagerTest, WaitsGrowUntilSixtyAndRegistrationResetsThem)
     ASSERT_TRUE(waitForState(ConnectionStateSipLoginInProgress, 20000));
     EXPECT_EQ(waits, QList<int>({10, 20, 30, 40, 50, 60, 60}));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
     ASSERT_TRUE(waitForState(ConnectionStateSipLoggedIn));
-    EXPECT_EQ(manager_->reconnectDuration(), 0);
+    EXPECT_EQ(rig_.connection->reconnectDuration(), 0);
 
-    sip_.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", 503, "Service Unavailable", {}});
+    rig_.sip.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", 503, "Service Unavailable", {}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return waits.size() == 8; }, 5000));
     EXPECT_EQ(waits.last(), 10) << "the back-off starts again after a registration";
 }
 
 TEST_F(SettingsManagerTest, NoNetworkIsReportedAndNotRetried)
 {
-    networkUp_ = false;
+    rig_.networkUp = false;
     reachability_.setFlags(0);
     signIn();
     ASSERT_TRUE(waitForFailure());
     EXPECT_EQ(delegate_.calls, QStringList({failure(100, "no_network")}));
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
-    EXPECT_FALSE(manager_->isReconnectTimerRunning());
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateIdle);
+    EXPECT_FALSE(rig_.connection->isReconnectTimerRunning());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 
@@ -258,17 +262,17 @@ TEST_F(SettingsManagerTest, AbortDuringTheQueryDropsItsResults)
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
     signIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requestsTo("/v1/user_auth").isEmpty(); }, 5000));
-    manager_->abortConnection();
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateAbort);
+    rig_.connection->abortConnection();
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateAbort);
     EXPECT_EQ(delegate_.calls, QStringList({"abort Connection aborted"}));
 
     server_.release("auth");
     deliverQueuedResults();
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateAbort);
-    EXPECT_TRUE(sip_.registrations.isEmpty());
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateAbort);
+    EXPECT_TRUE(rig_.sip.registrations.isEmpty());
 
-    manager_->setNetworkStatus(true);
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
+    rig_.connection->setNetworkStatus(true);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateIdle);
 }
 
 TEST_F(SettingsManagerTest, SipFailureDuringSignInReachesTheSignInSide)
@@ -280,19 +284,20 @@ TEST_F(SettingsManagerTest, SipFailureDuringSignInReachesTheSignInSide)
     for (const auto c : {Case{403, false}, Case{503, true}}) {
         SCOPED_TRACE(c.code);
         delegate_.calls.clear();
-        sip_.listener = nullptr;
+        rig_.sip.listener = nullptr;
         signIn();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", c.code, "Forbidden", {}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidFailToRegisterWithError(Error{"com.telvooffice.sip", c.code, "Forbidden", {}});
         ASSERT_TRUE(waitForFailure());
-        EXPECT_EQ(manager_->currentConnectionState(), c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
+        EXPECT_EQ(rig_.connection->currentConnectionState(),
+                  c.retried ? ConnectionStateWaitForRetry : ConnectionStateIdle);
         EXPECT_EQ(delegate_.calls.value(0),
                   QStringLiteral("failed %1 %2: %3")
                       .arg(c.code)
                       .arg(StringTable::text("login_error"), StringUtilities::sipErrorMessageForStatus(c.code)));
-        EXPECT_EQ(manager_->isReconnectTimerRunning(), c.retried);
-        manager_->abortConnection();
-        manager_->setNetworkStatus(true);
+        EXPECT_EQ(rig_.connection->isReconnectTimerRunning(), c.retried);
+        rig_.connection->abortConnection();
+        rig_.connection->setNetworkStatus(true);
     }
 }
 
@@ -300,10 +305,10 @@ TEST_F(SettingsManagerTest, SignOutUnregistersAndReportsTheLogout)
 {
     signInAndRegister();
     delegate_.calls.clear();
-    manager_->logout();
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateSipLogoutInProgress);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    rig_.connection->logout();
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSipLogoutInProgress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(waitForState(ConnectionStateSipLoggedOut));
     EXPECT_EQ(delegate_.calls, QStringList({"logout"}));
 }
@@ -311,56 +316,56 @@ TEST_F(SettingsManagerTest, SignOutUnregistersAndReportsTheLogout)
 TEST_F(SettingsManagerTest, NetworkLossWhileSignedInUnregistersAndReturnsToIdle)
 {
     signInAndRegister();
-    manager_->setNetworkStatus(false);
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateNetworkUnavailable);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    rig_.connection->setNetworkStatus(false);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateNetworkUnavailable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     deliverQueuedResults();
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateNetworkUnavailable);
-    manager_->setNetworkStatus(true);
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateNetworkUnavailable);
+    rig_.connection->setNetworkStatus(true);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateIdle);
 }
 
 TEST_F(SettingsManagerTest, RegistrationThatLandsDuringSleepIsUndone)
 {
     signIn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    manager_->handleAfterSystemSleep();
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateSystemSleep);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.connection->handleAfterSystemSleep();
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSystemSleep);
 
-    sip_.listener = nullptr;
-    manager_->handleAfterSystemWakeUp();
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateQueryHttp);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "wake signs in again";
+    rig_.sip.listener = nullptr;
+    rig_.connection->handleAfterSystemWakeUp();
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateQueryHttp);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000)) << "wake signs in again";
 }
 
 TEST_F(SettingsManagerTest, IncompleteCredentialsReportAFreshErrorAndBackOff)
 {
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
     signIn();
-    ASSERT_EQ(manager_->currentConnectionState(), ConnectionStateQueryHttp);
+    ASSERT_EQ(rig_.connection->currentConnectionState(), ConnectionStateQueryHttp);
     MRXSIPUser incomplete;
     incomplete.updateUser("alice@example.test", "alice_sip", "s3cret", {}, server_.officeHost());
-    manager_->didReceiveSIPCredentials(incomplete, MRXLoginUser());
+    rig_.connection->didReceiveSIPCredentials(incomplete, MRXLoginUser());
     ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
     EXPECT_EQ(delegate_.calls.value(0), failure(0, "login_failed"));
-    EXPECT_TRUE(manager_->isReconnectTimerRunning());
-    EXPECT_TRUE(sip_.registrations.isEmpty());
-    manager_->abortConnection();
+    EXPECT_TRUE(rig_.connection->isReconnectTimerRunning());
+    EXPECT_TRUE(rig_.sip.registrations.isEmpty());
+    rig_.connection->abortConnection();
     server_.release("auth");
 }
 
 TEST_F(SettingsManagerTest, InvalidSignInsChangeNothing)
 {
     const int before = states_->count();
-    manager_->loginWithEmail("", "pw", "acme", server_.officeHost(), &delegate_);
-    manager_->loginWithEmail("alice@example.test", "", "acme", server_.officeHost(), &delegate_);
-    manager_->loginWithEmail("alice@example.test", "pw", "", server_.officeHost(), &delegate_);
-    manager_->signInWithAuthToken("SSOJWT", {}, &delegate_);
-    manager_->abortConnection();
+    rig_.connection->loginWithEmail("", "pw", "acme", server_.officeHost(), &delegate_);
+    rig_.connection->loginWithEmail("alice@example.test", "", "acme", server_.officeHost(), &delegate_);
+    rig_.connection->loginWithEmail("alice@example.test", "pw", "", server_.officeHost(), &delegate_);
+    rig_.connection->signInWithAuthToken("SSOJWT", {}, &delegate_);
+    rig_.connection->abortConnection();
     EXPECT_EQ(states_->count(), before);
-    EXPECT_EQ(manager_->currentConnectionState(), ConnectionStateIdle);
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateIdle);
     EXPECT_TRUE(server_.requests().isEmpty());
 }

@@ -124,23 +124,35 @@ QString cell(QTableWidget *table, int row, int column)
 constexpr StatisticsTiming kQuickSamples{std::chrono::milliseconds(100), std::chrono::milliseconds(200),
                                          std::chrono::milliseconds(500)};
 
-// Ways for the chart's page to go: the page navigates to what does not load, or its renderer
-// process is killed.
-bool loadAMissingPage(MRXStatisticsViewController *window)
+// Ways for the chart's page to go, each made before the window opens and done once its page has
+// loaded: the host's page navigates to what does not load, the page's renderer process is killed,
+// or the chart host itself is.
+struct Fault {
+    const char *name;
+    const char *hostResource;
+    bool (*cause)();
+};
+
+bool nothingMore()
 {
-    // Through the view's properties: the test does not link the web engine, as the program does not.
-    for (QWidget *child : window->graphContainerView()->findChildren<QWidget *>())
-        if (child->inherits("QWebEngineView"))
-            return child->setProperty("url", QUrl(QStringLiteral("qrc:/missing.html")));
-    return false;
+    return true;
 }
 
-bool killTheRenderer(MRXStatisticsViewController *)
+bool killAll(const QList<qint64> &pids)
 {
-    const QList<qint64> renderers = EngineHelperProcesses::renderersBelow();
-    for (qint64 pid : renderers)
+    for (qint64 pid : pids)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
-    return !renderers.isEmpty();
+    return !pids.isEmpty();
+}
+
+bool killTheRenderer()
+{
+    return killAll(EngineHelperProcesses::renderersBelow());
+}
+
+bool killTheHost()
+{
+    return killAll(EngineHelperProcesses::chartHostsBelow());
 }
 
 // Our call stack and a second user agent, both registered at Kamailio, the far end answering
@@ -275,7 +287,7 @@ TEST_F(StatisticsWindowCallTest, SamplesAt2sThenEvery5sShowTheCallsFiguresAndLos
     EXPECT_FALSE(actions_.hasStatisticsWindow());
 }
 
-TEST_F(StatisticsWindowCallTest, ClosingEndsTheEnginesRenderersAndTheWindowReopensWithADrawnChart)
+TEST_F(StatisticsWindowCallTest, ClosingEndsTheChartHostAndItsEngineAndTheWindowReopensWithADrawnChart)
 {
     const MRXVoIPCallPtr call = confirmedCall();
     ASSERT_TRUE(call) << kamailio_.logText().toStdString();
@@ -283,32 +295,40 @@ TEST_F(StatisticsWindowCallTest, ClosingEndsTheEnginesRenderersAndTheWindowReope
         SCOPED_TRACE(opening);
         MRXStatisticsViewController *window = openAndWaitForTheFirstPoint();
         ASSERT_TRUE(window);
+        EXPECT_EQ(EngineHelperProcesses::chartHostsBelow().size(), 1) << "the page is the host's";
         EXPECT_FALSE(EngineHelperProcesses::renderersBelow().isEmpty()) << "the page has a renderer";
         ASSERT_TRUE(saveScreenshot(window, QStringLiteral("statistics-window-opening-%1").arg(opening)));
 
         window->close();
-        EXPECT_TRUE(QTest::qWaitFor([] { return EngineHelperProcesses::below().isEmpty(); }, 10000))
-            << "no helper process of the engine is left";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return EngineHelperProcesses::below().isEmpty() && EngineHelperProcesses::chartHostsBelow().isEmpty();
+            },
+            10000))
+            << "neither the chart host nor a helper process of the engine is left";
+        EXPECT_EQ(EngineHelperProcesses::webEngineLibrariesMapped(), QStringList())
+            << "the program itself never loads the web engine";
     }
     EXPECT_TRUE(actions_.hasStatisticsWindow()) << "closed by hand, the window still belongs to the call";
 }
 
-TEST_F(StatisticsWindowCallTest, AFailedPageOrAKilledRendererShowsTheNoticeWhileTheFiguresGoOn)
+TEST_F(StatisticsWindowCallTest, AFailedPageOrAKilledRendererOrHostShowsTheNoticeWhileTheFiguresGoOn)
 {
     const MRXVoIPCallPtr call = confirmedCall();
     ASSERT_TRUE(call) << kamailio_.logText().toStdString();
-    struct Fault {
-        const char *name;
-        bool (*cause)(MRXStatisticsViewController *);
-    };
-    const Fault faults[] = {{"page-load-fails", loadAMissingPage}, {"renderer-killed", killTheRenderer}};
+    const Fault faults[] = {{"page-load-fails", "missing.html", nothingMore},
+                            {"renderer-killed", "", killTheRenderer},
+                            {"host-killed", "", killTheHost}};
     for (const Fault &fault : faults) {
         SCOPED_TRACE(fault.name);
+        qputenv("TELVO_CHART_HOST_RESOURCE", fault.hostResource);
         MRXStatisticsWindowController controller(calls_, module_, kQuickSamples);
         controller.showAndRaise();
         MRXStatisticsViewController *window = controller.viewController();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->isPageLoaded(); }, 10000));
-        ASSERT_TRUE(fault.cause(window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window->chartBridge()->isPageLoaded() || window->chartBridge()->hasPageFailed(); }, 10000));
+        qunsetenv("TELVO_CHART_HOST_RESOURCE");
+        ASSERT_TRUE(fault.cause());
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->hasPageFailed(); }, 10000));
         const QLabel *notice = window->graphContainerView()->findChild<QLabel *>();

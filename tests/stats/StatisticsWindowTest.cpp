@@ -2,6 +2,7 @@
 #include "support/TempDataFolder.h"
 #include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
+#include "support/charts/EngineHelperProcesses.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
 
@@ -19,6 +20,7 @@
 #include "stats/charts/ChartPageModule.h"
 #include "stats/charts/ChartScriptBridge.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -209,14 +211,20 @@ TEST_F(StatisticsWindowTest, ClosingStopsTheSamplingAndReopeningStartsOneFreshCh
         << "a fresh chart with one point a sample";
 }
 
-TEST_F(StatisticsWindowTest, EscapeClosesTheWindowAndStopsTheSampling)
+TEST_F(StatisticsWindowTest, TabSkipsTheChartAndEscapeClosesTheWindowAndStopsTheSampling)
 {
     callWithSamples(1, 2);
     MRXStatisticsViewController *window = openWindowAndWaitForASample();
     ASSERT_TRUE(window);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(ChartPageProbe::waitUntil([&] { return window->chartBridge()->isPageLoaded(); }, 10000));
+    // The embedded chart is a picture: Tab goes round the figures and never into it.
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        EXPECT_FALSE(window->graphContainerView()->isAncestorOf(QApplication::focusWidget()));
+    }
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
     EXPECT_FALSE(window->isSampling());
 }
@@ -227,15 +235,16 @@ TEST_F(StatisticsWindowTest, AWindowClosedBeforeItsPageCameOpensAgainWithOnePage
     MRXStatisticsViewController *window = openWindow();
     ASSERT_TRUE(window);
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return module_.isLoaded(); }, 10000)) << "the first opening's steps go on";
 
     ASSERT_EQ(openWindowAndWaitForASample(), window);
     call->statsDatasets.clear();
     ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", 1));
-    int webViews = 0;
+    int embeddedWindows = 0;
     for (const QWidget *child : window->graphContainerView()->findChildren<QWidget *>())
-        webViews += child->inherits("QWebEngineView");
-    EXPECT_EQ(webViews, 1);
+        embeddedWindows += child->inherits("QWindowContainer");
+    EXPECT_EQ(embeddedWindows, 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return EngineHelperProcesses::chartHostsBelow().size() == 1; }, 10000))
+        << "the first opening's host ended";
 }
 
 TEST_F(StatisticsWindowTest, TheEndOfTheCallClosesTheWindow)
@@ -273,7 +282,7 @@ TEST_F(StatisticsWindowTest, AsRootWithTheEnginesSandboxOnTheWindowShowsNoChartI
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->chartBridge()->hasPageFailed(); }, 5000));
     EXPECT_EQ(window->rxPacketLossTF()->text(), QLatin1String("4.00"));
-    EXPECT_TRUE(log.contains("The web engine cannot run here"));
+    EXPECT_TRUE(log.contains("The chart host reports: the web engine does not run as root with its sandbox on"));
     const QLabel *notice = window->graphContainerView()->findChild<QLabel *>();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());
@@ -299,7 +308,7 @@ TEST(StatisticsWindowWithoutModule, ShowsTheFiguresAndSaysTheChartCannotBeShown)
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), StringTable::text("stats_chart_unavailable"));
-    EXPECT_TRUE(log.contains("No chart page module"));
+    EXPECT_TRUE(log.contains("No chart host"));
     ASSERT_TRUE(saveScreenshot(window, "statistics-window-chart-unavailable"));
 }
 

@@ -71,6 +71,9 @@ QList<QSslCertificate> FakeKazooServer::caCertificates() const
 
 void FakeKazooServer::setSwitch(const QString &methodAndPath, const QJsonObject &behaviour)
 {
+    // A hold set again holds again: an earlier release of the same name would let it through.
+    if (behaviour.contains(QStringLiteral("hold")))
+        QFile::remove(state_.filePath(QStringLiteral("release-") + behaviour.value(QStringLiteral("hold")).toString()));
     switches_.insert(methodAndPath, behaviour);
     writeSwitches();
 }

@@ -38,7 +38,7 @@ protected:
         ShellTestBench::SetUp();
         logs_ = std::make_unique<MRXLogManager>();
         AppDelegate::Services services;
-        services.connectionManager = connection_.get();
+        services.connectionManager = rig_.connection.get();
         services.logManager = logs_.get();
         services.sleepSource = &sleep_;
         services.supportEmailAddress = "support@example.test";
@@ -158,18 +158,23 @@ TEST_F(AppDelegateTest, SleepAndWakeFollowTheLogoutType)
         unsigned afterSleep;
         unsigned afterWake;
     };
-    const Case cases[] = {{0, 3, 0}, {1, 1, 1}, {2, 3, 0}, {5, 5, 5}};
+    const Case cases[] = {
+        {eAppLogoutTypeNone, eAppLogoutTypeSystemSleep, eAppLogoutTypeNone},
+        {eAppLogoutTypeUserSignOut, eAppLogoutTypeUserSignOut, eAppLogoutTypeUserSignOut},
+        {eAppLogoutTypeNetworkLost, eAppLogoutTypeSystemSleep, eAppLogoutTypeNone},
+        {eAppLogoutTypeAborted, eAppLogoutTypeAborted, eAppLogoutTypeAborted},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.before);
-        app_.setAppLogoutType(c.before);
+        rig_.app->setAppLogoutType(c.before);
         const int authsBefore = authRequests();
         emit sleep_.willSleep();
-        EXPECT_EQ(app_.appLogoutType(), c.afterSleep);
-        EXPECT_EQ(connection_->currentConnectionState(), ConnectionStateSystemSleep);
+        EXPECT_EQ(rig_.app->appLogoutType(), c.afterSleep);
+        EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSystemSleep);
         EXPECT_TRUE(QTest::qWaitFor([&] { return sleep_.releases > 0; }, 10000)) << "the sleep is never held for long";
         sleep_.releases = 0;
         emit sleep_.didWake();
-        EXPECT_EQ(app_.appLogoutType(), c.afterWake);
+        EXPECT_EQ(rig_.app->appLogoutType(), c.afterWake);
         emit sleep_.didWake();
         QTest::qWait(50);
         EXPECT_LE(authRequests() - authsBefore, 1) << "two wakes sign in once at most";
@@ -245,7 +250,7 @@ TEST_F(AppDelegateTest, QuitDuringTheCrashFollowUpWaitsForIt)
         pending.close();
         auto logs = std::make_unique<MRXLogManager>();
         AppDelegate::Services services;
-        services.connectionManager = connection_.get();
+        services.connectionManager = rig_.connection.get();
         services.logManager = logs.get();
         auto delegate = std::make_unique<AppDelegate>(environment(), services);
         delegate->applicationDidFinishLaunching();

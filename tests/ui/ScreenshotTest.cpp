@@ -50,7 +50,7 @@ protected:
         user->displayName = QStringLiteral("Alice Doe");
         user->extension = QStringLiteral("1001");
         user->voicemailNumber = QStringLiteral("*97");
-        app_.setLoggedInUser(user);
+        rig_.app->setLoggedInUser(user);
         auto *main = new ViewController(environment());
         window_.setRootScreen(main);
         return main;
@@ -101,9 +101,9 @@ TEST_F(ScreenshotTest, LoginWindowStates)
     form->signIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return login->progressScreen() != nullptr; }, 10000));
     save("login_progress");
-    login_->abortConnection();
+    rig_.login->abortConnection();
 
-    networkUp_ = false;
+    rig_.networkUp = false;
     showLogin();
     save("login_no_network");
 }
@@ -134,12 +134,12 @@ TEST_F(ScreenshotTest, MainWindowStates)
     QTest::qWait(5);
     save("main_toast_reconnect_countdown");
 
-    networkUp_ = false;
+    rig_.networkUp = false;
     current->showToastWithMessage(StringTable::text("failed_to_make_call"), false, MRXToastTypePlain, 0);
     save("main_toast_no_network");
-    networkUp_ = true;
+    rig_.networkUp = true;
 
-    app_.setLoggedInUser(nullptr);
+    rig_.app->setLoggedInUser(nullptr);
     current->showLogoutState();
     save("main_logged_out");
 }

@@ -1,37 +1,19 @@
 #pragma once
 
 #include "support/signin/KazooServerTest.h"
+#include "support/signin/SignInRig.h"
 
 #include "base/NotificationCenter.h"
-#include "services/AppManager.h"
-#include "services/MRXContactsManager.h"
 #include "services/RootScreenRole.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXSSOConfigLoginDelegates.h"
-#include "signin/MRXSettingsManager.h"
-#include "signin/SipRegistrationService.h"
 #include "ui/ScreenEnvironment.h"
 #include "ui/SingleSignOn.h"
 
 #include <QWidget>
 
 #include <memory>
-
-// The SIP side of a sign-in, played by the test: it keeps the listener so the test can report the outcome.
-class ScriptedSipRegistration : public SipRegistrationService {
-public:
-    void initiateSIPRegistration(const MRXSIPLoginCredentials &, SipRegistrationListener *l) override
-    {
-        ++registrations;
-        listener = l;
-    }
-    void proceedForUnregistration() override { ++unregistrations; }
-
-    int registrations = 0;
-    int unregistrations = 0;
-    SipRegistrationListener *listener = nullptr;
-};
 
 // Single sign-on played by the test: it records what the window asks and lets the test answer.
 class ScriptedSingleSignOn : public SingleSignOn {
@@ -68,30 +50,20 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        contacts_ = std::make_unique<MRXContactsManager>(app_);
-        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, app_, rootScreen_, wrapper_, [this] { return networkUp_; }, std::chrono::milliseconds(1)});
-        makeLoginManager();
+        rig_.assemble();
     }
 
     quint16 serverPort() const override { return 443; }
 
-    // A new sign-in manager reads the stored choices again, as a new start of the program would.
-    void makeLoginManager()
-    {
-        login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{*connection_, app_, rootScreen_, [this] { return networkUp_; }});
-    }
-
     ScreenEnvironment environment()
     {
         ScreenEnvironment environment;
-        environment.loginManager = login_.get();
-        environment.appManager = &app_;
+        environment.loginManager = rig_.login.get();
+        environment.appManager = rig_.app.get();
         environment.rootScreen = &rootScreen_;
-        environment.contacts = contacts_.get();
+        environment.contacts = rig_.contacts.get();
         environment.singleSignOn = &singleSignOn_;
-        environment.isNetworkReachable = [this] { return networkUp_; };
+        environment.isNetworkReachable = rig_.networkReachable();
         environment.reconnectNow = [this] { ++reconnections_; };
         environment.unreadVoicemailCount = [this] { return unread_; };
         environment.placeCall = [this](const QString &number, const UserPtr &entry) {
@@ -107,7 +79,7 @@ protected:
 
     void setNetwork(bool up)
     {
-        networkUp_ = up;
+        rig_.networkUp = up;
         NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName());
     }
 
@@ -123,14 +95,9 @@ protected:
 
     int authRequests() const { return server_.requestsTo(QStringLiteral("/v1/user_auth")).size(); }
 
-    ScriptedSipRegistration sip_;
-    AppManager app_;
     RootScreenRole rootScreen_;
     ScriptedSingleSignOn singleSignOn_;
-    std::unique_ptr<MRXContactsManager> contacts_;
-    std::unique_ptr<MRXSettingsManager> connection_;
-    std::unique_ptr<MRXLoginManager> login_;
-    bool networkUp_ = true;
+    SignInRig rig_{rootScreen_, wrapper_};
     int reconnections_ = 0;
     std::optional<QString> unread_;
     QStringList voicemailCalls_;

@@ -1,21 +1,31 @@
 #include "stats/charts/ChartPageModule.h"
 
 #include "base/Log.h"
+#include "stats/charts/ChartHostPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
 const QString kModuleFile = QStringLiteral(CHART_PAGE_MODULE_FILE);
+const QString kHostFile = QStringLiteral(CHART_HOST_PROGRAM_FILE);
+} // namespace
+
+ChartPageModule::ChartPageModule(QStringList folders, std::optional<Placement> placement)
+    : folders_(std::move(folders))
+    , placement_(placement)
+{
 }
 
-ChartPageModule::ChartPageModule(QStringList folders)
-    : folders_(std::move(folders))
+ChartPageModule::Placement ChartPageModule::placementForPlatform()
 {
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? Placement::HelperProcess
+                                                                   : Placement::InThisProcess;
 }
 
 QStringList ChartPageModule::defaultFolders()
@@ -25,6 +35,30 @@ QStringList ChartPageModule::defaultFolders()
 }
 
 void ChartPageModule::requestChartPage(QWidget *parent, PageReady ready)
+{
+    if (placement_.value_or(placementForPlatform()) == Placement::HelperProcess)
+        requestHostPage(parent, std::move(ready));
+    else
+        requestModulePage(parent, std::move(ready));
+}
+
+void ChartPageModule::requestHostPage(QWidget *parent, PageReady ready)
+{
+    QPointer<QWidget> target(parent);
+    QTimer::singleShot(0, &stepContext_, [this, target, ready = std::move(ready)] {
+        if (!target)
+            return;
+        const QString host = find(kHostFile);
+        if (host.isEmpty()) {
+            APP_LOG_ERROR(QStringLiteral("No chart host %1 in %2").arg(kHostFile, folders_.join(QStringLiteral(", "))));
+            ready(nullptr);
+            return;
+        }
+        ready(std::make_unique<ChartHostPage>(host, target));
+    });
+}
+
+void ChartPageModule::requestModulePage(QWidget *parent, PageReady ready)
 {
     QPointer<QWidget> target(parent);
     QTimer::singleShot(0, &stepContext_, [this, target, ready = std::move(ready)]() mutable {
@@ -55,20 +89,28 @@ ChartPageFactory *ChartPageModule::load()
 {
     if (factory_)
         return factory_;
-    for (const QString &folder : folders_) {
-        const QFileInfo file(QDir(folder).filePath(kModuleFile));
-        if (!file.isFile())
-            continue;
-        loader_.setFileName(file.absoluteFilePath());
+    const QString module = find(kModuleFile);
+    if (!module.isEmpty()) {
+        loader_.setFileName(module);
         factory_ = qobject_cast<ChartPageFactory *>(loader_.instance());
         if (factory_) {
-            APP_LOG_INFO(QStringLiteral("Chart page module loaded from %1").arg(file.absoluteFilePath()));
+            APP_LOG_INFO(QStringLiteral("Chart page module loaded from %1").arg(module));
             return factory_;
         }
-        APP_LOG_ERROR(
-            QStringLiteral("Chart page module %1 not loaded: %2").arg(file.absoluteFilePath(), loader_.errorString()));
+        APP_LOG_ERROR(QStringLiteral("Chart page module %1 not loaded: %2").arg(module, loader_.errorString()));
+        return nullptr;
     }
     APP_LOG_ERROR(
         QStringLiteral("No chart page module %1 in %2").arg(kModuleFile, folders_.join(QStringLiteral(", "))));
     return nullptr;
+}
+
+QString ChartPageModule::find(const QString &file) const
+{
+    for (const QString &folder : folders_) {
+        const QFileInfo found(QDir(folder).filePath(file));
+        if (found.isFile())
+            return found.absoluteFilePath();
+    }
+    return {};
 }

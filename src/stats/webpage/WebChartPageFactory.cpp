@@ -49,14 +49,21 @@ void startRenderersWithoutZygote()
 
 } // namespace
 
-bool WebChartPageFactory::prepareEngine()
+bool WebChartPageFactory::prepareEngineEnvironment()
 {
     if (engineWouldRefuseToStart()) {
         qWarning("The web engine does not run as root with its sandbox on: no chart page");
         return false;
     }
-    ensureSharedGLContext();
     startRenderersWithoutZygote();
+    return true;
+}
+
+bool WebChartPageFactory::prepareEngine()
+{
+    if (!prepareEngineEnvironment())
+        return false;
+    ensureSharedGLContext();
     profile();
     return true;
 }

@@ -13,6 +13,10 @@ class WebChartPageFactory : public QObject, public ChartPageFactory {
     Q_PLUGIN_METADATA(IID ChartPageFactory_iid)
     Q_INTERFACES(ChartPageFactory)
 public:
+    // Sets the engine's environment for its start; false when it cannot run here. A program of
+    // its own calls it before any thread runs.
+    static bool prepareEngineEnvironment();
+
     bool prepareEngine() override;
     std::unique_ptr<ChartPage> createChartPage(QWidget *parent) override;
 

@@ -112,7 +112,8 @@ protected:
                            std::move(options));
     }
 
-    ChartPageModule module_{builtChartPageModuleFolders()};
+    // The page itself, in this process as where the host's window cannot be embedded.
+    ChartPageModule module_{builtChartPageModuleFolders(), ChartPageModule::Placement::InThisProcess};
     QWidget host_;
     std::unique_ptr<ChartPage> page_;
     std::unique_ptr<ChartScriptBridge> bridge_;
@@ -553,18 +554,19 @@ QStringList neededLibraries(const QString &file)
     return needed;
 }
 
-TEST(ChartPageModuleTest, OnlyTheModuleBringsTheWebEngine)
+TEST(ChartPageModuleTest, OnlyTheModuleAndTheHostBringTheWebEngine)
 {
     const QStringList program = neededLibraries(QStringLiteral(PROGRAM_FILE));
     ASSERT_FALSE(program.isEmpty());
     EXPECT_TRUE(program.filter("WebEngine").isEmpty()) << program.join(' ').toStdString();
     EXPECT_FALSE(neededLibraries(QStringLiteral(CHART_PAGE_MODULE_FILE)).filter("WebEngine").isEmpty());
+    EXPECT_FALSE(neededLibraries(QStringLiteral(CHART_HOST_PROGRAM_FILE)).filter("WebEngine").isEmpty());
 }
 
 TEST(ChartPageModuleTest, AMissingModuleGivesNoPageAndSaysWhere)
 {
     LogCapture log;
-    ChartPageModule module({QStringLiteral("/nonexistent")});
+    ChartPageModule module({QStringLiteral("/nonexistent")}, ChartPageModule::Placement::InThisProcess);
     QWidget host;
     EXPECT_FALSE(ChartPageProbe::requestPage(module, &host));
     EXPECT_FALSE(module.isLoaded());

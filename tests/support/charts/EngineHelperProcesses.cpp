@@ -27,11 +27,8 @@ QList<QByteArray> argumentsOf(qint64 pid)
     return cmdline.readAll().replace('\0', ' ').split(' ');
 }
 
-} // namespace
-
-namespace EngineHelperProcesses {
-
-QList<Helper> below(qint64 root)
+// Every process below root (by default this one), however deep.
+QList<qint64> descendants(qint64 root)
 {
     if (root == 0)
         root = QCoreApplication::applicationPid();
@@ -39,12 +36,24 @@ QList<Helper> below(qint64 root)
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (const qint64 pid = entry.toLongLong())
             children.insert(parentOf(entry), pid);
-
-    QList<Helper> helpers;
+    QList<qint64> found;
     QList<qint64> toVisit = children.values(root);
     while (!toVisit.isEmpty()) {
         const qint64 pid = toVisit.takeFirst();
         toVisit.append(children.values(pid));
+        found.append(pid);
+    }
+    return found;
+}
+
+} // namespace
+
+namespace EngineHelperProcesses {
+
+QList<Helper> below(qint64 root)
+{
+    QList<Helper> helpers;
+    for (const qint64 pid : descendants(root)) {
         const QList<QByteArray> arguments = argumentsOf(pid);
         if (arguments.isEmpty() || !arguments.first().contains("QtWebEngineProcess"))
             continue;
@@ -64,6 +73,31 @@ QList<qint64> renderersBelow(qint64 root)
         if (helper.type == QLatin1String("renderer"))
             renderers.append(helper.pid);
     return renderers;
+}
+
+QList<qint64> chartHostsBelow(qint64 root)
+{
+    QList<qint64> hosts;
+    for (const qint64 pid : descendants(root)) {
+        const QList<QByteArray> arguments = argumentsOf(pid);
+        if (!arguments.isEmpty() && arguments.first().endsWith("/telvo-office-chart-host"))
+            hosts.append(pid);
+    }
+    return hosts;
+}
+
+QStringList webEngineLibrariesMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/proc/self/maps unreadable")};
+    QStringList libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+        if (line.contains('/') && path.contains(QLatin1String("WebEngine")) && !libraries.contains(path))
+            libraries.append(path);
+    }
+    return libraries;
 }
 
 } // namespace EngineHelperProcesses

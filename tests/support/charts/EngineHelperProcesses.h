@@ -2,9 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// The web engine's helper processes (zygotes, renderers, utilities) started below a process, as
-// /proc shows them.
+// The web engine's helper processes (zygotes, renderers, utilities) and the chart host started
+// below a process, and the engine's libraries in this one, as /proc shows them.
 namespace EngineHelperProcesses {
 
 struct Helper {
@@ -17,5 +18,9 @@ struct Helper {
 QList<Helper> below(qint64 root = 0);
 // Only its renderer processes.
 QList<qint64> renderersBelow(qint64 root = 0);
+// The chart host processes below that process.
+QList<qint64> chartHostsBelow(qint64 root = 0);
+// The web engine's files this process has mapped: its libraries, once loaded.
+QStringList webEngineLibrariesMapped();
 
 } // namespace EngineHelperProcesses

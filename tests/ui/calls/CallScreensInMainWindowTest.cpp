@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 MRXCallPtr callInState(qint64 state)
@@ -39,7 +41,7 @@ TEST_F(CallScreensInMainWindowTest, ACallGoesFromTheOverlayIntoTheDialPadAndBack
     ViewController main(environment());
     main.resize(364, 620);
     main.show();
-    CallWindowParts parts(core, app_, [] { return true; });
+    CallWindowParts parts(core, *rig_.app, [] { return true; });
     parts.attachToMainScreen(main, &main);
     const int chosenTab = main.selectedTab();
     auto *dialPadTab = main.findChild<MRXDialPadBaseViewController *>();
@@ -69,7 +71,7 @@ TEST_F(CallScreensInMainWindowTest, TheWindowShowsTheWholeInCallKeypadAtItsFirst
     auto *main = new ViewController(environment());
     window.setRootScreen(main);
     window.show();
-    CallWindowParts parts(core, app_, [] { return true; });
+    CallWindowParts parts(core, *rig_.app, [] { return true; });
     parts.attachToMainScreen(*main, main);
     core.callStateManager().callStateChangedForCall(callInState(5));
     auto *midCall = qobject_cast<MRXMidCallViewController *>(
@@ -79,18 +81,29 @@ TEST_F(CallScreensInMainWindowTest, TheWindowShowsTheWholeInCallKeypadAtItsFirst
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return midCall->dtmfVC()->isVisible() && !midCall->endCallButton()->isVisible(); }));
 
+    const auto shownWhole = [&](QPushButton *button) {
+        const QRect inScreen(button->mapTo(midCall, QPoint(0, 0)), button->size());
+        const QRect screenInWindow(midCall->mapTo(&window, QPoint(0, 0)), midCall->size());
+        return midCall->rect().contains(inScreen) && window.rect().contains(screenInWindow);
+    };
+    const auto shownKeypad = [&] {
+        QList<QPushButton *> shown;
+        for (QPushButton *button : midCall->dtmfVC()->findChildren<QPushButton *>())
+            if (button->isVisibleTo(&window))
+                shown.append(button);
+        return shown;
+    };
     const QSize first = window.size();
     for (const QSize &size : {first, QSize(1, 1)}) {
         window.resize(size);
-        QTest::qWait(0);
+        // Nested layouts settle over several turns of the event loop.
+        if (!QTest::qWaitFor([&] { return std::ranges::all_of(shownKeypad(), shownWhole); }))
+            ADD_FAILURE() << "the keypad does not fit in a window of " << size.width() << "x" << size.height();
         int shownKeys = 0;
-        for (QPushButton *button : midCall->dtmfVC()->findChildren<QPushButton *>()) {
-            if (!button->isVisibleTo(&window))
-                continue;
+        for (QPushButton *button : shownKeypad()) {
             ++shownKeys;
             const QRect inScreen(button->mapTo(midCall, QPoint(0, 0)), button->size());
-            const QRect screenInWindow(midCall->mapTo(&window, QPoint(0, 0)), midCall->size());
-            EXPECT_TRUE(midCall->rect().contains(inScreen) && window.rect().contains(screenInWindow))
+            EXPECT_TRUE(shownWhole(button))
                 << button->text().toStdString() << " at " << inScreen.y() << "-" << inScreen.bottom() << " of a screen "
                 << midCall->height() << " high, window " << window.width() << "x" << window.height();
         }

@@ -4,6 +4,7 @@
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"
+#include "support/KeyTags.h"
 
 #include <QDir>
 
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(CallScreensScreenshotTest, DialPad)
 {
-    for (const int tag : {1002, 1000, 1000, 1001})
+    for (const int tag : {KeyTag2, KeyTag0, KeyTag0, KeyTag1})
         QTest::mouseClick(dialPad->keypad()->keyForTag(tag), Qt::LeftButton);
     save(QStringLiteral("dialpad"));
 }

@@ -1,3 +1,4 @@
+#include "support/KeyTags.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/DialPadKey.h"
 
@@ -11,8 +12,8 @@ TEST(DialPadKeyTest, KeysCarryTheirLettersForEyesAndScreenReaders)
         int tag;
         const char *digit;
         const char *letters;
-    } cases[] = {{1001, "1", ""},  {1002, "2", "ABC"}, {1007, "7", "PQRS"}, {1009, "9", "WXYZ"},
-                 {1000, "0", "+"}, {1010, "*", ""},    {1011, "#", ""}};
+    } cases[] = {{KeyTag1, "1", ""},  {KeyTag2, "2", "ABC"}, {KeyTag7, "7", "PQRS"}, {KeyTag9, "9", "WXYZ"},
+                 {KeyTag0, "0", "+"}, {KeyTagStar, "*", ""}, {KeyTagHash, "#", ""}};
     DialKeypad keypad(QStringLiteral("test"));
     for (const auto &c : cases) {
         auto *key = qobject_cast<DialPadKey *>(keypad.keyForTag(c.tag));

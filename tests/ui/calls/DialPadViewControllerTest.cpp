@@ -5,6 +5,7 @@
 #include "support/CaseName.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXMidCallViewController.h"
+#include "support/KeyTags.h"
 
 #include <QApplication>
 
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(DialPadTest, KeysPlayTheirTonesAndBackspaceAndClearAllEdit)
 {
-    pressKeys({1001, 1002, 1003});
+    pressKeys({KeyTag1, KeyTag2, KeyTag3});
     EXPECT_EQ(tones, (QStringList{"1", "2", "3"}));
     EXPECT_EQ(dialPad->dialedNumber(), "123");
 

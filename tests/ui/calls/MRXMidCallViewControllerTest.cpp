@@ -7,6 +7,7 @@
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"
+#include "support/KeyTags.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,7 +40,7 @@ TEST_F(MidCallTest, ShowsTheCallerAndStartsGatheringStatistics)
 TEST_F(MidCallTest, KeypadKeysShowTogetherPlayTonesAndGoOutOneByOne)
 {
     QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
-    for (const int tag : {1001, 1002, 1011})
+    for (const int tag : {KeyTag1, KeyTag2, KeyTagHash})
         QTest::mouseClick(screen->dtmfVC()->keypad()->keyForTag(tag), Qt::LeftButton);
     EXPECT_EQ(screen->dtmfVC()->dialedNumberField()->text(), "12#");
     EXPECT_EQ(tones, (QStringList{"1", "2", "#"}));
@@ -79,7 +80,7 @@ TEST_F(MidCallTest, OnAShortScreenThePictureGivesWayAndTheControlsStayWhole)
     QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return screen->dtmfVC()->isVisible() && !screen->endCallButton()->isVisible(); }));
-    EXPECT_TRUE(wholeInside(screen->dtmfVC()->keypad()->keyForTag(1011)));
+    EXPECT_TRUE(wholeInside(screen->dtmfVC()->keypad()->keyForTag(KeyTagHash)));
     for (QPushButton *button : screen->dtmfVC()->findChildren<QPushButton *>())
         EXPECT_TRUE(wholeInside(button)) << button->text().toStdString();
 
@@ -248,7 +249,7 @@ TEST_F(MidCallTest, EndCallHangsUpAndTheScreenLeaves)
 TEST_F(MidCallTest, WithoutACallKeysOnlyPlayAndChangeTheText)
 {
     calls.clearAllCalls();
-    screen->dtmfVC()->clickedDialPadButton(1005);
+    screen->dtmfVC()->clickedDialPadButton(KeyTag5);
     EXPECT_EQ(tones, QStringList{"5"});
     EXPECT_EQ(screen->dtmfVC()->existingString(), "5");
     EXPECT_TRUE(sip.requests.isEmpty());

@@ -1,6 +1,7 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
+#include "signin/ReconnectionPolicy.h"
 #include "support/KeyringWait.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/TextLinkView.h"
@@ -23,6 +24,9 @@ QString text(const char *key)
     return StringTable::text(QLatin1String(key));
 }
 
+using ReconnectionPolicy::SignInModeEmail;
+using ReconnectionPolicy::SignInModeToken;
+
 class LoginScreenTest : public ShellTestBench {
 protected:
     void store(unsigned mode, bool autologin, unsigned logoutType, bool withPassword)
@@ -36,7 +40,7 @@ protected:
             ASSERT_TRUE(KeyringWait::store(kPassword, accountText(), kEmail).succeeded());
         else
             KeyringWait::remove(accountText(), kEmail);
-        makeLoginManager();
+        rig_.remakeLoginManager();
     }
 
     std::unique_ptr<MRXLoginViewController> startScreen()
@@ -69,12 +73,17 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
         bool signsIn;
     };
     const Case cases[] = {
-        {"signed out by the user", 1, true, 1, true, "MRXLoginOptionsViewController", false},
-        {"a sign-in the user cancelled", 1, true, 5, true, "MRXLoginOptionsViewController", false},
-        {"automatic with everything stored", 1, true, 0, true, "MRXLoginInProgressViewCOntroller", true},
-        {"automatic without a password", 1, true, 0, false, "MRXManualConfigLoginViewController", false},
-        {"not staying signed in", 1, false, 0, true, "MRXLoginOptionsViewController", false},
-        {"single sign-on", 2, true, 0, true, "MRXLoginInProgressViewCOntroller", false},
+        {"signed out by the user", SignInModeEmail, true, eAppLogoutTypeUserSignOut, true,
+         "MRXLoginOptionsViewController", false},
+        {"a sign-in the user cancelled", SignInModeEmail, true, eAppLogoutTypeAborted, true,
+         "MRXLoginOptionsViewController", false},
+        {"automatic with everything stored", SignInModeEmail, true, eAppLogoutTypeNone, true,
+         "MRXLoginInProgressViewCOntroller", true},
+        {"automatic without a password", SignInModeEmail, true, eAppLogoutTypeNone, false,
+         "MRXManualConfigLoginViewController", false},
+        {"not staying signed in", SignInModeEmail, false, eAppLogoutTypeNone, true, "MRXLoginOptionsViewController",
+         false},
+        {"single sign-on", SignInModeToken, true, eAppLogoutTypeNone, true, "MRXLoginInProgressViewCOntroller", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,13 +98,13 @@ TEST_F(LoginScreenTest, StartScreenFollowsTheStoredChoices)
             EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == before + 1; }, 10000));
         else
             EXPECT_EQ(authRequests(), before);
-        login_->abortConnection();
+        rig_.login->abortConnection();
     }
 }
 
 TEST_F(LoginScreenTest, FormWithoutPasswordIsFilledWithTheStoredChoices)
 {
-    store(1, true, 0, false);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     EXPECT_EQ(screen->manualScreen()->emailField()->text(), kEmail);
@@ -108,7 +117,7 @@ TEST_F(LoginScreenTest, TheFormTakesTheStoredPasswordWhenTheKeyringAnswersUnless
 {
     for (const bool typedFirst : {false, true}) {
         SCOPED_TRACE(typedFirst ? "typed first" : "left alone");
-        store(1, false, 0, true);
+        store(SignInModeEmail, false, eAppLogoutTypeNone, true);
         auto screen = startScreen();
         ASSERT_NE(screen->optionsScreen(), nullptr);
         emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
@@ -137,7 +146,7 @@ TEST_F(LoginScreenTest, InvalidFormSendsNothingAndShowsTheFirstProblem)
         {"a@b.cd", "", "", "enter_password"},
         {"a@b.cd", "p", "", "enter_account_details"},
     };
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -171,7 +180,7 @@ TEST_F(LoginScreenTest, GreetingByHour)
 
 TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     QSignalSpy mainWindow(screen.get(), &RootScreenWidget::mainWindowRequested);
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Space);
@@ -183,15 +192,15 @@ TEST_F(LoginScreenTest, ManualSignInByKeyboardAsksForTheMainWindow)
     QTest::keyClick(form->passwordField(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000));
     EXPECT_TRUE(screen->progressScreen()->isAnimating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.count() == 1; }, 5000));
     EXPECT_EQ(screen->currentViewController(), nullptr);
 }
 
 TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
@@ -207,7 +216,7 @@ TEST_F(LoginScreenTest, WrongPasswordReturnsToTheFormWithTheReason)
 
 TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
 {
-    store(1, true, 0, true);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, true);
     auto screen = startScreen();
     ASSERT_NE(screen->progressScreen(), nullptr);
     QTest::keyClick(screen->progressScreen(), Qt::Key_Escape);
@@ -221,8 +230,8 @@ TEST_F(LoginScreenTest, EscapeLeavesTheFormAndCancelsTheProgress)
 
 TEST_F(LoginScreenTest, NetworkStates)
 {
-    store(1, true, 0, true);
-    networkUp_ = false;
+    store(SignInModeEmail, true, eAppLogoutTypeNone, true);
+    rig_.networkUp = false;
     auto screen = startScreen();
     EXPECT_NE(screen->optionsScreen(), nullptr) << "no network at start";
     EXPECT_EQ(toastText(*screen), text("no_network"));
@@ -244,7 +253,7 @@ TEST_F(LoginScreenTest, NetworkStates)
 
 TEST_F(LoginScreenTest, SingleSignOn)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     ASSERT_NE(screen->optionsScreen(), nullptr);
     EXPECT_EQ(screen->optionsScreen()->ssoSignInButton()->property("tag").toInt(), 2);
@@ -266,12 +275,12 @@ TEST_F(LoginScreenTest, SingleSignOn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return singleSignOn_.starts == 3; }, 10000));
     singleSignOn_.delegate->userDidInitiateLoginWithAuthToken("SSOJWT", server_.officeHost());
     EXPECT_NE(screen->progressScreen(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000)) << "the token signs in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000)) << "the token signs in";
 }
 
 TEST_F(LoginScreenTest, NetworkLossWhileWaitingForTheBrowserKeepsTheBanner)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     QTest::mouseClick(screen->optionsScreen()->ssoSignInButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->progressScreen() != nullptr; }, 10000));
@@ -289,7 +298,7 @@ TEST_F(LoginScreenTest, NetworkLossWhileWaitingForTheBrowserKeepsTheBanner)
 TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
 {
     server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
-    store(1, true, 0, true);
+    store(SignInModeEmail, true, eAppLogoutTypeNone, true);
     auto screen = startScreen();
     ASSERT_NE(screen->progressScreen(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
@@ -297,11 +306,11 @@ TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 5000));
     server_.clearSwitches();
     server_.release("auth");
-    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), 5u);
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeAborted);
 
-    connection_->handleAfterSystemSleep();
-    connection_->handleAfterSystemWakeUp();
-    makeLoginManager();
+    rig_.connection->handleAfterSystemSleep();
+    rig_.connection->handleAfterSystemWakeUp();
+    rig_.remakeLoginManager();
     auto nextStart = startScreen();
     EXPECT_NE(nextStart->optionsScreen(), nullptr) << "the next start does not sign in";
     EXPECT_EQ(authRequests(), 1);
@@ -309,7 +318,7 @@ TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
 
 TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)
 {
-    store(1, false, 0, false);
+    store(SignInModeEmail, false, eAppLogoutTypeNone, false);
     auto screen = startScreen();
     EXPECT_EQ(unnamedControls(*screen), QStringList()) << "options";
     QTest::keyClick(screen->optionsScreen()->manualButtonBgView(), Qt::Key_Return);

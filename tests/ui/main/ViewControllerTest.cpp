@@ -28,7 +28,7 @@ protected:
         user->displayName = "Alice Example";
         user->extension = "1001";
         user->voicemailNumber = "*97";
-        app_.setLoggedInUser(user);
+        rig_.app->setLoggedInUser(user);
     }
 
     std::unique_ptr<ViewController> openMainScreen()
@@ -42,10 +42,10 @@ protected:
 
     void signIn()
     {
-        login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidSuccessfulyRegister();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+        rig_.login->signInWithUserEmail(kEmail, kPassword, accountText(), false, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
     }
 
     static QString toastText(const ViewController &screen)
@@ -66,7 +66,7 @@ TEST_F(MainScreenTest, HeaderShowsTheSignedInUserOnTheContactsTab)
     EXPECT_EQ(screen->selectedTab(), ViewController::ContactsTab);
     EXPECT_TRUE(screen->tabButton(ViewController::ContactsTab)->isSelected());
     EXPECT_EQ(rootScreen_.holder(), screen.get());
-    EXPECT_EQ(login_->delegate(), screen.get());
+    EXPECT_EQ(rig_.login->delegate(), screen.get());
 }
 
 TEST_F(MainScreenTest, BadgeShowsTheUnreadCount)
@@ -110,12 +110,12 @@ TEST_F(MainScreenTest, VoicemailButton)
     EXPECT_EQ(voicemailCalls_, QStringList{"*97"});
     EXPECT_EQ(voicemailEntryNames_, QStringList{text("my_voicemail")}) << "the entry the screens and history show";
 
-    networkUp_ = false;
+    rig_.networkUp = false;
     screen->voicemailButtonPressed();
     EXPECT_EQ(voicemailCalls_.size(), 1) << "no call without network";
-    networkUp_ = true;
+    rig_.networkUp = true;
 
-    app_.loggedInUser()->voicemailNumber.clear();
+    rig_.app->loggedInUser()->voicemailNumber.clear();
     screen->voicemailButtonPressed();
     EXPECT_EQ(toastText(*screen), text("voicemail_not_configured"));
     EXPECT_EQ(voicemailCalls_.size(), 1);
@@ -126,21 +126,21 @@ TEST_F(MainScreenTest, SignOutFollowsTheSignInState)
     auto screen = openMainScreen();
     screen->performLogoutForType(eAppLogoutTypeUserSignOut);
     EXPECT_EQ(singleSignOn_.deletions, 1) << "the saved single-sign-on record goes in every state";
-    EXPECT_EQ(sip_.unregistrations, 0) << "idle: nothing else";
+    EXPECT_EQ(rig_.sip.unregistrations, 0) << "idle: nothing else";
 
     signIn();
     QSignalSpy loginWindow(screen.get(), &RootScreenWidget::loginWindowRequested);
     screen->performLogoutForType(eAppLogoutTypeUserSignOut);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 5000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 5000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     EXPECT_TRUE(QTest::qWaitFor([&] { return loginWindow.count() == 1; }, 5000));
 }
 
 TEST_F(MainScreenTest, NetworkLostWhileSignedInShowsTheLoggedOutHeader)
 {
     auto screen = openMainScreen();
-    login_->setAppLogoutType(eAppLogoutTypeNetworkLost);
-    app_.setLoggedInUser(nullptr);
+    rig_.login->setAppLogoutType(eAppLogoutTypeNetworkLost);
+    rig_.app->setLoggedInUser(nullptr);
     screen->userDidSignout();
     QTest::qWait(0);
     EXPECT_EQ(screen->header()->name(), text("logged_out"));

@@ -37,7 +37,7 @@ protected:
         EnterPressesButtons::install();
         logs_ = std::make_unique<MRXLogManager>();
         AppDelegate::Services services;
-        services.connectionManager = connection_.get();
+        services.connectionManager = rig_.connection.get();
         services.logManager = logs_.get();
         services.unregistrationWait = std::chrono::milliseconds(10);
         delegate_ = std::make_unique<AppDelegate>(environment(), services);
@@ -50,9 +50,9 @@ protected:
         CustomWindow *window = delegate_->window();
         auto *loginScreen = qobject_cast<MRXLoginViewController *>(window->rootScreen());
         ASSERT_NE(loginScreen, nullptr);
-        login_->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidSuccessfulyRegister();
+        rig_.login->signInWithUserEmail(kEmail, kPassword, accountText(), false, loginScreen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyRegister();
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return qobject_cast<ViewController *>(window->rootScreen()) != nullptr; }, 5000));
         mainScreen = qobject_cast<ViewController *>(window->rootScreen());
@@ -83,8 +83,8 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
 
     QTest::mouseClick(settings->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return mainScreen->header()->name() == StringTable::text(QStringLiteral("logged_out")); }, 5000))
         << "a sign-out from the tab leaves the main window with the signed-out header: "

@@ -1,6 +1,6 @@
 #include "TabsFixture.h"
-#include "SignInFakes.h"
 #include "support/signin/KazooServerTest.h"
+#include "support/signin/SignInRig.h"
 
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
@@ -42,19 +42,14 @@ protected:
     void SetUp() override
     {
         KazooServerTest::SetUp();
-        app_ = std::make_unique<AppManager>();
-        contacts_ = std::make_unique<MRXContactsManager>(*app_);
-        connection_ = std::make_unique<MRXSettingsManager>(MRXSettingsManager::Dependencies{
-            sip_, *contacts_, *app_, banners_, wrapper_, [this] { return networkUp_; }, reconnectSecond_});
-        login_ = std::make_unique<MRXLoginManager>(
-            MRXLoginManager::Dependencies{*connection_, *app_, banners_, [this] { return networkUp_; }});
-        login_->setDelegate(&mainScreen_);
+        rig_.assemble({.reconnectSecond = reconnectSecond_});
+        rig_.login->setDelegate(&mainScreen_);
         TabEnvironment environment;
-        environment.contacts = contacts_.get();
-        environment.appManager = app_.get();
+        environment.contacts = rig_.contacts.get();
+        environment.appManager = rig_.app.get();
         environment.rootScreen = &banners_;
-        environment.loginManager = login_.get();
-        environment.isNetworkReachable = [this] { return networkUp_; };
+        environment.loginManager = rig_.login.get();
+        environment.isNetworkReachable = rig_.networkReachable();
         environment.retryAfterSignOut = std::chrono::milliseconds(0);
         tab_ = std::make_unique<SettingsViewController>(environment);
         tab_->setClock([] { return QTime(9, 30); });
@@ -83,9 +78,9 @@ protected:
         fillForm("alice@example.test", "pw", account());
         QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
         ASSERT_EQ(tab_->loginButton()->text(), StringTable::text("Cancel"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidSuccessfulyRegister();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
     }
 
     QString banner(const QString &key, int type) const
@@ -93,15 +88,10 @@ protected:
         return QStringLiteral("%1 (%2)").arg(StringTable::text(key)).arg(type);
     }
 
-    bool networkUp_ = true;
     std::chrono::milliseconds reconnectSecond_{1};
-    FakeSipRegistration sip_;
     BannerRecorder banners_;
     RecordingMainScreen mainScreen_;
-    std::unique_ptr<AppManager> app_;
-    std::unique_ptr<MRXContactsManager> contacts_;
-    std::unique_ptr<MRXSettingsManager> connection_;
-    std::unique_ptr<MRXLoginManager> login_;
+    SignInRig rig_{banners_, wrapper_};
     std::unique_ptr<SettingsViewController> tab_;
 };
 
@@ -123,7 +113,7 @@ TEST_F(SettingsViewControllerTest, InvalidFormsSendNothing)
         fillForm(c.email, c.password, c.account);
         QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
         EXPECT_EQ(tab_->errorMessageLabel()->text(), StringTable::text(c.error)) << c.email << "/" << c.account;
-        EXPECT_EQ(login_->signInState(), SignInStateIdle);
+        EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
     }
     EXPECT_TRUE(server_.requests().isEmpty());
     EXPECT_EQ(tab_->greetingLabel()->text(), "Morning!");
@@ -145,34 +135,34 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
     EXPECT_EQ(banners_.banners.count(banner("Logging Out ...", 1)), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    EXPECT_EQ(app_->appLogoutType(), 1u);
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeUserSignOut);
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(BannerRecorder::kLoggedOutHeader); }, 10000));
     EXPECT_FALSE(mainScreen_.calls.contains("signout")) << "the main window keeps its place, with the signed-out header";
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->emailField()->isEnabled());
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
     EXPECT_EQ(tab_->welcomeStatusLabel()->text(), StringTable::text("Log in to manage your calls"));
     const int requests = server_.requests().size();
     QTest::qWait(50);
     EXPECT_EQ(server_.requests().size(), requests) << "a user sign-out is not followed by a reconnection";
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
 }
 
 TEST_F(SettingsViewControllerTest, FollowsASignInMadeElsewhereAndSignsItOut)
 {
-    login_->signInWithUserEmail("alice@example.test", "pw", account(), false, &mainScreen_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-    sip_.listener->sipDidSuccessfulyRegister();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
+    rig_.login->signInWithUserEmail("alice@example.test", "pw", account(), false, &mainScreen_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
     tab_->hide();
     tab_->show();
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
 
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations == 1; }, 10000));
-    sip_.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(BannerRecorder::kLoggedOutHeader); }, 10000));
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
 }
@@ -192,13 +182,13 @@ TEST_F(SettingsViewControllerTest, CancelDuringSignInAborts)
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
     EXPECT_TRUE(tab_->passwordField()->isEnabled());
-    EXPECT_EQ(app_->appLogoutType(), 5u);
+    EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeAborted);
     EXPECT_TRUE(mainScreen_.calls.isEmpty()) << "only the attempt ends, not the main window";
     EXPECT_EQ(banners_.banners.last(), BannerRecorder::kLoggedOutHeader);
     server_.release("auth");
 
-    login_->handleNetworkReachabilityState(true);
-    EXPECT_EQ(login_->signInState(), SignInStateIdle) << "an abort stops the automatic reconnection";
+    rig_.login->handleNetworkReachabilityState(true);
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle) << "an abort stops the automatic reconnection";
 }
 
 TEST_F(SettingsViewControllerTest, AFailedSignInShowsItsTextAndReopensTheForm)
@@ -214,7 +204,7 @@ TEST_F(SettingsViewControllerTest, AFailedSignInShowsItsTextAndReopensTheForm)
 
 TEST_F(SettingsViewControllerTest, NetworkLossShowsTheBannerAndBlocksTheButton)
 {
-    networkUp_ = false;
+    rig_.networkUp = false;
     NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName(), false);
     EXPECT_EQ(banners_.banners.last(), banner("Please check your internet connection", 1));
     EXPECT_FALSE(tab_->loginButton()->isEnabled());
@@ -222,7 +212,7 @@ TEST_F(SettingsViewControllerTest, NetworkLossShowsTheBannerAndBlocksTheButton)
     tab_->doLogin();
     EXPECT_TRUE(server_.requests().isEmpty());
 
-    networkUp_ = true;
+    rig_.networkUp = true;
     NotificationCenter::defaultCenter().post(MRXNetworkMonitor::stateChangedNotificationName(), true);
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
     EXPECT_EQ(banners_.banners.last(), "removed");
@@ -242,19 +232,19 @@ TEST_F(SettingsViewControllerTest, AnotherUserClearsHistoryAndFavouritesTheSameU
                   {"alice@example.test", "pw", false},
                   {"e2e@example.test", "Pw-e2e-Secret-77", true}};
     for (const auto &round : rounds) {
-        contacts_->saveContact(call);
+        rig_.contacts->saveContact(call);
         fillForm(round.email, round.password, account());
         QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.listener != nullptr; }, 10000));
-        sip_.listener->sipDidSuccessfulyRegister();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateSignedIn; }, 5000));
-        EXPECT_EQ(contacts_->getSavedContacts().isEmpty(), round.cleared) << round.email;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
+        EXPECT_EQ(rig_.contacts->getSavedContacts().isEmpty(), round.cleared) << round.email;
         QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sip_.unregistrations > 0; }, 10000));
-        sip_.listener->sipDidSuccessfulyUnRegister();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login_->signInState() == SignInStateIdle; }, 10000));
-        sip_.listener = nullptr;
-        sip_.unregistrations = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations > 0; }, 10000));
+        rig_.sip.listener->sipDidSuccessfulyUnRegister();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateIdle; }, 10000));
+        rig_.sip.listener = nullptr;
+        rig_.sip.unregistrations = 0;
     }
 }
 
@@ -270,7 +260,7 @@ TEST_F(SettingsTabRetryTest, FollowsTheRetryAtTheStoredHostAndItsCancelKeepsTheM
     // No host in the account: the one the last sign-in stored, here the fake server.
     fillForm("alice@example.test", "pw", "acme");
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connection_->isReconnectTimerRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.connection->isReconnectTimerRunning(); }, 10000));
     EXPECT_EQ(server_.requestsTo("/v1/user_auth").size(), 1);
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Cancel")) << "a retry is on its way";
     EXPECT_TRUE(tab_->loginButton()->isEnabled());
@@ -278,8 +268,8 @@ TEST_F(SettingsTabRetryTest, FollowsTheRetryAtTheStoredHostAndItsCancelKeepsTheM
     screenshot(*tab_, QStringLiteral("settings_retry_wait"));
 
     QTest::mouseClick(tab_->loginButton(), Qt::LeftButton);
-    EXPECT_FALSE(connection_->isReconnectTimerRunning());
-    EXPECT_EQ(login_->signInState(), SignInStateIdle);
+    EXPECT_FALSE(rig_.connection->isReconnectTimerRunning());
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
     EXPECT_EQ(banners_.banners.last(), BannerRecorder::kLoggedOutHeader);
     EXPECT_FALSE(mainScreen_.calls.contains("aborted")) << "no login window";
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
@@ -290,7 +280,7 @@ TEST_F(SettingsViewControllerTest, TheRingToneChoiceIsStored)
 {
     tab_->ringToneSelectionComboBox()->setFocus();
     QTest::keyClick(tab_->ringToneSelectionComboBox(), Qt::Key_Down);
-    EXPECT_EQ(app_->ringToneSelected(), SettingsViewController::ringToneNames().at(1));
+    EXPECT_EQ(rig_.app->ringToneSelected(), SettingsViewController::ringToneNames().at(1));
     QTest::mouseClick(tab_->autoLoginButton(), Qt::LeftButton);
     EXPECT_EQ(UserDefaults::value("Autologin").toBool(), tab_->autoLoginButton()->isChecked());
 }
