@@ -530,7 +530,7 @@ TEST_P(CallStartRefusalTest, EveryEntryPointIsRefusedWithItsToastAndNothingOnThe
             << "the toast says why";
         EXPECT_FALSE(tree_->find(text("outgoing_call"))) << "no call screen";
     }
-    saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_refused_") + refusal.what);
+    saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_refusal_table_") + refusal.what);
     EXPECT_FALSE(recorder_->hasState(linphone::Call::State::IncomingReceived)) << "no INVITE reached the far end";
     server_.release(QStringLiteral("auth"));
 }
