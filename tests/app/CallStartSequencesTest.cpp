@@ -537,12 +537,19 @@ TEST_P(CallStartRefusalTest, EveryEntryPointIsRefusedWithItsToastAndNothingOnThe
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CallStartRefusalTest,
-    ::testing::Values(
-        RefusalCase{"NotSignedIn", &CallStartRefusalTest::signedOut, "please_login_to_manage_calls",
-                    {EntryPoint::Contact, EntryPoint::SpeedDial, EntryPoint::Voicemail}},
-        RefusalCase{"Reconnecting", &CallStartRefusalTest::reconnecting, "call_refused_reconnecting", {},
-                    {EntryPoint::Voicemail}},
-        RefusalCase{"WaitingToRetry", &CallStartRefusalTest::waitingToRetry, "call_refused_waiting_to_retry", {},
-                    {EntryPoint::Voicemail}},
-        RefusalCase{"CallAlreadyPresent", &CallStartRefusalTest::inACall, "already_in_call", {}}),
+    ::testing::Values(RefusalCase{"NotSignedIn",
+                                  &CallStartRefusalTest::signedOut,
+                                  "please_login_to_manage_calls",
+                                  {EntryPoint::Contact, EntryPoint::SpeedDial, EntryPoint::Voicemail}},
+                      RefusalCase{"Reconnecting",
+                                  &CallStartRefusalTest::reconnecting,
+                                  "call_refused_reconnecting",
+                                  {},
+                                  {EntryPoint::Voicemail}},
+                      RefusalCase{"WaitingToRetry",
+                                  &CallStartRefusalTest::waitingToRetry,
+                                  "call_refused_waiting_to_retry",
+                                  {},
+                                  {EntryPoint::Voicemail}},
+                      RefusalCase{"CallAlreadyPresent", &CallStartRefusalTest::inACall, "already_in_call", {}}),
     CaseName());
