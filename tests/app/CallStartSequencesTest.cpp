@@ -1,4 +1,5 @@
 #include "base/StringTable.h"
+#include "support/CaseName.h"
 #include "support/FakeKazooServer.h"
 #include "support/audio/PrivatePulseServer.h"
 #include "support/dbusmock/SystemBusMock.h"
@@ -338,3 +339,217 @@ TEST_F(CallStartSequencesTest, CallsFromASpeedDialAHistoryEntryAndTheVoicemailBu
     });
     ASSERT_NO_FATAL_FAILURE(expectOutgoingCallNamed(text("my_voicemail"), kVoicemailNumber));
 }
+
+namespace {
+
+const QString kPeerName = QStringLiteral("Bob Roe");
+
+// Every place in the window a call can start from.
+enum class EntryPoint { Keypad, Contact, SpeedDial, History, Voicemail };
+
+struct EntryPointCase {
+    const char *what;
+    EntryPoint entryPoint;
+};
+
+const EntryPointCase kEntryPoints[] = {{"keypad", EntryPoint::Keypad},
+                                       {"contact", EntryPoint::Contact},
+                                       {"speed dial", EntryPoint::SpeedDial},
+                                       {"history entry", EntryPoint::History},
+                                       {"voicemail button", EntryPoint::Voicemail}};
+
+class CallStartRefusalTest;
+
+// Why a call cannot start, brought about in the running program.
+struct RefusalCase {
+    const char *what;
+    void (CallStartRefusalTest::*bringAbout)();
+    const char *toastKey;
+    // Entry points the window does not offer in that state, so nothing can start there.
+    QList<EntryPoint> notOffered;
+    // Entry points that refuse by themselves in that state, with their own toast: while the
+    // sign-in is redone the user's voicemail number is not known yet.
+    QList<EntryPoint> withoutVoicemailBox;
+};
+
+// Each reason a call start is refused, tried from every entry point of the window: the toast from
+// the string table says why, no call screen shows, and no INVITE reaches the far end, to which
+// every number the entry points call is routed.
+class CallStartRefusalTest : public CallStartSequencesTest, public ::testing::WithParamInterface<RefusalCase> {
+public:
+    void reconnecting()
+    {
+        const int requestsBefore = userAuthRequests();
+        server_.setSwitch(kUserAuth, QJsonObject{{"hold", "auth"}});
+        ASSERT_NO_FATAL_FAILURE(networkGoesAndComesBack());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return userAuthRequests() > requestsBefore; }, 20000))
+            << "the sign-in's request is held by the back-end";
+    }
+
+    void waitingToRetry()
+    {
+        server_.setSwitch(kUserAuth, QJsonObject{{"status", 503}});
+        ASSERT_NO_FATAL_FAILURE(networkGoesAndComesBack());
+        // The second wait is long enough for every entry point to be tried within it.
+        ASSERT_TRUE(program_.waitForLogLine(QStringLiteral("Retrying duration:20"), std::chrono::seconds(40)));
+    }
+
+    void signedOut()
+    {
+        press(text("tab_settings"));
+        press(text("Sign Out"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !isRegistered(); }, 10000));
+        ASSERT_TRUE(tree_->waitFor(text("logged_out"))) << "the main window with the signed-out header";
+    }
+
+    void inACall()
+    {
+        const auto call = peerCallsUs();
+        ASSERT_TRUE(call);
+        ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+        press(text("answer_call"), text("incoming_call"));
+        ASSERT_TRUE(tree_->waitFor(text("call_in_progress")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    }
+
+protected:
+    void startFrom(EntryPoint entryPoint)
+    {
+        switch (entryPoint) {
+        case EntryPoint::Keypad:
+            press(text("tab_dial"));
+            // In a call the tab shows the call; its keypad is one press away.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return tree_->find(text("number_to_dial")) || tree_->find(text("tab_keypad")); }, 10000));
+            if (!tree_->find(text("number_to_dial")))
+                press(text("tab_keypad"));
+            ASSERT_TRUE(tree_->waitFor(text("number_to_dial")));
+            for (const QChar digit : kPeer)
+                press(StringTable::text(QStringLiteral("accessible_key")).arg(digit));
+            press(text("call_number"));
+            return;
+        case EntryPoint::Contact: {
+            press(text("tab_contacts"));
+            doClick([](const AccessibleTree::Node &node) { return node.name.contains(kPeerName); },
+                    text("accessible_contacts_list"));
+            doClick([](const AccessibleTree::Node &node) {
+                return node.isButton() && node.name.startsWith(text("accessible_call") + ' ')
+                    && node.name.endsWith(' ' + kPeer);
+            });
+            return;
+        }
+        case EntryPoint::SpeedDial:
+            press(text("tab_contacts"));
+            press(text("favorites"));
+            doClick([](const AccessibleTree::Node &node) { return node.name.startsWith(kSpeedDialName); },
+                    text("accessible_contacts_list"));
+            return;
+        case EntryPoint::History:
+            press(text("tab_recent"));
+            // A history row's own action only selects it.
+            clickRow(historyRow(kPeerName, "missed"), text("accessible_history_list"));
+            return;
+        case EntryPoint::Voicemail:
+            pressMatching(voicemailButton());
+            return;
+        }
+    }
+
+    // The control's own click action, once it shows.
+    void doClick(const AccessibleTree::Match &match, const QString &within = {})
+    {
+        std::optional<AccessibleTree::Node> node;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (node = tree_->findMatching(match, within)).has_value(); }, 10000));
+        ASSERT_TRUE(tree_->doAction(*node, tree_->clickAction(*node)))
+            << tree_->actionsOf(*node).join(',').toStdString();
+    }
+
+    static AccessibleTree::Match voicemailButton()
+    {
+        return [](const AccessibleTree::Node &node) {
+            return node.isButton() && node.name.startsWith(text("tab_voicemail"));
+        };
+    }
+
+    // Signed out, the contacts (and their speed dials) are gone and the voicemail button is disabled.
+    bool isOffered(EntryPoint entryPoint)
+    {
+        switch (entryPoint) {
+        case EntryPoint::Contact:
+        case EntryPoint::SpeedDial:
+            press(text("tab_contacts"));
+            return !tree_->waitFor(text("you_have_no_contacts"));
+        case EntryPoint::Voicemail: {
+            const auto button = tree_->findMatching(voicemailButton());
+            return button && button->isEnabled();
+        }
+        case EntryPoint::Keypad:
+        case EntryPoint::History:
+            break;
+        }
+        return true;
+    }
+
+    int refusalsLogged(const char *toastKey)
+    {
+        return program_.standardError().count(QStringLiteral("The call cannot start: %1").arg(toastKey));
+    }
+};
+
+} // namespace
+
+TEST_P(CallStartRefusalTest, EveryEntryPointIsRefusedWithItsToastAndNothingOnTheWire)
+{
+    const RefusalCase &refusal = GetParam();
+    for (const QString &number : {kPeer, kSpeedDialNumber, kVoicemailNumber})
+        routeToPeer(number);
+    ASSERT_NO_FATAL_FAILURE(registerPeer(kPeer));
+    // A missed call from the far end, to call back from Recents.
+    const auto missed = peerCallsUs();
+    ASSERT_TRUE(missed);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+    missed->terminate();
+    ASSERT_TRUE(tree_->waitForGone(text("incoming_call")));
+
+    ASSERT_NO_FATAL_FAILURE((this->*refusal.bringAbout)());
+
+    for (const EntryPointCase &entry : kEntryPoints) {
+        SCOPED_TRACE(entry.what);
+        if (refusal.notOffered.contains(entry.entryPoint)) {
+            EXPECT_FALSE(isOffered(entry.entryPoint)) << "not offered in this state";
+            continue;
+        }
+        const bool withoutBox = refusal.withoutVoicemailBox.contains(entry.entryPoint);
+        const int refusedBefore = refusalsLogged(refusal.toastKey);
+        ASSERT_NO_FATAL_FAILURE(startFrom(entry.entryPoint));
+        if (!withoutBox) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return refusalsLogged(refusal.toastKey) > refusedBefore; }, 10000))
+                << "refused for " << refusal.toastKey;
+        }
+        EXPECT_TRUE(tree_->waitFor(text(withoutBox ? "voicemail_not_configured" : refusal.toastKey)))
+            << "the toast says why";
+        EXPECT_FALSE(tree_->find(text("outgoing_call"))) << "no call screen";
+    }
+    saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_refusal_table_") + refusal.what);
+    EXPECT_FALSE(recorder_->hasState(linphone::Call::State::IncomingReceived)) << "no INVITE reached the far end";
+    server_.release(QStringLiteral("auth"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CallStartRefusalTest,
+    ::testing::Values(RefusalCase{"NotSignedIn",
+                                  &CallStartRefusalTest::signedOut,
+                                  "please_login_to_manage_calls",
+                                  {EntryPoint::Contact, EntryPoint::SpeedDial, EntryPoint::Voicemail}},
+                      RefusalCase{"Reconnecting",
+                                  &CallStartRefusalTest::reconnecting,
+                                  "call_refused_reconnecting",
+                                  {},
+                                  {EntryPoint::Voicemail}},
+                      RefusalCase{"WaitingToRetry",
+                                  &CallStartRefusalTest::waitingToRetry,
+                                  "call_refused_waiting_to_retry",
+                                  {},
+                                  {EntryPoint::Voicemail}},
+                      RefusalCase{"CallAlreadyPresent", &CallStartRefusalTest::inACall, "already_in_call", {}}),
+    CaseName());

@@ -44,6 +44,8 @@ void CallManager::createOrUpdateCallWithInfo(const CallInfoDictionary &info)
 
 MRXCallPtr CallManager::makeCall(const QString &number)
 {
+    // Not the "one call at a time" check (the call list makes it): this layer's one record
+    // would lose track of the call it holds.
     if (currentCall_) {
         SIP_LOG_VERBOSE(QStringLiteral("Ingnoring Outgoing Call - Call object already exists"));
         return nullptr;

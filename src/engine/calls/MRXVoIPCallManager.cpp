@@ -111,7 +111,8 @@ CallStartRefusal MRXVoIPCallManager::makeCall(const QString &number, const UserP
         return refusal;
     APP_LOG_INFO(QStringLiteral("Make Call to %1").arg(number));
     const MRXCallPtr call = placeCall_(number);
-    // The call manager places nothing while it holds a call of its own.
+    // The call manager keeps one call record and places nothing while it holds one this list
+    // no longer shows (a call whose end was not reported yet).
     if (!call)
         return CallStartRefusal::CallPresent;
     // A placement without a live call is reported as ended by the call manager;

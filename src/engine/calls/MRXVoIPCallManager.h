@@ -27,9 +27,8 @@ public:
     MRXVoIPCallPtr callWithCallId(const QString &callId) const;
     // Copies the state and its cause into the listed call, or lists a new one.
     MRXVoIPCallPtr updateCallStateFromCall(const MRXCallPtr &call);
-    // Why a call could not start now (a call already listed, then the sign-in); None when it can.
-    CallStartRefusal refusalForNewCall() const;
-    // Only while signed in and a new call is allowed. None when a call was placed, or when its
+    // The one guard of a call start, on every road: only while signed in (as the connection
+    // manager answers) and while a new call is allowed. None when a call was placed, or when its
     // failed placement will be reported as ended; otherwise why nothing was placed. The listed
     // call keeps the entry it was started from.
     CallStartRefusal makeCall(const QString &number, const UserPtr &chosenEntry = nullptr);
@@ -45,6 +44,8 @@ public:
     const QList<MRXVoIPCallPtr> &calls() const { return calls_; }
 
 private:
+    // Why a call could not start now (a call already listed, then the sign-in); None when it can.
+    CallStartRefusal refusalForNewCall() const;
     void logCalls() const;
 
     CallPlacer placeCall_;

@@ -90,6 +90,8 @@ void SIPServicesCalls::sipCoreStopping()
 
 std::optional<CallInfoDictionary> SIPServicesCalls::makeCall(const QString &number)
 {
+    // Not the "signed in" check (the connection manager answers it before this): the library
+    // cannot place a call without a core and an account.
     if (!core_ || !core_->getDefaultAccount()) {
         SIP_LOG_VERBOSE(QStringLiteral("Failed to make call : no account"));
         return std::nullopt;

@@ -22,7 +22,7 @@ CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std
                     *notifier_, windowAccess_, isNetworkReachable})
     , services_{&core.voipCalls(), &core.callActions(), &core.contacts(), KeyTones::player()}
     , callViewCoordinator_(services_, coordinator_)
-    , callStarter_(isNetworkReachable, core.voipCalls(), appManager, coordinator_)
+    , callStarter_(isNetworkReachable, coordinator_)
 {
     core_.callStateManager().setCallCoordinator(&coordinator_);
 }

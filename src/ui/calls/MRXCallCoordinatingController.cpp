@@ -237,23 +237,24 @@ void MRXCallCoordinatingController::initiateOutgoingCallWithContact(const UserPt
     } else {
         entry->displayName = extension;
     }
-    // Written before the number is checked: an attempt with nothing to dial is still history.
-    deps_.contacts.saveContact(entry);
-
     const QString number = StringUtilities::phoneNumberByRemovingSpecialCharacters(entry->extension);
     if (number.isNull()) {
+        // An attempt with nothing to dial is still history.
+        deps_.contacts.saveContact(entry);
         showToast(StringTable::text(QStringLiteral("dialed_number_not_valid")));
         return;
     }
-    // The screen follows the placement, so a start refused below never shows one; the call's
-    // state reports are queued and find it there. A bare number leaves the far end to name itself.
+    // The call list decides whether the call may start; the screen follows the placement, so a
+    // refused start never shows one and leaves no history. The call's state reports are queued
+    // and find the screen there. A bare number leaves the far end to name itself.
     const CallStartRefusal refusal = deps_.calls.makeCall(number, contact ? entry : nullptr);
-    UserDefaults::setValue(kLastDialedNumberKey, entry->extension);
-    UserDefaults::sync();
     if (refusal != CallStartRefusal::None) {
         refuseCallStart(refusal);
         return;
     }
+    deps_.contacts.saveContact(entry);
+    UserDefaults::setValue(kLastDialedNumberKey, entry->extension);
+    UserDefaults::sync();
     if (host_)
         host_->showOutgoingCallScreenForContact(entry, number);
 }

@@ -6,23 +6,18 @@
 
 #include <functional>
 
-class AppManager;
 class MRXCallCoordinatingController;
-class MRXVoIPCallManager;
 
-// The one guarded way every tab and the voicemail button start a call: not without network,
-// not while a call exists or the sign-in is not complete (with a toast saying why), not without
-// a number or a signed-in user.
+// The one way every tab and the voicemail button start a call: not without network (the
+// "no network" toast already says why) and not without a number. Whether the sign-in and the
+// calls present let it start is answered once, by the call list, when the call is placed.
 class OutgoingCallStarter {
 public:
-    OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXVoIPCallManager &calls, AppManager &appManager,
-                        MRXCallCoordinatingController &coordinator);
+    OutgoingCallStarter(std::function<bool()> isNetworkReachable, MRXCallCoordinatingController &coordinator);
 
     void didInitiateCallToNumber(const QString &number, const UserPtr &user);
 
 private:
     std::function<bool()> isNetworkReachable_;
-    MRXVoIPCallManager &calls_;
-    AppManager &appManager_;
     MRXCallCoordinatingController &coordinator_;
 };

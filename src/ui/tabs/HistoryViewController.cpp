@@ -2,7 +2,6 @@
 
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
-#include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "ui/controls/SearchField.h"
 #include "ui/tabs/HistoryListModel.h"
@@ -99,7 +98,7 @@ void HistoryViewController::hideOrShowTableView()
 void HistoryViewController::didSelectTableRow(int row)
 {
     const UserPtr call = rows_->entry(row);
-    if (!call || !environment_.appManager || !environment_.appManager->doesLoginUserExist())
+    if (!call)
         return;
     environment_.callNumber(call->extension, call);
 }

@@ -20,7 +20,7 @@ struct TabEnvironment {
     MRXLoginManager *loginManager = nullptr;
     // Where the tabs' banners go: the screen that owns the window.
     MRXRootScreen *rootScreen = nullptr;
-    // The guarded call start: it checks the network, a call in progress and the signed-in user itself.
+    // The call start; whether the call may start is answered below it, with a toast saying why not.
     std::function<void(const QString &number, const UserPtr &contact)> initiateCall;
     std::function<bool()> isNetworkReachable;
     // Hands a mailto link to the desktop; replaced in tests.

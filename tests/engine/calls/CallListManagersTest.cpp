@@ -205,7 +205,6 @@ TEST_F(CallListTest, MakeCallRefusals)
     for (const Case &c : cases) {
         LogCapture log;
         signInRefusal = c.signIn;
-        EXPECT_EQ(calls.refusalForNewCall(), c.signIn) << c.name;
         EXPECT_EQ(calls.makeCall(c.number), c.refusal) << c.name;
         EXPECT_TRUE(sip.requests.isEmpty()) << c.name;
         EXPECT_FALSE(calls.doWeHaveAnyOngoingCall()) << c.name;

@@ -21,7 +21,7 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
                std::chrono::milliseconds(0),
                std::chrono::milliseconds(0)}
     , callViewCoordinator(services, coordinator)
-    , callStarter([this] { return networkUp; }, calls, appManager, coordinator)
+    , callStarter([this] { return networkUp; }, coordinator)
     , dialPad(new DialPadViewController(callStarter, contacts, root, services.keyTones))
     , dialPadTab(
           new MRXDialPadBaseViewController(new MRXActiveCallViewController(callViewCoordinator, calls), dialPad, calls))

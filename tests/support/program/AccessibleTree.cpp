@@ -13,6 +13,7 @@ const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // Bits of AT-SPI's state set.
 constexpr quint64 kActive = 1ull << 1;
 constexpr quint64 kChecked = 1ull << 4;
+constexpr quint64 kEnabled = 1ull << 8;
 constexpr quint64 kFocusable = 1ull << 11;
 constexpr quint64 kFocused = 1ull << 12;
 constexpr quint64 kSelected = 1ull << 23;
@@ -45,6 +46,11 @@ bool AccessibleTree::Node::isChecked() const
 bool AccessibleTree::Node::isActive() const
 {
     return states & kActive;
+}
+
+bool AccessibleTree::Node::isEnabled() const
+{
+    return states & kEnabled;
 }
 
 bool AccessibleTree::Node::isFocused() const

@@ -29,6 +29,7 @@ public:
         bool isChecked() const;
         bool isActive() const;
         bool isButton() const;
+        bool isEnabled() const;
         bool isFocused() const;
         bool isSelected() const;
         bool isFocusable() const;

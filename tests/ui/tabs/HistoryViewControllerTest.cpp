@@ -95,16 +95,13 @@ TEST_F(HistoryViewControllerTest, SearchMatchesNameTimeOrType)
     screenshot(tab, QStringLiteral("history_searching"));
 }
 
-TEST_F(HistoryViewControllerTest, AClickCallsTheEntryBackOnlyWhenSignedIn)
+// Whether the call may start (signed in, no call present) is the call start's own answer.
+TEST_F(HistoryViewControllerTest, AClickOrEnterCallsTheEntryBack)
 {
     addCalls();
     HistoryViewController tab(environment());
     showAtTabSize(tab);
     const QPoint secondRow = tab.listView()->visualRect(tab.rows()->index(1)).center();
-    QTest::mouseClick(tab.listView()->viewport(), Qt::LeftButton, {}, secondRow);
-    EXPECT_TRUE(calls_.isEmpty()) << "nobody signed in";
-
-    signIn();
     QTest::mouseClick(tab.listView()->viewport(), Qt::LeftButton, {}, secondRow);
     QTest::mouseClick(tab.listView()->viewport(), Qt::LeftButton, {}, secondRow);
     tab.didSelectTableRow(7);

@@ -4,7 +4,6 @@
 #include "base/UserDefaults.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
-#include "services/MRXLoginUser.h"
 #include "signin/MRXRootScreen.h"
 #include "support/TempDataFolder.h"
 #include "ui/tabs/TabEnvironment.h"
@@ -94,15 +93,6 @@ protected:
         const QVariantList entries
             = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("data")).toArray().toVariantList();
         contacts_->createContactsFromList(entries, QStringLiteral("me@example.test"));
-    }
-
-    void signIn()
-    {
-        MRXLoginUser login;
-        login.updateLoginUser(QStringLiteral("Mia"), QStringLiteral("Self"), QStringLiteral("1000"),
-                              QStringLiteral("me@example.test"), QStringLiteral("u-self"), QStringLiteral("me"));
-        contacts_->createLoggedInUserObjectFor(&login);
-        app_.setLoggedInUser(std::make_shared<User>());
     }
 
     TabEnvironment environment()
