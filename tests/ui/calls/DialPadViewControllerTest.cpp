@@ -118,7 +118,7 @@ TEST_P(GuardedStartTest, StartsACallOnlyWhenEverythingAllowsIt)
     }
     networkUp = c.network;
     if (!c.signedIn)
-        appManager.setLoggedInUser(nullptr);
+        signInRefusal = CallStartRefusal::NotSignedIn;
     dial(QStringLiteral("1001"));
     EXPECT_EQ(sip.requests, c.requests);
     EXPECT_EQ(root.toasts, c.toasts);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GuardCase{"Allowed", true, false, true, {"makeCall 1001"}, {}},
                       GuardCase{"NoNetworkIsSilent", false, false, true, {}, {}},
                       GuardCase{"ACallExists", true, true, true, {}, {StringTable::text("already_in_call")}},
-                      GuardCase{"NoSignedInUserIsSilent", true, false, false, {}, {}}),
+                      GuardCase{"NotSignedInSaysSo", true, false, false, {}, {StringTable::text("please_login_to_manage_calls")}}),
     CaseName());
 
 TEST_F(DialPadTest, TheVoicemailButtonStartsThroughTheSameGuard)
