@@ -29,8 +29,8 @@ enum class Action {
 
 enum class Note {
     None,
-    Refusal, // "State transistion from : %@  to : %@ is not valid"
-    IdleFromAny, // "State transistion from : %@  to : %@ "
+    Refusal, // "State transistion from : %1  to : %2 is not valid"
+    IdleFromAny, // "State transistion from : %1  to : %2 "
 };
 
 struct Verdict {

@@ -32,6 +32,8 @@ bool MRXMWIProvider::didRecieveMWInfo(const MessageSummaryDictionary &info)
         json.insert(it.key(), it.value());
     const MRXMWIAuthObject notice = MRXMWIAuthObject::from(json);
     unreadMessage_ = countFrom(notice.message);
+    // Meant for the console, not the log files: every message-waiting notice shows its count on a
+    // watching terminal as it arrives.
     std::printf("unread message count %s\n", unreadMessage_ ? qPrintable(*unreadMessage_) : "nil");
     std::fflush(stdout);
     NotificationCenter::defaultCenter().post(QStringLiteral("kVoicemailBadgeCountDidChange"),

@@ -428,6 +428,8 @@ void MRXKazooServiceProvider::handleVoicemailBoxes(const QJsonObject &answer, co
     APP_LOG_INFO(line(function, QStringLiteral(" voicemail number:") + text(number)));
     if (number)
         loginUserObj_->voicemailNumber = *number;
+    // Meant for the console, not the log files: this line is how someone watching a terminal sees
+    // which voicemail box the sign-in found.
     std::cout << "voicemail data : " << loginUserObj_->voicemailNumber.toStdString()
               << " , name : " << loginUserObj_->firstName.toStdString() << std::endl;
     if (delegate_)
