@@ -18,15 +18,15 @@
 #include "signin/SipConnectionService.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
+#include "stats/MRXStatisticsWindowFactory.h"
+#include "stats/charts/ChartPageModule.h"
 #include "ui/AppDelegate.h"
+#include "ui/SingleSignOn.h"
+#include "ui/UpdateChecker.h"
 #include "ui/calls/CallWindowParts.h"
 #include "ui/controls/AccessibleControls.h"
 #include "ui/controls/EnterPressesButtons.h"
-#include "ui/SingleSignOn.h"
-#include "ui/UpdateChecker.h"
 #include "ui/preferences/MRXPreferencesTabView.h"
-#include "stats/MRXStatisticsWindowFactory.h"
-#include "stats/charts/ChartPageModule.h"
 
 #include <QApplication>
 #include <QSslCertificate>
@@ -145,8 +145,7 @@ int main(int argc, char *argv[])
     };
     services.supportEmailAddress = MRXNetworkGlobalConstants::getSupportEmailAddress();
 
-    CallWindowParts callWindow(core, core.appState(),
-                               [&core] { return core.networkMonitor().isReachable(); });
+    CallWindowParts callWindow(core, core.appState(), [&core] { return core.networkMonitor().isReachable(); });
     services.mainScreenShown
         = [&callWindow](ViewController &main, QWidget *window) { callWindow.attachToMainScreen(main, window); };
     AppDelegate delegate(screenEnvironment(core, singleSignOn, callWindow), services);

@@ -1,11 +1,11 @@
 // The whole provisioning chain against the local fake Kazoo server: time per sign-in and
 // HTTPS connections opened, with fresh and with kept-alive connections, and with a fixed
 // server delay per request to show the parallel branches overlap (5 round trips deep, 8 requests).
-#include "platform/NetworkReachabilitySource.h"
-#include "signin/AccountsServiceSettings.h"
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
+#include "platform/NetworkReachabilitySource.h"
 #include "services/MRXLoginUser.h"
+#include "signin/AccountsServiceSettings.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"

@@ -3,16 +3,16 @@
 // iteration intervals, the resident memory of a registered idle engine, and the same
 // registration done by linphonec on the same Kamailio, so the ratio shows what our layers add.
 #include "base/AppPaths.h"
+#include "engine/MRXSIPManager.h"
 #include "engine/calls/CallManager.h"
 #include "engine/calls/CallStatisticsManager.h"
-#include "engine/sip/ConfigurationManager.h"
-#include "engine/MRXSIPManager.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "engine/registration/MRXSipConnectionProvider.h"
 #include "engine/registration/MRXSipConnectionProviderDelegate.h"
 #include "engine/registration/RegistrationManager.h"
+#include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/SIPServicesManager.h"
 #include "engine/sip/SipEndpoint.h"
-#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"

@@ -8,9 +8,9 @@
 
 #include "engine/sip/SipLogWriter.h"
 #include "support/FakeKazooServer.h"
+#include "support/peers/KamailioServer.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
-#include "support/peers/KamailioServer.h"
 
 #include "BenchProcess.h"
 #include "LinphonecRegistration.h"
@@ -22,9 +22,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <optional>
-#include <cstdio>
 #include <vector>
 
 namespace {

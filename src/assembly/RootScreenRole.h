@@ -14,8 +14,7 @@ public:
     void release(MRXRootScreen *screen);
     MRXRootScreen *holder() const { return screen_.load(); }
 
-    bool showToastWithMessage(const QString &message, bool actionButton, int toastType,
-                              int reconnectDuration) override;
+    bool showToastWithMessage(const QString &message, bool actionButton, int toastType, int reconnectDuration) override;
     bool removeToastView() override;
     bool showVoicemailButton(bool show) override;
     bool didLogout() override;

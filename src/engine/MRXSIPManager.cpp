@@ -4,11 +4,11 @@
 #include "base/NotificationCenter.h"
 #include "engine/calls/CallManager.h"
 #include "engine/calls/CallStatisticsManager.h"
-#include "engine/sip/ConfigurationManager.h"
 #include "engine/calls/MRXCallDelegate.h"
 #include "engine/registration/MRXAccountDelegate.h"
 #include "engine/registration/MRXRegistrationDelegate.h"
 #include "engine/registration/RegistrationManager.h"
+#include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/SIPServicesManager.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/sip/AccountConfiguration.h"
 #include "engine/calls/CallManagerProtocol.h"
 #include "engine/calls/CallStatisticsProtocol.h"
+#include "engine/registration/RegistrationManagerProtocol.h"
+#include "engine/sip/AccountConfiguration.h"
 #include "engine/sip/EndpointConfiguration.h"
 #include "engine/sip/LogConfiguration.h"
-#include "engine/registration/RegistrationManagerProtocol.h"
 #include "engine/sip/SIPServiceDelegates.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "services/ContactFactory.h"
 
 #include "base/StringTable.h"
+#include "base/StringUtilities.h"
 #include "services/AvatarImage.h"
 #include "services/MRXLoginUser.h"
-#include "base/StringUtilities.h"
 
 #include <QLoggingCategory>
 

@@ -9,10 +9,10 @@
 #include <boost/stacktrace/safe_dump_to.hpp>
 
 #include <array>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <climits>
 #include <link.h>
 #include <sys/mman.h>
 #include <ucontext.h>

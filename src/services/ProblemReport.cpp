@@ -2,8 +2,8 @@
 
 #include "base/AtomicFile.h"
 #include "base/Log.h"
-#include "base/StringTable.h"
 #include "base/StoredFile.h"
+#include "base/StringTable.h"
 #include "services/MRXLogManager.h"
 #include "services/SystemDescription.h"
 

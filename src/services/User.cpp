@@ -1,9 +1,9 @@
 #include "services/User.h"
 
+#include "base/StringUtilities.h"
 #include "services/AvatarImage.h"
 #include "services/Colors.h"
 #include "services/InitialsAvatar.h"
-#include "base/StringUtilities.h"
 
 #include <QCborArray>
 #include <QStringList>

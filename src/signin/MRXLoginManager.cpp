@@ -3,11 +3,11 @@
 #include "base/Log.h"
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
+#include "platform/PQKeychain.h"
 #include "services/AppManager.h"
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXRootScreen.h"
 #include "signin/MRXSettingsManager.h"
-#include "platform/PQKeychain.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 
 #include <utility>
@@ -86,7 +86,7 @@ void MRXLoginManager::getUserPassword(QObject *context, std::function<void(const
 }
 
 QString MRXLoginManager::getServerProxyAddressForEnteredAccountDetails(const QString &accountText,
-                                                                      OfficeHostFallback fallback)
+                                                                       OfficeHostFallback fallback)
 {
     const QStringList parts = accountText.split(QLatin1Char(':'));
     if (!accountText.isNull() && parts.size() == 2)

@@ -42,8 +42,9 @@ public:
     // none) as a queued call on the context, never while the caller waits.
     static void getUserPassword(QObject *context, std::function<void(const QString &)> answer);
     // "name:host" names the office host; anything else means the fallback.
-    static QString getServerProxyAddressForEnteredAccountDetails(
-        const QString &accountText, OfficeHostFallback fallback = OfficeHostFallback::DefaultHost);
+    static QString getServerProxyAddressForEnteredAccountDetails(const QString &accountText,
+                                                                 OfficeHostFallback fallback
+                                                                 = OfficeHostFallback::DefaultHost);
     static QString getAccountNameForDetails(const QString &accountText);
 
     void signInWithUserEmail(const QString &email, const QString &password, const QString &accountText,

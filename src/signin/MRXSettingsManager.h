@@ -2,9 +2,9 @@
 
 #include "base/Error.h"
 #include "engine/calls/CallStartRefusal.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/ConnectionTransitionTable.h"
 #include "signin/MRXConnectionState.h"
-#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/SipRegistrationService.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 

@@ -18,8 +18,8 @@
 #include "ui/controls/Mnemonics.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
-#include "ui/tabs/MainTabs.h"
 #include "ui/preferences/MRXCustomEULAWindowController.h"
+#include "ui/tabs/MainTabs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -304,10 +304,10 @@ void AppDelegate::showAllWindows()
 void AppDelegate::showAbout()
 {
     // Opened without a local event loop of its own, so nothing is held while it shows.
-    auto *about
-        = new QMessageBox(QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
-                          StringTable::text(QStringLiteral("about_text")).arg(SystemDescription::getApplicationVersion()),
-                          QMessageBox::Ok, window_);
+    auto *about = new QMessageBox(
+        QMessageBox::Information, StringTable::text(QStringLiteral("about_telvo_office")),
+        StringTable::text(QStringLiteral("about_text")).arg(SystemDescription::getApplicationVersion()),
+        QMessageBox::Ok, window_);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
 }

@@ -73,12 +73,10 @@ protected:
     std::optional<AccessibleTree::Node> waitForMenuItem(const QString &name)
     {
         std::optional<AccessibleTree::Node> found;
-        const auto match = [&name](const AccessibleTree::Node &node) {
-            return node.role == kMenuItemRole && node.name == name;
-        };
-        return QTest::qWaitFor([&] { return (found = tree_->findMatching(match)).has_value(); }, 10000)
-            ? found
-            : std::nullopt;
+        const auto match
+            = [&name](const AccessibleTree::Node &node) { return node.role == kMenuItemRole && node.name == name; };
+        return QTest::qWaitFor([&] { return (found = tree_->findMatching(match)).has_value(); }, 10000) ? found
+                                                                                                        : std::nullopt;
     }
 
     // Opens the menu and runs its item, both through their own actions; the menu is closed again.
@@ -166,7 +164,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(applications));
         QFile entry(QDir(applications).filePath("silent-browser.desktop"));
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Browser\nExec=true %u\nMimeType=x-scheme-handler/https;\n");
+        entry.write(
+            "[Desktop Entry]\nType=Application\nName=Browser\nExec=true %u\nMimeType=x-scheme-handler/https;\n");
         entry.close();
         QProcess mime;
         mime.start("xdg-mime", {"default", "silent-browser.desktop", "x-scheme-handler/https"});

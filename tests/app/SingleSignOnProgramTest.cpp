@@ -1,7 +1,7 @@
 #include "base/AppPaths.h"
 #include "signin/TOSSOUserInfo.h"
-#include "support/KeyringWait.h"
 #include "support/FakeKazooServer.h"
+#include "support/KeyringWait.h"
 #include "support/dbusmock/SystemBusMock.h"
 #include "support/peers/KamailioServer.h"
 #include "support/program/ProgramProcess.h"

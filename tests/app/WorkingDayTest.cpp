@@ -1,4 +1,5 @@
 #include "base/StringTable.h"
+#include "support/CaseName.h"
 #include "support/FakeKazooServer.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/PrivatePulseServer.h"
@@ -13,7 +14,6 @@
 #include "support/screenshots/Screenshot.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
-#include "support/CaseName.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

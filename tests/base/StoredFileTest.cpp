@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 #include <sys/stat.h>
 

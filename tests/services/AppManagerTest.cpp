@@ -1,5 +1,5 @@
-#include "base/UserDefaults.h"
 #include "services/AppManager.h"
+#include "base/UserDefaults.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>

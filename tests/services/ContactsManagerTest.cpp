@@ -5,14 +5,14 @@
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
 #include "services/AppManager.h"
-#include "services/UserArchive.h"
 #include "services/MRXLoginUser.h"
+#include "services/UserArchive.h"
 
 #include "support/TempDataFolder.h"
 
+#include <QCborArray>
 #include <QCoreApplication>
 #include <QFile>
-#include <QCborArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,10 +58,7 @@ UserPtr historyRecord(const QString &name, const QString &type)
 
 class ContactsManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UserDefaults::setValue(MRXContactsManager::kAddressBookFolderKey, kVCards);
-    }
+    void SetUp() override { UserDefaults::setValue(MRXContactsManager::kAddressBookFolderKey, kVCards); }
 
     // A store as the program makes it, once its address book has been read.
     std::unique_ptr<MRXContactsManager> newStore()

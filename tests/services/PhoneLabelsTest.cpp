@@ -1,5 +1,5 @@
-#include "base/StringTable.h"
 #include "services/PhoneLabels.h"
+#include "base/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "services/MRXLogManager.h"
 #include "services/ProblemReport.h"
+#include "services/MRXLogManager.h"
 
 #include "base/AppPaths.h"
 #include "base/StringTable.h"
@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "services/User.h"
 #include "services/AvatarImage.h"
 #include "services/Colors.h"
-#include "services/User.h"
 #include "services/UserArchive.h"
 
 #include "support/FuzzSeeds.h"

@@ -1,7 +1,7 @@
 #include "support/sipbench/SipTestBench.h"
 
-#include "support/signin/KazooServerTest.h"
 #include "SignInFakes.h"
+#include "support/signin/KazooServerTest.h"
 
 #include "base/UserDefaults.h"
 #include "services/AppManager.h"

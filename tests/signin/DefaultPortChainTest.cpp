@@ -1,5 +1,5 @@
-#include "support/signin/FakeReachabilitySource.h"
 #include "RecordingDelegate.h"
+#include "support/signin/FakeReachabilitySource.h"
 
 #include "base/UserDefaults.h"
 #include "signin/AccountsServiceSettings.h"

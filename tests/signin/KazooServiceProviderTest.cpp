@@ -1,6 +1,6 @@
-#include "support/signin/KazooServerTest.h"
-#include "support/LogCapture.h"
 #include "RecordingDelegate.h"
+#include "support/LogCapture.h"
+#include "support/signin/KazooServerTest.h"
 
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/RestError.h"

@@ -1,6 +1,6 @@
+#include "SignInFakes.h"
 #include "support/signin/KazooServerTest.h"
 #include "support/signin/SignInRig.h"
-#include "SignInFakes.h"
 
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
@@ -250,8 +250,7 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
              // Earlier rounds' requests are in the log too: wait for this round's own.
              const qsizetype before = server_.requestsTo("/v1/user_auth").size();
              rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
-             ASSERT_TRUE(
-                 QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
              rig_.login->abortConnection();
              server_.clearSwitches();
              server_.release("auth");

@@ -1,7 +1,7 @@
+#include "NetworkManagerMock.h"
 #include "support/EventLoopWatch.h"
 #include "support/LogCapture.h"
 #include "support/signin/FakeReachabilitySource.h"
-#include "NetworkManagerMock.h"
 
 #include "base/NotificationCenter.h"
 #include "platform/NetworkInterfaceInfo.h"

@@ -1,5 +1,5 @@
-#include "support/signin/KazooServerTest.h"
 #include "support/LogCapture.h"
+#include "support/signin/KazooServerTest.h"
 
 #include "signin/Reachability.h"
 #include "signin/kazoo/RestError.h"

@@ -1,5 +1,5 @@
-#include "services/MRXLoginUser.h"
 #include "engine/registration/MRXSIPLoginCredentials.h"
+#include "services/MRXLoginUser.h"
 #include "signin/MRXSIPUser.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "support/signin/FakeReachabilitySource.h"
 #include "support/LogCapture.h"
+#include "support/signin/FakeReachabilitySource.h"
 
 #include "base/NotificationCenter.h"
 #include "signin/MRXNetworkMonitor.h"

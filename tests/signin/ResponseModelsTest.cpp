@@ -1,7 +1,7 @@
+#include "engine/registration/MRXMWIAuthObject.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "signin/kazoo/model/MRXAccountInfoObject.h"
 #include "signin/kazoo/model/MRXDomainInfoObject.h"
-#include "engine/registration/MRXMWIAuthObject.h"
 #include "signin/kazoo/model/MRXRegisteredDeviceObject.h"
 #include "signin/kazoo/model/MRXSIPCredentialObject.h"
 #include "signin/kazoo/model/MRXUserAuthObject.h"

@@ -1,6 +1,6 @@
+#include "SignInFakes.h"
 #include "support/signin/KazooServerTest.h"
 #include "support/signin/SignInRig.h"
-#include "SignInFakes.h"
 
 #include "base/StringTable.h"
 #include "services/AppManager.h"

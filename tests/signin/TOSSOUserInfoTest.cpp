@@ -1,5 +1,5 @@
-#include "base/AtomicFile.h"
 #include "signin/TOSSOUserInfo.h"
+#include "base/AtomicFile.h"
 #include "platform/PQKeychain.h"
 #include "support/EventLoopWatch.h"
 #include "support/KeyringWait.h"

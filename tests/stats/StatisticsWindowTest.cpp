@@ -3,8 +3,8 @@
 #include "support/charts/BuiltChartPageModule.h"
 #include "support/charts/ChartPageProbe.h"
 #include "support/charts/EngineHelperProcesses.h"
-#include "support/screenshots/Screenshot.h"
 #include "support/charts/ShownStatisticsWindow.h"
+#include "support/screenshots/Screenshot.h"
 
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"

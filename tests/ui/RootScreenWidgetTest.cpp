@@ -1,5 +1,5 @@
-#include "base/StringTable.h"
 #include "ui/RootScreenWidget.h"
+#include "base/StringTable.h"
 #include "ui/controls/MRXCustomToastView.h"
 
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "base/StringTable.h"
 #include "ui/CustomWindow.h"
-#include "ui/controls/TextLinkView.h"
 #include "ui/controls/MRXCustomToastView.h"
+#include "ui/controls/TextLinkView.h"
 #include "ui/login/MRXLoginOptionsViewController.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/login/MRXManualConfigLoginViewController.h"

@@ -1,8 +1,8 @@
 #include "engine/calls/CallStatisticsManager.h"
 
 #include "base/Log.h"
-#include "engine/calls/CallStatisticsProtocol.h"
 #include "base/NumericText.h"
+#include "engine/calls/CallStatisticsProtocol.h"
 #include "engine/sip/SipCallOperations.h"
 
 CallStatisticsManager::CallStatisticsManager(SipCallOperations &sip, std::chrono::milliseconds interval,

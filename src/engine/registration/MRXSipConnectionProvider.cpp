@@ -3,10 +3,10 @@
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "engine/MRXSIPManager.h"
-#include "engine/registration/MRXSipConnectionProviderDelegate.h"
-#include "services/MRXLogManager.h"
 #include "engine/registration/MRXSIPLoginCredentials.h"
+#include "engine/registration/MRXSipConnectionProviderDelegate.h"
 #include "engine/sip/SipTransport.h"
+#include "services/MRXLogManager.h"
 
 MRXSipConnectionProvider::MRXSipConnectionProvider(MRXSIPManager &sipManager,
                                                    MRXSipConnectionProviderDelegate *delegate)

@@ -1,8 +1,8 @@
 #include "engine/registration/RegistrationManager.h"
 
 #include "engine/audio/ChosenSoundDevices.h"
-#include "engine/sip/ConfigurationManager.h"
 #include "engine/registration/RegistrationManagerProtocol.h"
+#include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/SIPServicesManager.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/sip/SIPServiceDelegates.h"
 #include "engine/sip/AudioStreamCounters.h"
+#include "engine/sip/SIPServiceDelegates.h"
 
 // Turns a reading of the audio stream into the statistics dictionary (every value text).
 class CallStatisticsFormatter {

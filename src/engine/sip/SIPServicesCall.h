@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/sip/SIPServiceDelegates.h"
 #include "engine/sip/CallStateMapper.h"
+#include "engine/sip/SIPServiceDelegates.h"
 
 #include <QElapsedTimer>
 #include <QString>

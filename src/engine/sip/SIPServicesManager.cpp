@@ -5,11 +5,11 @@
 #include "engine/sip/MessageSummarySubscription.h"
 #include "engine/sip/SIPServicesAccount.h"
 #include "engine/sip/SIPServicesCalls.h"
-#include "engine/sip/SipEndpoint.h"
-#include "engine/sip/SipTransport.h"
 #include "engine/sip/SipAccount.h"
 #include "engine/sip/SipCoreFactory.h"
+#include "engine/sip/SipEndpoint.h"
 #include "engine/sip/SipLogWriter.h"
+#include "engine/sip/SipTransport.h"
 
 #include <linphone++/linphone.hh>
 

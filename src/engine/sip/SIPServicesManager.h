@@ -2,9 +2,9 @@
 
 #include "base/Error.h"
 #include "engine/sip/SIPServiceDelegates.h"
-#include "engine/sip/SipCoreConfigurable.h"
 #include "engine/sip/SipCallOperations.h"
 #include "engine/sip/SipCodecPriorities.h"
+#include "engine/sip/SipCoreConfigurable.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/sip/SipSoundDevices.h"
 #include "engine/sip/SipCoreObserver.h"
+#include "engine/sip/SipSoundDevices.h"
 #include "engine/sip/SoundDeviceMatcher.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Error.h"
-#include "signin/ErrorSourceTypes.h"
 #include "services/MRXLoginUser.h"
+#include "signin/ErrorSourceTypes.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -2,7 +2,6 @@
 
 #include "assembly/CoreAssembly.h"
 
-#include <QPointer>
 #include "assembly/RootScreenRole.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
@@ -13,6 +12,7 @@
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/RingTonePlayer.h"
 #include "ui/main/ViewController.h"
+#include <QPointer>
 
 CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std::function<bool()> isNetworkReachable)
     : core_(core)

@@ -11,8 +11,8 @@
 #include "ui/tabs/MRXCustomContactTableViewCell.h"
 
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "engine/audio/AudioRoutingManager.h"
 
+#include "support/EventLoopWatch.h"
+#include "support/LogCapture.h"
 #include "support/audio/NotificationRecorder.h"
 #include "support/audio/PrivatePulseServer.h"
 #include "support/audio/RecordingSipSoundDevices.h"
-#include "support/EventLoopWatch.h"
-#include "support/LogCapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest/QTest>

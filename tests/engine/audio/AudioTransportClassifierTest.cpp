@@ -1,5 +1,5 @@
-#include "engine/audio/AudioDeviceInformation.h"
 #include "engine/audio/AudioTransportClassifier.h"
+#include "engine/audio/AudioDeviceInformation.h"
 
 #include "support/CaseName.h"
 

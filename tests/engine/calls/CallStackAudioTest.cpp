@@ -1,10 +1,10 @@
 #include "support/callstack/CallStack.h"
 
+#include "support/TempDataFolder.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/PrivatePulseServer.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
-#include "support/TempDataFolder.h"
 
 #include <QTest>
 

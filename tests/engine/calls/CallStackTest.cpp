@@ -1,9 +1,9 @@
 #include "support/callstack/CallStack.h"
 
+#include "support/TempDataFolder.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
 #include "support/sipcalls/SippProcess.h"
-#include "support/TempDataFolder.h"
 
 #include <QTest>
 

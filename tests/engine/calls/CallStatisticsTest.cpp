@@ -1,10 +1,10 @@
 #include "FakeSipCallOperations.h"
 
 #include "base/ByteCountFormatter.h"
+#include "base/NumericText.h"
 #include "engine/calls/CallStatisticsManager.h"
 #include "engine/calls/CallStatisticsProtocol.h"
 #include "engine/calls/MRXCallStatistics.h"
-#include "base/NumericText.h"
 #include "support/LogCapture.h"
 
 #include <QTest>

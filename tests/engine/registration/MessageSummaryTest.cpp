@@ -2,8 +2,8 @@
 
 #include "base/NotificationCenter.h"
 #include "engine/registration/MRXAccountDelegate.h"
-#include "support/peers/KamailioServer.h"
 #include "support/FuzzSeeds.h"
+#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 
 #include <QSignalSpy>

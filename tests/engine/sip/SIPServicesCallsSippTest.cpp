@@ -1,9 +1,9 @@
 #include "engine/sip/SIPServicesCalls.h"
 
+#include "support/TempDataFolder.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/RecordingCallDelegate.h"
 #include "support/sipcalls/SippProcess.h"
-#include "support/TempDataFolder.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "engine/sip/SIPServicesCalls.h"
 
+#include "support/LogCapture.h"
+#include "support/TempDataFolder.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
 #include "support/sipcalls/RecordingCallDelegate.h"
-#include "support/LogCapture.h"
-#include "support/TempDataFolder.h"
 
 #include <QTest>
 

@@ -1,18 +1,18 @@
-#include "engine/audio/AudioRoutingManager.h"
-#include "ui/preferences/MRXPlaybackAudioDeviceVC.h"
-#include "engine/sip/SipCoreFactory.h"
 #include "engine/sip/SipSoundDeviceManager.h"
+#include "engine/audio/AudioRoutingManager.h"
+#include "engine/sip/SipCoreFactory.h"
+#include "ui/preferences/MRXPlaybackAudioDeviceVC.h"
 
+#include "support/LogCapture.h"
+#include "support/TempDataFolder.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/NotificationRecorder.h"
 #include "support/audio/PrivatePulseServer.h"
-#include "support/LogCapture.h"
-#include "support/TempDataFolder.h"
 
 #include <linphone++/linphone.hh>
 
-#include <QTimer>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 

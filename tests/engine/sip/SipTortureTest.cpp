@@ -7,9 +7,9 @@
 #include "support/torture/TortureTool.h"
 
 #include <QFile>
-#include <QTest>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -305,9 +305,9 @@ TEST_F(ProxyOnlyTest, ADirectInviteReplacingTheRingingCallIsRefused)
         .replace("transport=udp", "transport=tcp")
         .replace("branch=z9hG4bK", "branch=z9hG4bKtakeover")
         .replace("Call-ID: ", "Call-ID: takeover-")
-        .replace("Content-Type:", QStringLiteral("Replaces: %1;to-tag=0;from-tag=%2\r\nContent-Type:")
-                                      .arg(sipCallId, callerTag)
-                                      .toUtf8());
+        .replace(
+            "Content-Type:",
+            QStringLiteral("Replaces: %1;to-tag=0;from-tag=%2\r\nContent-Type:").arg(sipCallId, callerTag).toUtf8());
     const QList<int> codes = answersToDirect(replacing);
     EXPECT_TRUE(refusedBeforeRinging(codes));
     EXPECT_EQ(codes.value(codes.size() - 1), 403);

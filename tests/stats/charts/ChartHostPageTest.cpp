@@ -6,8 +6,8 @@
 #include "stats/charts/ChartHostPage.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 

@@ -241,8 +241,8 @@ TEST(ChartBridge, APageThatFailedToLoadDropsTheWaitingAndLaterCallsWithAnErrorLi
     page.finishLoading(false);
     bridge.call(QStringLiteral("second"), {});
     EXPECT_TRUE(page.calls.isEmpty());
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("The chart page failed; 1 waiting chart calls dropped, later ones are not made")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("The chart page failed; 1 waiting chart calls dropped, later ones are not made")));
 }
 
 TEST(ChartBridge, AChartWhoseBridgeIsGoneCallsNothing)

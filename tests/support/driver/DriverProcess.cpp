@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QJsonDocument>
+#include <QTimer>
 
 const QString DriverProcess::kPassword = QStringLiteral("Pw-e2e-Secret-77");
 

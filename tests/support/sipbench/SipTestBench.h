@@ -1,16 +1,16 @@
 #pragma once
 
+#include "engine/MRXSIPManager.h"
+#include "engine/audio/ChosenSoundDevices.h"
 #include "engine/calls/CallManager.h"
 #include "engine/calls/CallStatisticsManager.h"
-#include "engine/audio/ChosenSoundDevices.h"
-#include "engine/sip/ConfigurationManager.h"
-#include "engine/MRXSIPManager.h"
+#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "engine/registration/MRXSipConnectionProvider.h"
 #include "engine/registration/MRXSipConnectionProviderDelegate.h"
 #include "engine/registration/RegistrationManager.h"
+#include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/SIPServicesManager.h"
 #include "engine/sip/SipEndpoint.h"
-#include "engine/registration/MRXSIPLoginCredentials.h"
 #include "support/TempDataFolder.h"
 
 #include <QObject>

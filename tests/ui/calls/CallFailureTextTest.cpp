@@ -1,5 +1,5 @@
-#include "base/StringTable.h"
 #include "ui/calls/CallFailureText.h"
+#include "base/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "CallsTestBench.h"
 
+#include "support/KeyTags.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"
-#include "support/KeyTags.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
+#include "ui/calls/CallWindowParts.h"
 #include "assembly/CoreAssembly.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "services/AppManager.h"
 #include "support/TempDataFolder.h"
-#include "ui/calls/CallWindowParts.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/MRXIncomingCallViewController.h"
 

@@ -67,8 +67,9 @@ protected:
         const auto entry = [](const char *id, const char *first, const char *last, const char *extension) {
             return QVariantMap{{"id", id}, {"first_name", first}, {"last_name", last}, {"presence_id", extension}};
         };
-        contacts.createContactsFromList({entry("u-bob", "Bob", "Baker", "1001"), entry("u-cleo", "Cleo", "Chen", "1004")},
-                                        QStringLiteral("me@example.test"));
+        contacts.createContactsFromList(
+            {entry("u-bob", "Bob", "Baker", "1001"), entry("u-cleo", "Cleo", "Chen", "1004")},
+            QStringLiteral("me@example.test"));
     }
     void connectOutgoingCall(const QString &number = QStringLiteral("1001"))
     {

@@ -1,6 +1,6 @@
+#include "ui/calls/DialPadKey.h"
 #include "support/KeyTags.h"
 #include "ui/calls/DialKeypad.h"
-#include "ui/calls/DialPadKey.h"
 
 #include <QAccessible>
 

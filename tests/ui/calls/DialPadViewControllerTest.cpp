@@ -3,9 +3,9 @@
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
 #include "support/CaseName.h"
+#include "support/KeyTags.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXMidCallViewController.h"
-#include "support/KeyTags.h"
 
 #include <QApplication>
 
@@ -126,10 +126,11 @@ TEST_P(GuardedStartTest, StartsACallOnlyWhenEverythingAllowsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Guards, GuardedStartTest,
-    ::testing::Values(GuardCase{"Allowed", true, false, true, {"makeCall 1001"}, {}},
-                      GuardCase{"NoNetworkIsSilent", false, false, true, {}, {}},
-                      GuardCase{"ACallExists", true, true, true, {}, {StringTable::text("already_in_call")}},
-                      GuardCase{"NotSignedInSaysSo", true, false, false, {}, {StringTable::text("please_login_to_manage_calls")}}),
+    ::testing::Values(
+        GuardCase{"Allowed", true, false, true, {"makeCall 1001"}, {}},
+        GuardCase{"NoNetworkIsSilent", false, false, true, {}, {}},
+        GuardCase{"ACallExists", true, true, true, {}, {StringTable::text("already_in_call")}},
+        GuardCase{"NotSignedInSaysSo", true, false, false, {}, {StringTable::text("please_login_to_manage_calls")}}),
     CaseName());
 
 TEST_F(DialPadTest, TheVoicemailButtonStartsThroughTheSameGuard)

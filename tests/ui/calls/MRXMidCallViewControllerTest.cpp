@@ -2,12 +2,12 @@
 
 #include "base/StringTable.h"
 #include "support/CaseName.h"
+#include "support/KeyTags.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"
-#include "support/KeyTags.h"
 
 #include <QApplication>
 #include <QLabel>

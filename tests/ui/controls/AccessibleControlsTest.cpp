@@ -1,5 +1,5 @@
-#include "support/CaseName.h"
 #include "ui/controls/AccessibleControls.h"
+#include "support/CaseName.h"
 #include "ui/controls/MRXCustomLine.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"

@@ -1,10 +1,10 @@
 #include "base/StringTable.h"
 #include "engine/audio/AudioRoutingManager.h"
+#include "support/EventLoopWatch.h"
+#include "support/audio/PrivatePulseServer.h"
 #include "ui/preferences/MRXAudioDevicesTabVC.h"
 #include "ui/preferences/MRXCaptureAudioDeviceVC.h"
 #include "ui/preferences/MRXPlaybackAudioDeviceVC.h"
-#include "support/EventLoopWatch.h"
-#include "support/audio/PrivatePulseServer.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
+#include "ui/preferences/MRXCustomEULAWindowController.h"
 #include "base/StringTable.h"
 #include "support/LogCapture.h"
-#include "ui/preferences/MRXCustomEULAWindowController.h"
 #include "ui/preferences/MRXEULAPdfVC.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "ui/preferences/MRXLoggingTabVC.h"
 #include "assembly/CoreAssembly.h"
 #include "base/Log.h"
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
 #include "engine/sip/SipLogWriter.h"
-#include "ui/preferences/MRXLoggingTabVC.h"
 #include "support/TempDataFolder.h"
 
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "assembly/CoreAssembly.h"
 #include "engine/audio/AudioRoutingManager.h"
+#include "support/TempDataFolder.h"
+#include "support/audio/PrivatePulseServer.h"
+#include "support/screenshots/Screenshot.h"
 #include "ui/preferences/MRXAudioDevicesTabVC.h"
 #include "ui/preferences/MRXCaptureAudioDeviceVC.h"
 #include "ui/preferences/MRXCustomEULAWindowController.h"
 #include "ui/preferences/MRXPlaybackAudioDeviceVC.h"
 #include "ui/preferences/MRXPreferencesTabView.h"
-#include "support/TempDataFolder.h"
-#include "support/audio/PrivatePulseServer.h"
-#include "support/screenshots/Screenshot.h"
 
 #include <QTabWidget>
 #include <QTableWidget>

@@ -4,6 +4,7 @@
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
+#include "support/HostileNames.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
 #include "ui/controls/AccessibleControls.h"
@@ -12,11 +13,10 @@
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ProfileHeader.h"
 #include "ui/main/ViewController.h"
-#include "support/HostileNames.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactsViewController.h"
-#include "ui/tabs/MRXCustomContactTableViewCell.h"
 #include "ui/tabs/HistoryViewController.h"
+#include "ui/tabs/MRXCustomContactTableViewCell.h"
 #include "ui/tabs/SettingsViewController.h"
 
 #include <QApplication>

@@ -139,7 +139,8 @@ TEST_F(SettingsViewControllerTest, SignsInAndOutThroughTheSignInManager)
     EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeUserSignOut);
     rig_.sip.listener->sipDidSuccessfulyUnRegister();
     ASSERT_TRUE(QTest::qWaitFor([&] { return banners_.banners.contains(BannerRecorder::kLoggedOutHeader); }, 10000));
-    EXPECT_FALSE(mainScreen_.calls.contains("signout")) << "the main window keeps its place, with the signed-out header";
+    EXPECT_FALSE(mainScreen_.calls.contains("signout"))
+        << "the main window keeps its place, with the signed-out header";
     EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign In"));
     EXPECT_TRUE(tab_->emailField()->isEnabled());
     EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
