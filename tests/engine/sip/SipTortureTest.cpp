@@ -212,7 +212,8 @@ protected:
         QByteArray answers;
         QList<int> codes;
         static const QRegularExpression statusLine(QStringLiteral("SIP/2\\.0 ([1-6]\\d\\d) "));
-        QTest::qWaitFor(
+        // Without a final answer in time the caller reads the provisional ones, or none.
+        (void)QTest::qWaitFor(
             [&] {
                 socket.waitForReadyRead(50);
                 answers += socket.readAll();
