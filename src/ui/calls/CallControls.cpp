@@ -4,7 +4,9 @@
 #include "ui/calls/FilledCallButton.h"
 #include "ui/controls/ElidedLabel.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace CallControls {
@@ -26,9 +28,22 @@ QPushButton *filled(const QString &titleKey, const QString &objectName, QWidget 
     return named(new FilledCallButton(title, colour, parent), objectName, title);
 }
 
+// Light text on the dark screens. One palette shared by every field: labels draw their text
+// directly, so it leaves nothing in the style's pixmap cache as a palette per screen would.
+const QPalette &fieldPalette()
+{
+    static const QPalette light = [] {
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, Qt::white);
+        return palette;
+    }();
+    return light;
+}
+
 void styleField(QLabel *label, const QString &objectName, const QString &accessibleKey, int pointSize)
 {
     label->setObjectName(objectName);
+    label->setPalette(fieldPalette());
     // The text is the name a screen reader reads, so it changes with what is shown; the
     // description says what the text is.
     label->setAccessibleDescription(StringTable::text(accessibleKey));
@@ -39,6 +54,11 @@ void styleField(QLabel *label, const QString &objectName, const QString &accessi
 }
 
 } // namespace
+
+QColor background()
+{
+    return QColor(34, 34, 34);
+}
 
 QPushButton *button(const QString &titleKey, const QString &objectName, QWidget *parent, const QString &accessibleKey)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ElidedLabel;
+class QColor;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -16,6 +17,9 @@ QPushButton *button(const QString &titleKey, const QString &objectName, QWidget 
 // The same, filled with the green of answering and calling or the red of ending a call.
 QPushButton *answerButton(const QString &titleKey, const QString &objectName, QWidget *parent);
 QPushButton *hangUpButton(const QString &titleKey, const QString &objectName, QWidget *parent);
+
+// The dark grey the call screens and the in-call keypad paint behind their controls.
+QColor background();
 
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize = 13);
 // A field for text from outside (a caller's name or number): plain text, elided to its width.

@@ -31,7 +31,7 @@ DTMFDialViewController::DTMFDialViewController(KeyTones keyTones, QWidget *paren
     , hideButton_(CallControls::button(QStringLiteral("hide_keypad"), QStringLiteral("dtmfHideButton"), this))
 {
     setObjectName(QStringLiteral("DTMFDialViewController"));
-    // Painted white, not by a palette, for the same reason as the call screens.
+    // Painted dark, not by a palette, for the same reason as the call screens.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto *buttons = new QHBoxLayout;
@@ -55,7 +55,7 @@ DTMFDialViewController::~DTMFDialViewController()
 
 void DTMFDialViewController::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Qt::white);
+    QPainter(this).fillRect(rect(), CallControls::background());
 }
 
 void DTMFDialViewController::showEvent(QShowEvent *event)

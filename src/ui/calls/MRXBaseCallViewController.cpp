@@ -1,6 +1,7 @@
 #include "ui/calls/MRXBaseCallViewController.h"
 
 #include "engine/calls/MRXVoIPCallManager.h"
+#include "ui/calls/CallControls.h"
 #include "ui/calls/CallScreenServices.h"
 #include "ui/calls/CallerAvatarView.h"
 #include "ui/calls/CallerDetails.h"
@@ -28,5 +29,5 @@ void MRXBaseCallViewController::updateCallDetails(const CallScreenServices &serv
 
 void MRXBaseCallViewController::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Qt::white);
+    QPainter(this).fillRect(rect(), CallControls::background());
 }

@@ -7,6 +7,8 @@
 #include "ui/tabs/MRXContactSelectViewController.h"
 
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 
 namespace {
 
@@ -41,6 +43,26 @@ TEST_F(CallScreensScreenshotTest, Outgoing)
 {
     dial(QStringLiteral("1001"));
     save(QStringLiteral("outgoing"));
+}
+
+TEST_F(CallScreensScreenshotTest, TheScreensAreDarkGreyWithTheirTextsLight)
+{
+    dial(QStringLiteral("1001"));
+    QWidget *screen = overlayScreen();
+    ASSERT_NE(screen, nullptr);
+    QApplication::processEvents();
+    const QImage drawn = screen->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(2, drawn.height() / 2), QColor(34, 34, 34));
+
+    auto *state = screen->findChild<QLabel *>(QStringLiteral("ringState"));
+    ASSERT_NE(state, nullptr);
+    const QImage text = drawn.copy(QRect(state->mapTo(screen, QPoint(0, 0)), state->size()));
+    int light = 0;
+    for (int y = 0; y < text.height(); ++y) {
+        for (int x = 0; x < text.width(); ++x)
+            light += text.pixelColor(x, y).lightness() > 200;
+    }
+    EXPECT_GT(light, 0) << "the call state is drawn in a light colour";
 }
 
 TEST_F(CallScreensScreenshotTest, MidCallStates)
