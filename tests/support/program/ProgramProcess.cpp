@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest/QTest>
 
@@ -34,6 +35,7 @@ QStringList ProgramProcess::argumentsFor(const FakeKazooServer &server, const QS
 bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra)
 {
     dataDir_ = dataDir;
+    logSizeAtStart_ = QFileInfo(logFilePath()).size();
     process_.setProgram(command_.constFirst());
     process_.setArguments(command_.mid(1) + argumentsFor(server, dataDir) + extra);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -116,13 +118,34 @@ bool ProgramProcess::typeSignIn(const QString &email, const QString &password, c
 
 QString ProgramProcess::logFileText() const
 {
-    QFile log(QDir(dataDir_).filePath(QStringLiteral("Telvo-Dizoze/Logs/telvo-office.log")));
+    QFile log(logFilePath());
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QString ProgramProcess::logFilePath() const
+{
+    return QDir(dataDir_).filePath(QStringLiteral("Telvo-Dizoze/Logs/telvo-office.log"));
+}
+
+QString ProgramProcess::logWrittenSinceStart() const
+{
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    // A log that rolled over since is this start's alone.
+    if (log.size() >= logSizeAtStart_)
+        log.seek(logSizeAtStart_);
+    return QString::fromUtf8(log.readAll());
 }
 
 bool ProgramProcess::waitForLogLine(const QString &text, std::chrono::milliseconds timeout)
 {
-    return QTest::qWaitFor([&] { return standardError().contains(text); }, int(timeout.count()));
+    return QTest::qWaitFor(
+        [&] {
+            standardError_ += QString::fromUtf8(process_.readAllStandardError());
+            return standardError_.contains(text) || logWrittenSinceStart().contains(text);
+        },
+        int(timeout.count()));
 }
 
 QString ProgramProcess::standardError()

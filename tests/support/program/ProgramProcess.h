@@ -49,6 +49,8 @@ public:
     // The X window id of the program's window, once waitForWindow found it.
     quint64 windowId() const { return window_.toULongLong(); }
 
+    // A line this start wrote, to standard error or to the log file after what earlier starts on the
+    // same data folder left there.
     bool waitForLogLine(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Everything the program wrote to standard error so far, followed by its application log file.
     QString standardError();
@@ -65,9 +67,13 @@ public:
     static bool xdotool(const QStringList &arguments, QString *output = nullptr);
 
 private:
+    QString logFilePath() const;
+    QString logWrittenSinceStart() const;
+
     QProcess process_;
     QStringList command_{binary()};
     QString dataDir_;
+    qint64 logSizeAtStart_ = 0;
     QString window_;
     QString standardError_;
     bool accessible_ = false;
