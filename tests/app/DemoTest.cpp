@@ -4,6 +4,7 @@
 #include "support/screenshots/Screenshot.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -119,12 +120,15 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary_.path());
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         demo_.setProcessEnvironment(environment);
+        sinceStart_.start();
         demo_.start(QStringLiteral(SCRIPTS_DIR "/demo"), QStringList{ProgramProcess::binary()} + kProgramArguments);
         ASSERT_TRUE(demo_.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return (program_ = findProgram()).has_value(); }, 60000))
             << standardError().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !(window_ = windowOf(*program_)).isEmpty(); }, 30000))
             << standardError().toStdString();
+        // A figure for the record, not a bound: how long a newcomer waits for the first window.
+        std::cout << "demo: login window shown " << sinceStart_.elapsed() << " ms after the demo started\n";
         tree_.emplace(*program_, QString::fromUtf8(environmentEntry(*program_, "DBUS_SESSION_BUS_ADDRESS")));
         ASSERT_TRUE(tree_->attach()) << standardError().toStdString();
     }
@@ -241,6 +245,7 @@ protected:
     // No blanks: PulseAudio takes the demo's folder in its module arguments.
     QTemporaryDir temporary_{QDir::tempPath() + QStringLiteral("/demo-test-XXXXXX")};
     QProcess demo_;
+    QElapsedTimer sinceStart_;
     QString standardError_;
     std::optional<qint64> program_;
     QString window_;
@@ -256,8 +261,11 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     EXPECT_EQ(QString::fromUtf8(arguments.mid(arguments.size() - 3, 2).join(' ')), kProgramArguments.join(' '))
         << "the program's own arguments pass through";
     ASSERT_NO_FATAL_FAILURE(signIn());
+    QElapsedTimer sincePress;
+    sincePress.start();
     const auto name = tree_->waitFor(kUserName, {}, 30000);
     ASSERT_TRUE(name) << "the main window names the user";
+    std::cout << "demo: main window " << sincePress.elapsed() << " ms after Sign In was pressed\n";
     const QString voicemail
         = QStringLiteral("%1, %2 %3").arg(text("tab_voicemail"), kUnreadVoicemails, text("accessible_unread_messages"));
     EXPECT_TRUE(tree_->waitForButton(voicemail, {}, 20000)) << "the voicemail button counts the new messages";
