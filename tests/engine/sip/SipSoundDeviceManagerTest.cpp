@@ -353,7 +353,10 @@ TEST_F(SipSoundDeviceManagerTest, SwitchingTheMicrophoneMovesTheRunningCallsReco
 
     EXPECT_TRUE(sip.useSoundDevices({"mic1", "Mic_One"}, {}));
 
-    EXPECT_EQ(callCaptureSources(), (QStringList{"mic1", "mic1"}));
+    // The sound server moves the streams after it answers the request.
+    const QStringList moved{"mic1", "mic1"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callCaptureSources() == moved; }, 10000))
+        << callCaptureSources().join(", ").toStdString();
     EXPECT_EQ(name(call->getInputAudioDevice()), "Mic_One");
 }
 
