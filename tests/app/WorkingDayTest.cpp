@@ -102,13 +102,16 @@ protected:
     }
 
     // The screen as a screen reader finds it: every control on it that can be used has a name,
-    // and every one that can be pressed has an action that presses it.
-    void audit(const char *state)
+    // and every one that can be pressed has an action that presses it. The screenshot is of the
+    // window with this title when one is given (a window of its own in front of the main one).
+    void audit(const char *state, const QString &windowTitle = {})
     {
         QString file = QStringLiteral("working_day_%1_%2").arg(QLatin1String(look().what), QLatin1String(state));
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         QTest::qWait(100); // the state's last repaint
-        EXPECT_TRUE(saveWindowScreenshot(program_.windowId(), file.toLower()));
+        const quint64 window = windowTitle.isEmpty() ? program_.windowId() : program_.windowTitled(windowTitle);
+        EXPECT_NE(window, 0u) << "no window titled " << windowTitle.toStdString();
+        EXPECT_TRUE(saveWindowScreenshot(window, file.toLower()));
         static const QStringList named{"push button", "toggle button", "check box",   "radio button", "page tab",
                                        "link",        "menu item",     "text",        "entry",        "password text",
                                        "combo box",   "slider",        "spin button", "list",         "table",
@@ -291,7 +294,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
         },
         20000))
         << "a window of its own, named";
-    audit("statistics window");
+    audit("statistics window", text("stats_window_title"));
 
     press(text("end_call"), midCall);
     EXPECT_TRUE(peerCallEnded());
@@ -394,7 +397,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     press(text("telvo_office"));
     press(text("preferences..."));
     EXPECT_TRUE(tree_->waitFor(text("preferences")));
-    audit("preferences");
+    audit("preferences", text("preferences"));
     press(text("telvo_office"));
     press(text("sign_out"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000));

@@ -76,6 +76,18 @@ bool ProgramProcess::waitForWindow(std::chrono::milliseconds timeout)
     return found && xdotool({QStringLiteral("windowfocus"), window_});
 }
 
+quint64 ProgramProcess::windowTitled(const QString &title) const
+{
+    QString ids;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(process_.processId()), QStringLiteral("--name"),
+                  QStringLiteral("^%1$").arg(QRegularExpression::escape(title))},
+                 &ids)
+        || ids.isEmpty())
+        return 0;
+    return ids.split(QLatin1Char('\n')).last().toULongLong();
+}
+
 bool ProgramProcess::type(const QString &text)
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});

@@ -48,6 +48,8 @@ public:
     bool typeSignIn(const QString &email, const QString &password, const QString &accountText);
     // The X window id of the program's window, once waitForWindow found it.
     quint64 windowId() const { return window_.toULongLong(); }
+    // The X window id of another shown window of the program with this title, 0 if none.
+    quint64 windowTitled(const QString &title) const;
 
     // A line this start wrote, to standard error or to the log file after what earlier starts on the
     // same data folder left there.
