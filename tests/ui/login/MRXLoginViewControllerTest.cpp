@@ -3,6 +3,7 @@
 #include "base/StringTable.h"
 #include "signin/ReconnectionPolicy.h"
 #include "support/KeyringWait.h"
+#include "support/StoppedKeyring.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TextLinkView.h"
@@ -113,22 +114,46 @@ TEST_F(LoginScreenTest, FormWithoutPasswordIsFilledWithTheStoredChoices)
     EXPECT_EQ(screen->manualScreen()->passwordField()->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(LoginScreenTest, TheFormTakesTheStoredPasswordWhenTheKeyringAnswersUnlessTheUserTypedFirst)
+// The keyring answers 2 s late: the form takes the stored password only when nobody has typed one
+// and the e-mail and account are still those it was read for.
+TEST_F(LoginScreenTest, TheFormTakesALateStoredPasswordOnlyForTheEmailAndAccountItWasReadFor)
 {
-    for (const bool typedFirst : {false, true}) {
-        SCOPED_TRACE(typedFirst ? "typed first" : "left alone");
+    using namespace std::chrono_literals;
+    struct Case {
+        const char *name;
+        void (*meanwhile)(MRXManualConfigLoginViewController &);
+        QString expected;
+    };
+    const Case cases[] = {
+        {"left alone", [](MRXManualConfigLoginViewController &) {}, kPassword},
+        {"password typed first",
+         [](MRXManualConfigLoginViewController &form) { QTest::keyClicks(form.passwordField(), "typed"); }, "typed"},
+        {"e-mail changed", [](MRXManualConfigLoginViewController &form) { QTest::keyClicks(form.emailField(), "m"); },
+         ""},
+        {"account changed",
+         [](MRXManualConfigLoginViewController &form) { QTest::keyClicks(form.accountField(), "x"); }, ""},
+        {"e-mail changed and changed back",
+         [](MRXManualConfigLoginViewController &form) {
+             QTest::keyClicks(form.emailField(), "m");
+             QTest::keyClick(form.emailField(), Qt::Key_Backspace);
+         },
+         kPassword},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         store(SignInModeEmail, false, eAppLogoutTypeNone, true);
         auto screen = startScreen();
         ASSERT_NE(screen->optionsScreen(), nullptr);
+        StoppedKeyring slow(2s);
+        ASSERT_TRUE(slow.isStopped());
         emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
-        QLineEdit *password = screen->manualScreen()->passwordField();
-        if (typedFirst)
-            QTest::keyClicks(password, "typed");
+        c.meanwhile(*screen->manualScreen());
         // The keyring answers in order: once this read is answered, so was the form's.
         ASSERT_TRUE(KeyringWait::password(accountText(), kEmail).succeeded());
+        EXPECT_FALSE(slow.isStopped()) << "answered once the keyring went on";
         QCoreApplication::processEvents();
-        EXPECT_EQ(password->text(), typedFirst ? QString("typed") : QString(kPassword));
+        EXPECT_EQ(screen->manualScreen()->passwordField()->text(), c.expected);
     }
 }
 
