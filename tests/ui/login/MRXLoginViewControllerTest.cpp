@@ -1,8 +1,10 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
+#include "platform/PQKeychain.h"
 #include "signin/ReconnectionPolicy.h"
 #include "support/KeyringWait.h"
+#include "support/LogCapture.h"
 #include "support/StoppedKeyring.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -155,6 +157,43 @@ TEST_F(LoginScreenTest, TheFormTakesALateStoredPasswordOnlyForTheEmailAndAccount
         QCoreApplication::processEvents();
         EXPECT_EQ(screen->manualScreen()->passwordField()->text(), c.expected);
     }
+}
+
+// The keyring stopped past the wait limit: the form comes up without a password and the window says
+// why, once for the whole stall however many reads it gives up, and again for a later stall.
+TEST_F(LoginScreenTest, AKeyringThatGivesUpIsToldOnceAStall)
+{
+    using namespace std::chrono_literals;
+    store(SignInModeEmail, false, eAppLogoutTypeNone, true);
+    auto screen = startScreen();
+    PQKeychain::setWaitLimit(300ms);
+    LogCapture log;
+    const QString told = "Show toast Message : " + text("keyring_not_answering");
+    const auto openFormUntilGivenUp = [&](int giveUps) {
+        emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().filter("given up").size() == giveUps; }, 10000));
+        QTest::qWait(0);
+        EXPECT_TRUE(screen->manualScreen()->passwordField()->text().isEmpty());
+    };
+    {
+        StoppedKeyring hanging;
+        ASSERT_TRUE(hanging.isStopped());
+        openFormUntilGivenUp(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toastText(*screen) == text("keyring_not_answering"); }, 5000))
+            << toastText(*screen).toStdString();
+        QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 10000));
+        openFormUntilGivenUp(2);
+        EXPECT_EQ(log.lines().filter(told).size(), 1) << "the same stall is told once";
+        QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 10000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PQKeychain::isStalled(); }, 30000));
+    StoppedKeyring again;
+    openFormUntilGivenUp(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines().filter(told).size() == 2; }, 5000)) << "a new stall";
+    PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
 }
 
 TEST_F(LoginScreenTest, InvalidFormSendsNothingAndShowsTheFirstProblem)
