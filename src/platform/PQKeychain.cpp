@@ -1,13 +1,17 @@
 #include "platform/PQKeychain.h"
 
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 
+#include <QMutex>
 #include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,50 @@ std::atomic<std::chrono::milliseconds::rep> &waitLimitMs()
 PQKeychain::Answer failure(qint64 code, const QString &description)
 {
     return {{}, {QString::fromLatin1(PQKeychain::kErrorDomain), code, description, {}}};
+}
+
+// From the first give-up until a job ends, and who waits for that end.
+struct Stall {
+    QMutex mutex;
+    bool stalled = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+Stall &stall()
+{
+    static Stall state;
+    return state;
+}
+
+void callLater(QObject *context, std::function<void()> callback)
+{
+    QMetaObject::invokeMethod(context, std::move(callback), Qt::QueuedConnection);
+}
+
+void noteGiveUp()
+{
+    bool first = false;
+    {
+        const QMutexLocker lock(&stall().mutex);
+        first = !std::exchange(stall().stalled, true);
+    }
+    if (first)
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(PQKeychain::kStalledNotification));
+}
+
+void noteJobEnded()
+{
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+    {
+        const QMutexLocker lock(&stall().mutex);
+        if (!std::exchange(stall().stalled, false))
+            return;
+        waiting.swap(stall().waiting);
+    }
+    APP_LOG_INFO(QStringLiteral("Keychain: the Secret Service answers again"));
+    for (auto &[context, callback] : waiting)
+        if (context)
+            callLater(context, std::move(callback));
 }
 
 void answerLater(QObject *context, PQKeychain::Reply reply, PQKeychain::Answer answer)
@@ -60,6 +108,7 @@ void run(QKeychain::Job *job, QObject *context, PQKeychain::Reply reply)
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job *finished) {
+        noteJobEnded();
         if (finished->error() == QKeychain::NoError) {
             const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished);
             pending->answer({read ? read->binaryData() : QByteArray(), {}});
@@ -78,6 +127,7 @@ void run(QKeychain::Job *job, QObject *context, PQKeychain::Reply reply)
             return;
         APP_LOG_ERROR(
             QStringLiteral("Keychain: no answer from the Secret Service within %1 ms; given up").arg(limit.count()));
+        noteGiveUp();
         pending->answer(failure(PQKeychain::kNoAnswer, QStringLiteral("The keyring did not answer")));
     });
 }
@@ -87,6 +137,24 @@ void run(QKeychain::Job *job, QObject *context, PQKeychain::Reply reply)
 void PQKeychain::setWaitLimit(std::chrono::milliseconds limit)
 {
     waitLimitMs() = limit.count();
+}
+
+bool PQKeychain::isStalled()
+{
+    const QMutexLocker lock(&stall().mutex);
+    return stall().stalled;
+}
+
+void PQKeychain::whenAnswering(QObject *context, std::function<void()> callback)
+{
+    {
+        const QMutexLocker lock(&stall().mutex);
+        if (stall().stalled) {
+            stall().waiting.emplace_back(context, std::move(callback));
+            return;
+        }
+    }
+    callLater(context, std::move(callback));
 }
 
 void PQKeychain::passwordForService(const QString &service, const QString &account, QObject *context, Reply reply)

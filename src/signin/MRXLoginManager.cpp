@@ -1,6 +1,7 @@
 #include "signin/MRXLoginManager.h"
 
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
 #include "platform/PQKeychain.h"
@@ -39,6 +40,23 @@ MRXLoginManager::MRXLoginManager(Dependencies dependencies)
     signInMode_ = mode == 0 ? 1 : mode;
     staySignedIn_ = UserDefaults::value(kAutologin, false).toBool();
     setAppLogoutType(UserDefaults::value(kLogoutType, 0).toUInt());
+    NotificationCenter::defaultCenter().addObserver(
+        &keyringAnswers_, QString::fromLatin1(PQKeychain::kStalledNotification),
+        [this](const Notification &) { tellOnTheWindow(QStringLiteral("keyring_not_answering")); });
+}
+
+void MRXLoginManager::tellOnTheWindow(const QString &key)
+{
+    dependencies_.rootScreen.showToastWithMessage(StringTable::text(key), false, MRXRootScreen::ToastPlain, 0);
+}
+
+void MRXLoginManager::passwordNotKept()
+{
+    if (signInState_ == SignInStateSigningIn) {
+        passwordNotKeptHeld_ = true;
+        return;
+    }
+    tellOnTheWindow(QStringLiteral("keyring_password_not_kept"));
 }
 
 unsigned MRXLoginManager::appLogoutType() const
@@ -117,11 +135,15 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
     UserDefaults::setValue(kUserAccount, accountText);
     UserDefaults::sync();
     dropAwaitedPassword();
+    passwordNotKeptHeld_ = false;
     // The sign-in goes ahead at once; the keyring keeps the password in its own time.
-    PQKeychain::setPassword(password, accountText, email, &keyringAnswers_, [](const PQKeychain::Answer &saved) {
-        if (!saved.succeeded())
-            APP_LOG_WARN(
-                QStringLiteral("The password could not be kept in the keyring: %1").arg(saved.error.description));
+    PQKeychain::setPassword(password, accountText, email, &keyringAnswers_, [this](const PQKeychain::Answer &saved) {
+        if (saved.succeeded())
+            return;
+        APP_LOG_WARN(QStringLiteral("The password could not be kept in the keyring: %1").arg(saved.error.description));
+        // A save given up may still land when the keyring answers again; the stall is told anyway.
+        if (saved.error.code != PQKeychain::kNoAnswer)
+            passwordNotKept();
     });
     connection().loginWithEmail(email, password, getAccountNameForDetails(accountText), proxy, this);
 }
@@ -131,6 +153,7 @@ void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &p
 {
     setSignInState(SignInStateSigningIn);
     dropAwaitedPassword();
+    passwordNotKeptHeld_ = false;
     delegate_ = delegate;
     signInMode_ = 2;
     UserDefaults::setValue(kLastSignInMode, 2);
@@ -244,6 +267,11 @@ bool MRXLoginManager::didLoginSuccessfullyForUser()
     updateAndStoreLogoutType(0);
     if (delegate_)
         delegate_->userDidSuccessfullyRegister();
+    // Queued behind the change of screen the delegate has asked for, so the next screen tells it.
+    if (std::exchange(passwordNotKeptHeld_, false))
+        QMetaObject::invokeMethod(
+            &keyringAnswers_, [this] { tellOnTheWindow(QStringLiteral("keyring_password_not_kept")); },
+            Qt::QueuedConnection);
     return true;
 }
 

@@ -20,7 +20,9 @@ enum class OfficeHostFallback { DefaultHost, StoredHost };
 
 // The screens' sign-in API: remembers how the user signed in (e-mail and account in the
 // settings, the password in the keyring), starts manual, token and automatic sign-ins,
-// decides when a reconnection may start by itself, and passes results on to its delegate.
+// decides when a reconnection may start by itself, and passes results on to its delegate. What the
+// keyring's trouble means for the stored password (a keyring that stopped answering, a password it
+// would not keep) it tells on the window.
 // Its sign-in state is the one "signed in" there is; the logout type it keeps lives in the
 // application state, which sleep and wake read as well.
 class MRXLoginManager : public QObject, public MRXSettingsManagerDelegate {
@@ -83,6 +85,8 @@ signals:
 
 private:
     void setSignInState(unsigned state);
+    void passwordNotKept();
+    void tellOnTheWindow(const QString &key);
     // Any start or stop makes an automatic sign-in's pending keyring answer void; true when one
     // was awaited.
     bool dropAwaitedPassword();
@@ -95,6 +99,8 @@ private:
     // Which automatic sign-in a keyring answer belongs to; any other start or stop moves it on.
     quint64 autoSignInAttempt_ = 0;
     bool waitingForKeyring_ = false;
+    // A failed save found while signing in: told on the screen the sign-in brings.
+    bool passwordNotKeptHeld_ = false;
     bool staySignedIn_ = false;
     unsigned signInMode_ = 1;
     unsigned signInState_ = SignInStateIdle;

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/StringUtilities.h"
+#include "platform/PQKeychain.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/MRXSSOConfigLoginDelegates.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
@@ -94,13 +95,23 @@ QString SSOAuthorizationFlow::authorizeURL(const QString &state)
 
 void SSOAuthorizationFlow::prepareToken()
 {
-    TOSSOUserInfo::restore(this, [this](const std::optional<TOSSOUserInfo> &saved) {
+    TOSSOUserInfo::restore(this, [this](const TOSSOUserInfo::Restored &saved) {
         if (cancelled_)
             return;
-        if (saved && saved->upToDate(now_()))
-            ready(*saved);
+        // A record the keyring could not read yet is no missing record: the browser would sign the
+        // user out for nothing. Look again once the keyring answers; going back stops the wait.
+        if (saved.keyringStalled) {
+            APP_LOG_INFO(QStringLiteral("Single sign-on waits for the keyring"));
+            PQKeychain::whenAnswering(this, [this] {
+                if (!cancelled_)
+                    prepareToken();
+            });
+            return;
+        }
+        if (saved.record && saved.record->upToDate(now_()))
+            ready(*saved.record);
         else
-            openAuthorizePage(saved);
+            openAuthorizePage(saved.record);
     });
 }
 

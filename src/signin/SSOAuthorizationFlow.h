@@ -31,6 +31,7 @@ public:
     ~SSOAuthorizationFlow() override;
 
     // Reuses a saved, unexpired token once the keyring has answered; otherwise opens the browser.
+    // A keyring that did not answer in time is waited for, not taken for a missing record.
     void prepareToken();
     // True when the redirect is this attempt's; it is taken once.
     bool onOauthResult(const QUrl &url);

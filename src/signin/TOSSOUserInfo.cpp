@@ -124,11 +124,11 @@ void TOSSOUserInfo::save(std::function<void(bool saved)> done) const
     storeToken(refreshToken, kRefreshToken, kept);
 }
 
-void TOSSOUserInfo::restore(QObject *context, std::function<void(const std::optional<TOSSOUserInfo> &)> answer)
+void TOSSOUserInfo::restore(QObject *context, std::function<void(const Restored &)> answer)
 {
-    const auto answerLater = [context, answer](const std::optional<TOSSOUserInfo> &record) {
+    const auto answerLater = [context, answer](const Restored &restored) {
         QMetaObject::invokeMethod(
-            context, [answer, record] { answer(record); }, Qt::QueuedConnection);
+            context, [answer, restored] { answer(restored); }, Qt::QueuedConnection);
     };
     // The record holds a few short texts and a date.
     constexpr qint64 kMaximumSize = 64 * 1024;
@@ -142,7 +142,7 @@ void TOSSOUserInfo::restore(QObject *context, std::function<void(const std::opti
     }
     if (!dictionary) {
         APP_LOG_INFO(QStringLiteral("No saved creds: dict"));
-        return answerLater(std::nullopt);
+        return answerLater({});
     }
     TOSSOUserInfo record;
     const QVariant expiry = dictionary->value(kExpiry);
@@ -155,26 +155,33 @@ void TOSSOUserInfo::restore(QObject *context, std::function<void(const std::opti
     // The keyring is only asked about a record that the file holds.
     if (!record.accessTokenExp || record.userName.isNull() || record.serverHost.isNull()) {
         APP_LOG_INFO(QStringLiteral("No saved creds: missed data"));
-        return answerLater(std::nullopt);
+        return answerLater({});
     }
     // Both tokens are asked for at once, so a keyring that does not answer costs one wait limit.
     struct Tokens {
         TOSSOUserInfo record;
-        std::function<void(const std::optional<TOSSOUserInfo> &)> answer;
+        std::function<void(const Restored &)> answer;
         int missing = 2;
+        bool accessTokenGivenUp = false;
     };
     auto tokens = std::make_shared<Tokens>(Tokens{record, answer});
     const auto arrived = [tokens](QString TOSSOUserInfo::*token) {
         return [tokens, token](const PQKeychain::Answer &stored) {
             tokens->record.*token = stored.password();
+            if (token == &TOSSOUserInfo::accessToken)
+                tokens->accessTokenGivenUp = stored.error.code == PQKeychain::kNoAnswer;
             if (--tokens->missing > 0)
                 return;
+            if (tokens->accessTokenGivenUp) {
+                APP_LOG_INFO(QStringLiteral("Saved creds not read: the keyring did not answer"));
+                return tokens->answer({std::nullopt, true});
+            }
             if (tokens->record.accessToken.isNull()) {
                 APP_LOG_INFO(QStringLiteral("No saved creds: missed data"));
-                return tokens->answer(std::nullopt);
+                return tokens->answer({});
             }
             APP_LOG_INFO(QStringLiteral("Got saved creds"));
-            tokens->answer(tokens->record);
+            tokens->answer({tokens->record, false});
         };
     };
     PQKeychain::passwordForService(keychainService(), kAccessToken, context, arrived(&TOSSOUserInfo::accessToken));

@@ -31,12 +31,19 @@ public:
     // line) when the tokens could not be kept, the file not written, or the record was removed
     // meanwhile.
     void save(std::function<void(bool saved)> done = {}) const;
+    struct Restored;
     // Answers, as a queued call on the context, with the saved record when it has an access token,
     // its expiry, a user name and a host.
-    static void restore(QObject *context, std::function<void(const std::optional<TOSSOUserInfo> &)> answer);
+    static void restore(QObject *context, std::function<void(const Restored &)> answer);
     // Leaves the file empty now and has the keyring remove the tokens.
     static void remove();
 
     // The token is there and its expiry is not earlier than now.
     bool upToDate(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+};
+
+// No record because the keyring did not answer in time is told apart: the record may well be there.
+struct TOSSOUserInfo::Restored {
+    std::optional<TOSSOUserInfo> record;
+    bool keyringStalled = false;
 };

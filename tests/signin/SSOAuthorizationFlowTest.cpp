@@ -2,6 +2,7 @@
 #include "base/AppPaths.h"
 #include "base/StringUtilities.h"
 #include "base/UserDefaults.h"
+#include "platform/PQKeychain.h"
 
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
@@ -16,6 +17,7 @@
 #include "support/EventLoopWatch.h"
 #include "support/KeyringWait.h"
 #include "support/LogCapture.h"
+#include "support/StoppedKeyring.h"
 #include "support/signin/KazooServerTest.h"
 
 #include <QDBusConnection>
@@ -195,6 +197,52 @@ TEST_F(SSOAuthorizationFlowTest, ASavedValidRecordSkipsTheBrowser)
     ASSERT_TRUE(waitForSignIn());
     EXPECT_EQ(delegate_.signIns, QStringList{"SAVEDJWT @ saved.example.test"});
     EXPECT_TRUE(opened_.isEmpty());
+}
+
+// The keyring stopped past the wait limit: a read is given up, then the single sign-on starts. Its
+// record's tokens cannot be read either, which is no missing record: the browser is not opened (so
+// no sign-out page), and once the keyring answers again the record is found and signs in, unless
+// the user went back meanwhile.
+TEST_F(SSOAuthorizationFlowTest, AStalledKeyringIsWaitedForNotTakenForAMissingRecord)
+{
+    using namespace std::chrono_literals;
+    for (const bool goneBack : {false, true}) {
+        SCOPED_TRACE(goneBack ? "gone back while waiting" : "waited for");
+        newAttempt();
+        ASSERT_TRUE(KeyringWait::save(savedRecord(kNow)));
+        PQKeychain::setWaitLimit(300ms);
+        StoppedKeyring hanging;
+        ASSERT_TRUE(hanging.isStopped());
+        ASSERT_EQ(KeyringWait::password("office", "ada@example.com").error.code, PQKeychain::kNoAnswer);
+        // Restored: as not read (or, wrongly, as missing, when the browser opens at once).
+        const qsizetype linesBefore = log_.lines().size();
+        const auto restored = [&] {
+            const QStringList since = log_.lines().mid(linesBefore);
+            return !since.filter("Saved creds not read").isEmpty() || !since.filter("No saved creds").isEmpty();
+        };
+        flow_->prepareToken();
+        ASSERT_TRUE(QTest::qWaitFor(restored, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(opened_.isEmpty()) << "no browser for a keyring that did not answer: "
+                                       << opened_.join(' ').toStdString();
+        EXPECT_TRUE(delegate_.signIns.isEmpty());
+        if (goneBack)
+            flow_->backToOptions();
+        hanging.resume();
+        PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
+        if (goneBack) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return !PQKeychain::isStalled(); }, 30000));
+            ASSERT_TRUE(KeyringWait::savedRecord()) << "the keyring answers again";
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(delegate_.signIns.isEmpty());
+            EXPECT_EQ(delegate_.backs, 1);
+        } else {
+            ASSERT_TRUE(waitForSignIn());
+            EXPECT_EQ(delegate_.signIns, QStringList{"SAVEDJWT @ saved.example.test"});
+            EXPECT_EQ(delegate_.backs, 0);
+        }
+        EXPECT_TRUE(opened_.isEmpty());
+    }
 }
 
 TEST_F(SSOAuthorizationFlowTest, AnExpiredRecordGoesStraightToTheAuthorizePage)

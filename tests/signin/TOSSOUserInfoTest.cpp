@@ -142,7 +142,8 @@ TEST_F(TOSSOUserInfoTest, ARemovalWhileASaveIsUnderWayLeavesNoRecord)
 }
 
 // The Secret Service stopped with SIGSTOP: saving and restoring end at the wait limit, as a failure
-// and as no record, while the event loop keeps turning.
+// and as a keyring that did not answer (not as a missing record), while the event loop keeps
+// turning; the record is still there once the keyring answers again.
 TEST_F(TOSSOUserInfoTest, WithTheKeyringStoppedSaveAndRestoreFailCleanly)
 {
     using namespace std::chrono_literals;
@@ -154,22 +155,28 @@ TEST_F(TOSSOUserInfoTest, WithTheKeyringStoppedSaveAndRestoreFailCleanly)
     EventLoopWatch watch;
     QObject context;
     std::optional<bool> saved;
-    std::optional<std::optional<TOSSOUserInfo>> restored;
+    std::optional<TOSSOUserInfo::Restored> restored;
     TOSSOUserInfo changed = fullRecord();
     changed.userName = "bob";
     changed.save([&saved](bool done) { saved = done; });
-    TOSSOUserInfo::restore(&context, [&restored](const std::optional<TOSSOUserInfo> &record) { restored = record; });
+    TOSSOUserInfo::restore(&context, [&restored](const TOSSOUserInfo::Restored &answer) { restored = answer; });
     const bool ended = QTest::qWaitFor([&] { return saved && restored; }, 5000);
     ::kill(pid_t(keyring), SIGCONT);
     PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
 
     ASSERT_TRUE(ended);
     EXPECT_FALSE(*saved);
-    EXPECT_FALSE(*restored);
+    EXPECT_FALSE(restored->record);
+    EXPECT_TRUE(restored->keyringStalled);
     EXPECT_TRUE(log_.contains("given up"));
+    EXPECT_TRUE(log_.contains("Saved creds not read: the keyring did not answer"));
+    EXPECT_FALSE(log_.contains("No saved creds"));
     EXPECT_TRUE(storedFile().contains("<string>alice</string>")) << "the file keeps the record it had";
     EXPECT_LT(watch.longestStallMs(), 200);
     std::printf("longest GUI-thread stall with the keyring stopped: %lld ms\n", qint64(watch.longestStallMs()));
+    const auto found = KeyringWait::savedRecord();
+    ASSERT_TRUE(found) << "found once the keyring answers again";
+    EXPECT_EQ(found->accessToken, "SSOJWT");
 }
 
 TEST(TOSSOUserInfoExpiry, IsUpToDateUntilAndIncludingItsExpiry)

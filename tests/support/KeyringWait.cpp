@@ -52,7 +52,7 @@ std::optional<TOSSOUserInfo> savedRecord()
 {
     QObject context;
     std::optional<std::optional<TOSSOUserInfo>> restored;
-    TOSSOUserInfo::restore(&context, [&restored](const std::optional<TOSSOUserInfo> &record) { restored = record; });
+    TOSSOUserInfo::restore(&context, [&restored](const TOSSOUserInfo::Restored &answer) { restored = answer.record; });
     (void)QTest::qWaitFor([&restored] { return restored.has_value(); }, kLongestWaitMs);
     return restored.value_or(std::nullopt);
 }

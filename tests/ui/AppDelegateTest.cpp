@@ -10,13 +10,19 @@
 #include "ui/CustomWindow.h"
 #include "ui/RootScreenWidget.h"
 #include "ui/controls/MRXCustomToastView.h"
+#include "ui/login/MRXLoginOptionsViewController.h"
 #include "ui/login/MRXLoginViewController.h"
+#include "ui/login/MRXManualConfigLoginViewController.h"
+#include "ui/main/ViewController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -234,6 +240,44 @@ TEST_F(AppDelegateTest, FailedWriteIsToldOnceInTheWindow)
     EXPECT_EQ(log.lines().filter("Show toast").size(), 1) << "told once, not at every failed write";
     EXPECT_EQ(log.lines().filter("Could not write /data/settings.ini: No space left on device").size(), 2)
         << "every failure is logged";
+}
+
+// The keyring's login collection locked: it refuses the password a manual sign-in saves, and answers
+// so while the sign-in is still under way. The window says so once, on the main window the sign-in
+// brings rather than on the login screen that it replaces.
+TEST_F(AppDelegateTest, APasswordTheKeyringRefusedIsToldOnceOnTheMainWindow)
+{
+    QDBusInterface keyring("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service");
+    const QDBusMessage locked = keyring.call(
+        "Lock",
+        QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath("/org/freedesktop/secrets/collection/login")}));
+    ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
+    LogCapture log;
+    auto *login = qobject_cast<MRXLoginViewController *>(delegate_->window()->rootScreen());
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(login->optionsScreen(), nullptr);
+    emit login->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->manualScreen() != nullptr; }, 10000));
+    MRXManualConfigLoginViewController *form = login->manualScreen();
+    form->emailField()->setText(kEmail);
+    form->passwordField()->setText(kPassword);
+    form->accountField()->setText(accountText());
+    form->signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("could not be kept in the keyring"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+
+    ViewController *main = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (main = qobject_cast<ViewController *>(delegate_->window()->rootScreen())) != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return main->toastView() && main->toastView()->message() == StringTable::text("keyring_password_not_kept");
+        },
+        5000))
+        << (main->toastView() ? main->toastView()->message().toStdString() : std::string("no toast"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.lines().filter("Show toast Message : " + StringTable::text("keyring_password_not_kept")).size(), 1);
 }
 
 // The crash report follow-up runs on the pool with the log manager: quitting while it runs

@@ -117,10 +117,11 @@ void MRXLoginViewController::addLoginOptionsVC()
 void MRXLoginViewController::addManualConfigLoginVC()
 {
     const MRXLoginManager &login = loginManager();
-    auto *form = new MRXManualConfigLoginViewController({MRXLoginManager::getUserEmailAddress(), QString(),
-                                                         MRXLoginManager::getUserAccountName(), login.staySignedIn()},
-                                                        this);
-    MRXLoginManager::getUserPassword(form, [form](const QString &password) { form->fillStoredPassword(password); });
+    const QString email = MRXLoginManager::getUserEmailAddress();
+    const QString account = MRXLoginManager::getUserAccountName();
+    auto *form = new MRXManualConfigLoginViewController({email, QString(), account, login.staySignedIn()}, this);
+    MRXLoginManager::getUserPassword(
+        form, [form, email, account](const QString &password) { form->fillStoredPassword(password, email, account); });
     connect(form, &MRXManualConfigLoginViewController::userDidInitiateLogin, this,
             &MRXLoginViewController::userDidInitiateLogin, Qt::QueuedConnection);
     connect(form, &MRXManualConfigLoginViewController::backToOptions, this, &MRXLoginViewController::addLoginOptionsVC,

@@ -110,9 +110,12 @@ std::optional<QString> MRXManualConfigLoginViewController::handleCredentialValid
     return std::nullopt;
 }
 
-void MRXManualConfigLoginViewController::fillStoredPassword(const QString &password)
+void MRXManualConfigLoginViewController::fillStoredPassword(const QString &password, const QString &email,
+                                                            const QString &account)
 {
     if (passwordField_->isModified() || !passwordField_->text().isEmpty())
+        return;
+    if (emailField_->text() != email || accountField_->text() != account)
         return;
     passwordField_->setText(password);
 }

@@ -26,8 +26,10 @@ public:
     static std::optional<QString> handleCredentialValidationWithUserEmail(const QString &email, const QString &password,
                                                                           const QString &account);
 
-    // The password the keyring answered with, unless the user has typed in the field meanwhile.
-    void fillStoredPassword(const QString &password);
+    // The password the keyring answered with for this e-mail and account, unless the user has typed
+    // in the password field meanwhile, or the e-mail or account field no longer holds what it was
+    // read for: a late answer must not go with another account.
+    void fillStoredPassword(const QString &password, const QString &email, const QString &account);
 
     void handleNetworkAvailability(bool) { }
     void signIn();

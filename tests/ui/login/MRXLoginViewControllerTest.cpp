@@ -1,8 +1,11 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
+#include "platform/PQKeychain.h"
 #include "signin/ReconnectionPolicy.h"
 #include "support/KeyringWait.h"
+#include "support/LogCapture.h"
+#include "support/StoppedKeyring.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TextLinkView.h"
@@ -113,23 +116,84 @@ TEST_F(LoginScreenTest, FormWithoutPasswordIsFilledWithTheStoredChoices)
     EXPECT_EQ(screen->manualScreen()->passwordField()->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(LoginScreenTest, TheFormTakesTheStoredPasswordWhenTheKeyringAnswersUnlessTheUserTypedFirst)
+// The keyring answers 2 s late: the form takes the stored password only when nobody has typed one
+// and the e-mail and account are still those it was read for.
+TEST_F(LoginScreenTest, TheFormTakesALateStoredPasswordOnlyForTheEmailAndAccountItWasReadFor)
 {
-    for (const bool typedFirst : {false, true}) {
-        SCOPED_TRACE(typedFirst ? "typed first" : "left alone");
+    using namespace std::chrono_literals;
+    struct Case {
+        const char *name;
+        void (*meanwhile)(MRXManualConfigLoginViewController &);
+        QString expected;
+    };
+    const Case cases[] = {
+        {"left alone", [](MRXManualConfigLoginViewController &) {}, kPassword},
+        {"password typed first",
+         [](MRXManualConfigLoginViewController &form) { QTest::keyClicks(form.passwordField(), "typed"); }, "typed"},
+        {"e-mail changed", [](MRXManualConfigLoginViewController &form) { QTest::keyClicks(form.emailField(), "m"); },
+         ""},
+        {"account changed",
+         [](MRXManualConfigLoginViewController &form) { QTest::keyClicks(form.accountField(), "x"); }, ""},
+        {"e-mail changed and changed back",
+         [](MRXManualConfigLoginViewController &form) {
+             QTest::keyClicks(form.emailField(), "m");
+             QTest::keyClick(form.emailField(), Qt::Key_Backspace);
+         },
+         kPassword},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         store(SignInModeEmail, false, eAppLogoutTypeNone, true);
         auto screen = startScreen();
         ASSERT_NE(screen->optionsScreen(), nullptr);
+        StoppedKeyring slow(2s);
+        ASSERT_TRUE(slow.isStopped());
         emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
-        QLineEdit *password = screen->manualScreen()->passwordField();
-        if (typedFirst)
-            QTest::keyClicks(password, "typed");
+        c.meanwhile(*screen->manualScreen());
         // The keyring answers in order: once this read is answered, so was the form's.
         ASSERT_TRUE(KeyringWait::password(accountText(), kEmail).succeeded());
+        EXPECT_FALSE(slow.isStopped()) << "answered once the keyring went on";
         QCoreApplication::processEvents();
-        EXPECT_EQ(password->text(), typedFirst ? QString("typed") : QString(kPassword));
+        EXPECT_EQ(screen->manualScreen()->passwordField()->text(), c.expected);
     }
+}
+
+// The keyring stopped past the wait limit: the form comes up without a password and the window says
+// why, once for the whole stall however many reads it gives up, and again for a later stall.
+TEST_F(LoginScreenTest, AKeyringThatGivesUpIsToldOnceAStall)
+{
+    using namespace std::chrono_literals;
+    store(SignInModeEmail, false, eAppLogoutTypeNone, true);
+    auto screen = startScreen();
+    PQKeychain::setWaitLimit(300ms);
+    LogCapture log;
+    const QString told = "Show toast Message : " + text("keyring_not_answering");
+    const auto openFormUntilGivenUp = [&](int giveUps) {
+        emit screen->optionsScreen()->userDidSelectSignInOption(MRXLoginOptionsViewController::kManualFormOption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().filter("given up").size() == giveUps; }, 10000));
+        QTest::qWait(0);
+        EXPECT_TRUE(screen->manualScreen()->passwordField()->text().isEmpty());
+    };
+    {
+        StoppedKeyring hanging;
+        ASSERT_TRUE(hanging.isStopped());
+        openFormUntilGivenUp(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toastText(*screen) == text("keyring_not_answering"); }, 5000))
+            << toastText(*screen).toStdString();
+        QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 10000));
+        openFormUntilGivenUp(2);
+        EXPECT_EQ(log.lines().filter(told).size(), 1) << "the same stall is told once";
+        QTest::keyClick(screen->manualScreen()->emailField(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->optionsScreen() != nullptr; }, 10000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PQKeychain::isStalled(); }, 30000));
+    StoppedKeyring again;
+    openFormUntilGivenUp(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines().filter(told).size() == 2; }, 5000)) << "a new stall";
+    PQKeychain::setWaitLimit(PQKeychain::kDefaultWaitLimit);
 }
 
 TEST_F(LoginScreenTest, InvalidFormSendsNothingAndShowsTheFirstProblem)
