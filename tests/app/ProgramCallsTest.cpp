@@ -397,6 +397,31 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
     screenshot(QStringLiteral("hostile_caller_in_recents"));
 }
 
+// A caller whose display name is longer than the SIP stack can take is refused before it rings, and the
+// program stays alive and registered for the caller after it, who rings and is answered.
+TEST_F(ProgramCallsTest, ACallerWhoseNameIsTooLongIsRefusedAndTheNextCallerIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
+    SippScenario refused(
+        QStringLiteral("uac_refused_caller.xml"), kSippPort,
+        {{QStringLiteral("caller_name"), QString(10000, QLatin1Char('E'))}, {QStringLiteral("service"), kSipUser}},
+        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    refused.setLocalAddress(kSippAddress);
+    ASSERT_TRUE(refused.start());
+    ASSERT_TRUE(refused.waitForFinished(std::chrono::seconds(10))) << refused.messages().join('\n').toStdString();
+    EXPECT_EQ(refused.exitCode(), 0) << refused.messages().join('\n').toStdString();
+    EXPECT_FALSE(tree_->find(text("incoming_call"))) << "the refused caller never rang";
+
+    const auto call = peerCallsUs();
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(tree_->waitFor(text("incoming_call"))) << program_.standardError().right(3000).toStdString();
+    click(text("answer_call"), text("incoming_call"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return call->getState() == linphone::Call::State::StreamsRunning; }, 10000));
+    call->terminate();
+    EXPECT_TRUE(tree_->waitForGone(text("call_in_progress")));
+    EXPECT_FALSE(kamailio_.bindings(kSipUser).isEmpty()) << "still registered";
+}
+
 TEST_F(ProgramCallsTest, CallCancelledByTheCallerIsMissedInTheHistory)
 {
     ASSERT_NO_FATAL_FAILURE(registerPeer());
