@@ -5,6 +5,7 @@
 #include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/ConnectionTransitionTable.h"
 #include "signin/MRXConnectionState.h"
+#include "signin/ReconnectionPolicy.h"
 #include "signin/SipRegistrationService.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 
@@ -98,8 +99,8 @@ private:
 
     void queryHTTPProvider();
     void validateAndUpdateHTTPError(const std::optional<Error> &error);
-    void retryIfAllowed(const std::optional<Error> &error);
-    void startReconnectionProcess();
+    void retryIfAllowed(const std::optional<Error> &error, ReconnectionPolicy::FailureSource source);
+    void startReconnectionProcess(const std::optional<Error> &error);
     void handleTimer();
     // A reconnection needs the e-mail sign-in's three values or a token.
     bool hasSomethingToSignInWith() const;
