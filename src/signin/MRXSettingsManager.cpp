@@ -147,6 +147,9 @@ void MRXSettingsManager::handleAfterSystemWakeUp()
     }
     setCurrentConnectionState(ConnectionStateInitiateLogin);
     setCurrentConnectionState(ConnectionStateQueryHttp);
+    // The sign-in manager must know an attempt runs, so a sign-out ends it rather than a session.
+    if (currentConnectionState_ == ConnectionStateQueryHttp && settingsDelegate_)
+        settingsDelegate_->didInitiateRetry();
 }
 
 void MRXSettingsManager::setNetworkStatus(bool reachable)
@@ -174,6 +177,11 @@ bool MRXSettingsManager::hasSomethingToSignInWith() const
     if (signInMode_ == ReconnectionPolicy::SignInModeToken)
         return !authToken_.isEmpty();
     return false;
+}
+
+bool MRXSettingsManager::canAbort() const
+{
+    return ConnectionTransitionTable::verdict(currentConnectionState_, ConnectionStateAbort).allowed;
 }
 
 CallStartRefusal MRXSettingsManager::callStartRefusal() const

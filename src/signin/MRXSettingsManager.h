@@ -63,6 +63,9 @@ public:
 
     void setCurrentConnectionState(MRXConnectionState target);
     MRXConnectionState currentConnectionState() const { return currentConnectionState_; }
+    // Whether something runs that an abort ends: an attempt, its retry wait, or a sleep or network
+    // loss that interrupted one.
+    bool canAbort() const;
     // Whether the connection lets a call start now, and why not.
     CallStartRefusal callStartRefusal() const;
 
