@@ -125,12 +125,14 @@ Verdict toSuspended(MRXConnectionState source)
     }
 }
 
+// Cancel always answers: every attempt state, and a sleep that interrupted one, can be aborted.
 Verdict toAbort(MRXConnectionState source)
 {
     switch (source) {
     case ConnectionStateInitiateLogin:
     case ConnectionStateQueryHttp:
     case ConnectionStateNetworkUnavailable:
+    case ConnectionStateSystemSleep:
         return allow(Action::AbortHttpAndUpdateUi);
     case ConnectionStateQueryHttpFailed:
     case ConnectionStateSipLoggedOutWithError:

@@ -128,7 +128,7 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
     delegate_ = delegate;
     staySignedIn_ = staySignedIn;
     signInMode_ = 1;
-    setSignInState(SignInStateSigningIn);
+    beginUserSignIn();
     UserDefaults::setValue(kAutologin, staySignedIn);
     UserDefaults::setValue(kLastSignInMode, 1);
     UserDefaults::setValue(kUserEmail, email);
@@ -151,7 +151,7 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
 void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &proxy,
                                           MRXLoginManagerDelegates *delegate)
 {
-    setSignInState(SignInStateSigningIn);
+    beginUserSignIn();
     dropAwaitedPassword();
     passwordNotKeptHeld_ = false;
     delegate_ = delegate;
@@ -190,35 +190,69 @@ bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *d
     return true;
 }
 
+void MRXLoginManager::beginUserSignIn()
+{
+    setAppLogoutType(eAppLogoutTypeNone);
+    setSignInState(SignInStateSigningIn);
+}
+
 void MRXLoginManager::abortConnection()
 {
     APP_LOG_INFO(QStringLiteral("abortConnection"));
     setSignInState(SignInStateIdle);
     // Nothing has reached the connection yet: the keyring's answer is simply dropped.
     if (dropAwaitedPassword()) {
-        QMetaObject::invokeMethod(
-            &keyringAnswers_,
-            [this] {
-                if (delegate_)
-                    delegate_->didAbortConnectionSuccessfully();
-            },
-            Qt::QueuedConnection);
+        answerAbortLater();
         return;
     }
+    const MRXConnectionState before = connection().currentConnectionState();
     connection().abortConnection();
+    // Nothing ran that could report the abort: the screens hear of it all the same.
+    if (before == ConnectionStateIdle || before == ConnectionStateSipLoggedOut)
+        answerAbortLater();
 }
 
-void MRXLoginManager::signOut()
+void MRXLoginManager::answerAbortLater()
+{
+    QMetaObject::invokeMethod(
+        &keyringAnswers_,
+        [this] {
+            if (delegate_)
+                delegate_->didAbortConnectionSuccessfully();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MRXLoginManager::isSignInUnderWay() const
+{
+    return signInState_ == SignInStateSigningIn || waitingForKeyring_
+        || (connection().canAbort() && connection().currentConnectionState() != ConnectionStateSipLogoutInProgress);
+}
+
+bool MRXLoginManager::signOut()
 {
     APP_LOG_INFO(QStringLiteral("signOut"));
     // Stored at once: the sign-out holds through a sleep, a lost network or a quit before it completes.
     updateAndStoreLogoutType(eAppLogoutTypeUserSignOut);
-    // Between attempts there is no registration to end: signing out stops the attempts.
-    if (signInState_ == SignInStateSigningIn) {
-        abortConnection();
-        return;
+    switch (connection().currentConnectionState()) {
+    case ConnectionStateSipLoggedIn:
+        connection().logout();
+        return true;
+    case ConnectionStateSipLogoutInProgress:
+        return true;
+    default:
+        break;
     }
+    // An attempt, its retry wait or an interrupted one (a wake's re-sign-in too) has no session to
+    // end: signing out aborts it and drops its provider.
+    if (waitingForKeyring_ || connection().canAbort()) {
+        abortConnection();
+        return true;
+    }
+    setSignInState(SignInStateIdle);
+    // Nothing runs, but the session's credentials still go.
     connection().logout();
+    return false;
 }
 
 void MRXLoginManager::performRetryMechanism()
@@ -263,6 +297,15 @@ void MRXLoginManager::updateAndStoreLogoutType(unsigned type)
 bool MRXLoginManager::didLoginSuccessfullyForUser()
 {
     APP_LOG_INFO(QStringLiteral("didLoginSuccessfullyForUser"));
+    // Every sign-in the user starts clears the mark, and nothing else starts one while it is set:
+    // this success belongs to an attempt the user ended after it began, and the end stands.
+    if (hasUserEndedSession()) {
+        APP_LOG_INFO(QStringLiteral("Signed in after the user ended the session; signing out again"));
+        // After this transition has stored the signed-in state, not inside it.
+        QMetaObject::invokeMethod(
+            &keyringAnswers_, [this] { connection().logout(); }, Qt::QueuedConnection);
+        return true;
+    }
     setSignInState(SignInStateSignedIn);
     updateAndStoreLogoutType(0);
     if (delegate_)

@@ -57,8 +57,14 @@ public:
     // starts once the keyring gives the password; without one the delegate hears
     // didFindNoStoredPassword instead.
     bool initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *delegate);
+    // Always answered by the delegate's didAbortConnectionSuccessfully, also when nothing ran.
     void abortConnection();
-    void signOut();
+    // Stores the sign-out at once and ends whatever runs: the session, or an attempt with its
+    // provider (the wake's re-sign-in included). True when the end is reported to the delegate
+    // later; false when nothing ran.
+    bool signOut();
+    // A sign-in runs or waits to run again, whoever started it.
+    bool isSignInUnderWay() const;
     void performRetryMechanism();
     void handleNetworkReachabilityState(bool reachable);
     void updateAndStoreLogoutType(unsigned type);
@@ -90,6 +96,10 @@ private:
     // Any start or stop makes an automatic sign-in's pending keyring answer void; true when one
     // was awaited.
     bool dropAwaitedPassword();
+    // A sign-in the user starts ends the ended-session mark, so sleep, wake and retries treat it as
+    // any attempt.
+    void beginUserSignIn();
+    void answerAbortLater();
     MRXSettingsManager &connection() const;
     bool isNetworkReachable() const;
 

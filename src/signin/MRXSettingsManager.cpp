@@ -147,6 +147,9 @@ void MRXSettingsManager::handleAfterSystemWakeUp()
     }
     setCurrentConnectionState(ConnectionStateInitiateLogin);
     setCurrentConnectionState(ConnectionStateQueryHttp);
+    // The sign-in manager must know an attempt runs, so a sign-out ends it rather than a session.
+    if (currentConnectionState_ == ConnectionStateQueryHttp && settingsDelegate_)
+        settingsDelegate_->didInitiateRetry();
 }
 
 void MRXSettingsManager::setNetworkStatus(bool reachable)
@@ -174,6 +177,11 @@ bool MRXSettingsManager::hasSomethingToSignInWith() const
     if (signInMode_ == ReconnectionPolicy::SignInModeToken)
         return !authToken_.isEmpty();
     return false;
+}
+
+bool MRXSettingsManager::canAbort() const
+{
+    return ConnectionTransitionTable::verdict(currentConnectionState_, ConnectionStateAbort).allowed;
 }
 
 CallStartRefusal MRXSettingsManager::callStartRefusal() const
@@ -245,9 +253,12 @@ void MRXSettingsManager::carryOut(Action action)
     case Action::UpdateUiAfterAbort:
         return updateUIAfterAbort();
     case Action::RetryAfterHttpError:
-        return retryIfAllowed(httpError_);
+        return retryIfAllowed(httpError_,
+                              httpError_ && RestError::hasErrorEnvelope(*httpError_)
+                                  ? ReconnectionPolicy::FailureSource::RestErrorEnvelope
+                                  : ReconnectionPolicy::FailureSource::Rest);
     case Action::RetryAfterSipError:
-        return retryIfAllowed(sipError_);
+        return retryIfAllowed(sipError_, ReconnectionPolicy::FailureSource::Registrar);
     case Action::AbortHttpQuietly:
         return abortHttpConnection(false);
     case Action::AbortHttpAndUpdateUi:
@@ -402,7 +413,8 @@ void MRXSettingsManager::sipDidFailToRegisterWithError(const Error &error)
 
 void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &error)
 {
-    const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_);
+    const auto text = ReconnectionPolicy::failureTextForCode(error ? error->code : 0, signInMode_,
+                                                             error && RestError::hasErrorEnvelope(*error));
     if (text.forgetSignedInUser)
         dependencies_.app.setLoggedInUser(nullptr);
     // A rejected sign-in must not come back by itself with the saved single-sign-on token.
@@ -415,14 +427,14 @@ void MRXSettingsManager::validateAndUpdateHTTPError(const std::optional<Error> &
     reportMissingDelegateMethod(handled);
 }
 
-void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
+void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error, ReconnectionPolicy::FailureSource source)
 {
     const qint64 code = error ? error->code : 0;
     const bool reachable = isNetworkReachable();
     if (error && reachable)
         APP_LOG_INFO(QStringLiteral(" error code : %1").arg(code));
-    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, reachable, signInMode_)) {
-        startReconnectionProcess();
+    if (ReconnectionPolicy::shouldRetry(error.has_value(), code, source, reachable, signInMode_)) {
+        startReconnectionProcess(error);
         return;
     }
     reconnectTimer_.stop();
@@ -431,10 +443,11 @@ void MRXSettingsManager::retryIfAllowed(const std::optional<Error> &error)
         forgetCredentials();
 }
 
-void MRXSettingsManager::startReconnectionProcess()
+void MRXSettingsManager::startReconnectionProcess(const std::optional<Error> &error)
 {
     APP_LOG_INFO(QStringLiteral("startReconnectionProcess"));
-    reconnectDuration_ = ReconnectionPolicy::nextReconnectDuration(reconnectDuration_);
+    reconnectDuration_ = ReconnectionPolicy::nextReconnectDuration(
+        reconnectDuration_, error ? error->code : 0, error ? RestError::retryAfter(*error) : std::nullopt);
     showConnectingToast(reconnectDuration_);
     if (settingsDelegate_)
         settingsDelegate_->didInitiateRetry();

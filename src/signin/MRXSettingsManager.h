@@ -5,6 +5,7 @@
 #include "engine/registration/MRXSIPLoginCredentials.h"
 #include "signin/ConnectionTransitionTable.h"
 #include "signin/MRXConnectionState.h"
+#include "signin/ReconnectionPolicy.h"
 #include "signin/SipRegistrationService.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 
@@ -62,6 +63,9 @@ public:
 
     void setCurrentConnectionState(MRXConnectionState target);
     MRXConnectionState currentConnectionState() const { return currentConnectionState_; }
+    // Whether something runs that an abort ends: an attempt, its retry wait, or a sleep or network
+    // loss that interrupted one.
+    bool canAbort() const;
     // Whether the connection lets a call start now, and why not.
     CallStartRefusal callStartRefusal() const;
 
@@ -98,8 +102,8 @@ private:
 
     void queryHTTPProvider();
     void validateAndUpdateHTTPError(const std::optional<Error> &error);
-    void retryIfAllowed(const std::optional<Error> &error);
-    void startReconnectionProcess();
+    void retryIfAllowed(const std::optional<Error> &error, ReconnectionPolicy::FailureSource source);
+    void startReconnectionProcess(const std::optional<Error> &error);
     void handleTimer();
     // A reconnection needs the e-mail sign-in's three values or a token.
     bool hasSomethingToSignInWith() const;

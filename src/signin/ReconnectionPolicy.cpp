@@ -1,9 +1,40 @@
 #include "signin/ReconnectionPolicy.h"
 
+#include <algorithm>
+
 namespace ReconnectionPolicy {
 
-FailureText failureTextForCode(qint64 code, unsigned signInMode)
+namespace {
+
+constexpr qint64 kTooManyRequests = 429;
+
+bool isClientError(qint64 code)
 {
+    return code >= 400 && code < 500;
+}
+
+// Only these mean the request is wrong and trying again cannot help: the back-end's own four
+// refusals, and what a registrar refuses.
+bool isRefusal(qint64 code, FailureSource source)
+{
+    switch (source) {
+    case FailureSource::Rest:
+        return false;
+    case FailureSource::RestErrorEnvelope:
+        return code == 400 || code == 401 || code == 403 || code == 404;
+    case FailureSource::Registrar:
+        return isClientError(code) && code != 408;
+    }
+    return false;
+}
+
+} // namespace
+
+FailureText failureTextForCode(qint64 code, unsigned signInMode, bool errorEnvelope)
+{
+    // A client error without the envelope came from something in between, not from the back-end.
+    if (isClientError(code) && !errorEnvelope && code != 404 && code != 408)
+        return {QStringLiteral("login_failed"), false, false};
     switch (code) {
     case 401:
         return {QStringLiteral("invalid_username_or_password"), true, true};
@@ -30,23 +61,26 @@ FailureText failureTextForCode(qint64 code, unsigned signInMode)
     }
 }
 
-bool shouldRetry(bool hasError, qint64 code, bool networkReachable, unsigned signInMode)
+bool shouldRetry(bool hasError, qint64 code, FailureSource source, bool networkReachable, unsigned signInMode)
 {
     if (!hasError || !networkReachable)
         return false;
-    // A 2xx or 3xx that still failed was cut short, not the expected JSON or a redirect: no usable
-    // answer, so it is tried again like a lost connection. Client errors are not, nor no network (100).
-    const bool noUsableAnswer = code >= 200 && code < 400;
-    if (code > 0 && code < 500 && code != 408 && !noUsableAnswer)
+    // No network (100) and codes below any HTTP status are ours; they do not heal by themselves.
+    if (code > 0 && code < 200)
+        return false;
+    if (isRefusal(code, source))
         return false;
     if (code == 500 && signInMode == SignInModeToken)
         return false;
-    return code != 5001 && code != 5002;
+    return code != 5002;
 }
 
-int nextReconnectDuration(int currentSeconds)
+int nextReconnectDuration(int currentSeconds, qint64 code, std::optional<qint64> retryAfterSeconds)
 {
-    return currentSeconds < 60 ? currentSeconds + 10 : 60;
+    const int next = currentSeconds < kLongestReconnectDuration ? currentSeconds + 10 : kLongestReconnectDuration;
+    if (code != kTooManyRequests || !retryAfterSeconds)
+        return next;
+    return int(std::clamp<qint64>(*retryAfterSeconds, next, kLongestReconnectDuration));
 }
 
 } // namespace ReconnectionPolicy

@@ -311,6 +311,89 @@ TEST_F(SessionSequencesTest, SettingsTabFollowsRetriesAndKeepsTheMainWindow)
     EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty());
 }
 
+// A sign-in from the form after a sign-out is an attempt like any other: the machine sleeps while
+// the back-end holds its answer, and the wake's new attempt signs in.
+TEST_F(SessionSequencesTest, SignInAfterASignOutResumesAfterSleepAndWake)
+{
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(0));
+    ASSERT_TRUE(useMenu(text("telvo_office"), text("sign_out")));
+    ASSERT_TRUE(program_->waitForLogLine("didLogoutSuccessfully"));
+    ASSERT_NO_FATAL_FAILURE(quitProgram());
+
+    startProgram();
+    ASSERT_TRUE(tree_->waitForButton(text("login"))) << "signed out: the login window's options";
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "first"}});
+    const int authsBefore = authRequests();
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == authsBefore + 1; }, 10000));
+    ASSERT_TRUE(tree_->waitFor(text("cancel login"))) << "the progress screen";
+
+    ASSERT_NO_FATAL_FAILURE(sleepAndWake());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return authRequests() == authsBefore + 2; }, 10000)) << "the wake asks again";
+    server_.clearSwitches();
+    server_.release("first");
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(0));
+    EXPECT_TRUE(tree_->find(text("tab_settings"))) << "the main window";
+}
+
+// Cancel answers at once while the machine sleeps during the progress screen, and the wake that
+// follows signs nobody in.
+TEST_F(SessionSequencesTest, CancelWhileAsleepDuringTheProgressScreenAnswersAtOnce)
+{
+    startProgram();
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == 1; }, 10000));
+    const auto cancel = tree_->waitFor(text("cancel login"));
+    ASSERT_TRUE(cancel) << "the progress screen";
+
+    ASSERT_TRUE(systemBus_.emitPrepareForSleep(true));
+    ASSERT_TRUE(program_->waitForLogLine("SYSTEM WENT TO SLEEP MODE"));
+    ASSERT_TRUE(tree_->press(*cancel));
+    EXPECT_TRUE(tree_->waitForButton(text("login"), {}, 5000)) << "the options screen at once";
+    ASSERT_TRUE(program_->waitForLogLine("didAbortConnection"));
+
+    ASSERT_TRUE(systemBus_.emitPrepareForSleep(false));
+    ASSERT_TRUE(program_->waitForLogLine("SYSTEM WOKE UP"));
+    server_.clearSwitches();
+    server_.release("auth");
+    ASSERT_NO_FATAL_FAILURE(waitForTheProgramToSettle());
+    expectTheLoginWindowAndNoSession(1, logSince("SYSTEM WOKE UP"));
+}
+
+// Sign Out while the wake's re-sign-in waits for the back-end ends that attempt: its answer, when
+// it comes, registers nothing, and the next start stays signed out.
+TEST_F(SessionSequencesTest, SignOutDuringTheWakeReSignInEndsIt)
+{
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheLoginWindow());
+    ASSERT_NO_FATAL_FAILURE(waitUntilSignedIn(0));
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "wake"}});
+    const int authsBefore = authRequests();
+    ASSERT_NO_FATAL_FAILURE(sleepAndWake());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return authRequests() == authsBefore + 1; }, 10000))
+        << "the wake's re-sign-in waits for its answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 10000))
+        << "unregistered for the sleep";
+
+    ASSERT_TRUE(useMenu(text("telvo_office"), text("sign_out")));
+    ASSERT_TRUE(tree_->waitForButton(text("login"), {}, 15000)) << "the login window's options";
+    const qsizetype requestsAtSignOut = server_.requests().size();
+    server_.clearSwitches();
+    server_.release("wake");
+    ASSERT_NO_FATAL_FAILURE(waitForTheProgramToSettle());
+    EXPECT_EQ(server_.requests().size(), requestsAtSignOut) << "the ended attempt asks for nothing more";
+    EXPECT_TRUE(kamailio_.bindings(kSipUser).isEmpty()) << "no REGISTER";
+    EXPECT_FALSE(logSince("SYSTEM WOKE UP").contains("initiateSIPRegistration"));
+
+    ASSERT_NO_FATAL_FAILURE(quitProgram());
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(waitForTheProgramToSettle());
+    expectTheLoginWindowAndNoSession(authsBefore + 1, logSince("New Launch"));
+}
+
 TEST_F(SessionSequencesTest, NetworkLossDuringSingleSignOnLeavesTheBanner)
 {
     ASSERT_NO_FATAL_FAILURE(registerSilentBrowser());

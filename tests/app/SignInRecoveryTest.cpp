@@ -166,6 +166,58 @@ TEST_F(SignInRecoveryTest, BrokenAnswerWhileReconnectingAfterAnOutageIsRetried)
     EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 2);
 }
 
+// What a gateway or a proxy answers while the back-end is busy or down is no refusal: a
+// reconnection meets a 429 with Retry-After (honoured), a 429 without and a proxy's 404 page,
+// backs off each time and signs in once the back-end answers again, the password kept throughout.
+TEST_F(SignInRecoveryTest, GatewayAnswersDuringAReconnectionAreRetried)
+{
+    ASSERT_NO_FATAL_FAILURE(signInWithKamailio());
+    ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkDisconnected));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
+
+    const QString auth = QStringLiteral("PUT /v1/user_auth");
+    server_.setSwitch(auth, QJsonObject{{"status", 429}, {"raw", ""}, {"headers", QJsonObject{{"Retry-After", "15"}}}});
+    const int authsBefore = server_.requestsTo("/v1/user_auth").size();
+    ASSERT_TRUE(systemBus_.setNetworkState(SystemBusMock::kNetworkConnectedGlobal));
+    // Each wait's line is written before its timer runs: the next answer is set in time.
+    const QList<std::pair<QString, QJsonObject>> steps{
+        {QStringLiteral("Retrying duration:15"), QJsonObject{{"status", 429}, {"raw", "Too many requests"}}},
+        {QStringLiteral("Retrying duration:25"), QJsonObject{{"fault", "html"}, {"status", 404}}},
+        {QStringLiteral("Retrying duration:35"), QJsonObject()},
+    };
+    for (const auto &[wait, next] : steps) {
+        ASSERT_TRUE(program_->waitForLogLine(wait)) << wait.toStdString();
+        if (next.isEmpty())
+            server_.clearSwitches();
+        else
+            server_.setSwitch(auth, next);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 4) << "signed in at the first try after";
+    EXPECT_FALSE(program_->standardError().contains("Retrying duration:45"));
+}
+
+// A gateway answering 200 {} to the sign-in is no answer either: a stay-signed-in start backs off
+// through it (five attempts over the back-off's first 15 s) and signs in at the first step after it
+// clears.
+TEST_F(SignInRecoveryTest, EmptyAnswerToTheSignInIsRetriedUntilItClears)
+{
+    ASSERT_NO_FATAL_FAILURE(signInWithKamailio());
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    server_.setSwitch(QStringLiteral("PUT /v1/user_auth"), QJsonObject{{"status", 200}, {"body", QJsonObject()}});
+    const int authsBefore = server_.requestsTo("/v1/user_auth").size();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(program_->waitForLogLine(QStringLiteral("Retrying duration:50")));
+    server_.clearSwitches();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
+    EXPECT_EQ(server_.requestsTo("/v1/user_auth").size() - authsBefore, 6) << "signed in at the next step";
+    EXPECT_FALSE(program_->standardError().contains("Retrying duration:60"));
+}
+
 TEST_F(SignInRecoveryTest, KilledStartsLeaveOneBindingOfThisInstallation)
 {
     ASSERT_NO_FATAL_FAILURE(signInWithKamailio());

@@ -26,7 +26,7 @@ const char *const kExpected[13] = {
     /* 8  LOGGEDOUT-ERROR */ "RO  RO  RO  RO  AF  AO  RO  RO  RO  RO  Q0  AB  RO",
     /* 9  WAIT-FOR-RETRY  */ "R0  R0  R0  ARH R0  R0  ARS R0  ARS R0  Q0  R0  R0",
     /* 10 NETWORK-DOWN    */ "A0  A0  AAQ A0  A0  AU  A0  A0  A0  AX  A0  Q0  A0",
-    /* 11 ABORT           */ "R0  AAU AAU AB  AU  R0  R0  A0  AB  AXB AAU R0  R0",
+    /* 11 ABORT           */ "R0  AAU AAU AB  AU  R0  R0  A0  AB  AXB AAU R0  AAU",
     /* 12 SYSTEM-SLEEP    */ "A0  A0  AAQ A0  A0  AU  A0  A0  A0  AX  A0  Q0  A0",
 };
 

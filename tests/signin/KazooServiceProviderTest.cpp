@@ -213,7 +213,8 @@ TEST_F(ProvisioningChain, EveryFailureReportsItsStepAndEndsOnlyItsBranch)
          {kCredentialsFailed},
          afterAuth,
          [&](const RecordingDelegate &d) {
-             EXPECT_EQ(failure(d.credentialFailures).error, RestError::make("com.alamofire.error", 401));
+             EXPECT_EQ(failure(d.credentialFailures).error,
+                       RestError::make("com.alamofire.error", 401, {{RestError::kErrorEnvelopeKey, true}}));
              EXPECT_EQ(failure(d.credentialFailures).title, "Error");
              EXPECT_EQ(failure(d.credentialFailures).description, "Invalid username or password");
          }},
@@ -271,7 +272,8 @@ TEST_F(ProvisioningChain, EveryFailureReportsItsStepAndEndsOnlyItsBranch)
          {kCredentialsFailed},
          afterAuth,
          [&](const RecordingDelegate &d) {
-             EXPECT_EQ(failure(d.credentialFailures).error, RestError::make("com.alamofire.error", 401));
+             EXPECT_EQ(failure(d.credentialFailures).error,
+                       RestError::make("com.alamofire.error", 401, {{RestError::kErrorEnvelopeKey, true}}));
              EXPECT_EQ(failure(d.credentialFailures).description, defaultMessage);
          }},
         {"token information without owner",

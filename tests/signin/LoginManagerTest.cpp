@@ -10,6 +10,7 @@
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXSettingsManager.h"
 #include "signin/ReconnectionPolicy.h"
+#include "signin/TOSSOUserInfo.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
 #include "support/EventLoopWatch.h"
 #include "support/KeyringWait.h"
@@ -305,4 +306,124 @@ TEST_F(LoginManagerTest, AnEndedSessionStaysEndedThroughSleepWakeNetworkAndRetri
             EXPECT_EQ(rig_.sip.registrations.size(), registrations);
         }
     }
+}
+
+// Only the back-end's own refusal of a single sign-on drops its saved record.
+TEST_F(LoginManagerTest, ARefusalThatIsNotTheBackEndsKeepsTheSingleSignOnRecord)
+{
+    struct Case {
+        const char *name;
+        QJsonObject behaviour;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"401 of the back-end", {{"status", 401}}, false},
+        {"401 web page of a proxy", {{"fault", "html"}, {"status", 401}}, true},
+        {"403 without the envelope", {{"status", 403}, {"raw", "forbidden"}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TOSSOUserInfo record;
+        record.accessToken = "SSOJWT";
+        record.accessTokenExp = QDateTime::currentDateTimeUtc().addDays(1);
+        record.userName = "alice";
+        record.serverHost = server_.officeHost();
+        ASSERT_TRUE(KeyringWait::save(record));
+        server_.setSwitch("GET /v1/auth/tokeninfo", c.behaviour);
+        delegate_.calls.clear();
+        rig_.login->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 10000));
+        EXPECT_EQ(KeyringWait::savedRecord().has_value(), c.kept);
+        rig_.login->abortConnection();
+    }
+    TOSSOUserInfo::remove();
+}
+
+// Sign Out while the wake's re-sign-in waits for its answer ends that attempt: its provider is
+// dropped, nothing registers when the answer comes, and the sign-out is what the next start reads.
+TEST_F(LoginManagerTest, SignOutDuringTheWakeReSignInEndsIt)
+{
+    signInAndRegister();
+    rig_.connection->handleAfterSystemSleep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls.contains("signout"); }, 10000));
+
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "wake"}});
+    const qsizetype before = server_.requestsTo("/v1/user_auth").size();
+    rig_.sip.listener = nullptr;
+    rig_.connection->handleAfterSystemWakeUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
+    EXPECT_EQ(rig_.login->signInState(), SignInStateSigningIn) << "the sign-in side knows an attempt runs";
+    EXPECT_TRUE(rig_.login->isSignInUnderWay());
+
+    delegate_.calls.clear();
+    EXPECT_TRUE(rig_.login->signOut()) << "its end is reported";
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateAbort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_.calls == QStringList{"aborted"}; }, 5000));
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeUserSignOut);
+
+    // The provider went with the abort: the held answer reaches nobody.
+    server_.clearSwitches();
+    server_.release("wake");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateAbort);
+    EXPECT_EQ(rig_.sip.listener, nullptr) << "nothing registers";
+    EXPECT_EQ(rig_.login->signInState(), SignInStateIdle);
+
+    rig_.remakeLoginManager();
+    EXPECT_TRUE(rig_.login->hasUserEndedSession()) << "the next start stays signed out";
+}
+
+// A sign-out stored while an attempt runs stands: the attempt's late success neither stores
+// "signed in" nor reaches the screens, and its registration is undone.
+TEST_F(LoginManagerTest, ASuccessNeverOverwritesASignOutStoredAfterItsAttemptBegan)
+{
+    rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.login->updateAndStoreLogoutType(eAppLogoutTypeUserSignOut);
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000)) << "the registration is undone";
+    EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), eAppLogoutTypeUserSignOut);
+    EXPECT_FALSE(delegate_.calls.contains("registered"));
+    EXPECT_NE(rig_.login->signInState(), SignInStateSignedIn);
+}
+
+// A sign-in the user starts ends the mark of a session the user ended, so that sleep, wake and
+// retries treat it as any attempt; nothing is stored until it succeeds.
+TEST_F(LoginManagerTest, ASignInTheUserStartsClearsTheEndedMarkAtOnce)
+{
+    struct Start {
+        const char *what;
+        std::function<void()> start;
+    };
+    const Start starts[] = {
+        {"from the form",
+         [&] { rig_.login->signInWithUserEmail("alice@example.test", "pw", accountText(), true, &delegate_); }},
+        {"with a token", [&] { rig_.login->signInWithAuthToken("SSOJWT", server_.officeHost(), &delegate_); }},
+    };
+    server_.setSwitch("PUT /v1/user_auth", QJsonObject{{"hold", "auth"}});
+    server_.setSwitch("GET /v1/auth/tokeninfo", QJsonObject{{"hold", "auth"}});
+    for (const unsigned ended : {eAppLogoutTypeUserSignOut, eAppLogoutTypeAborted}) {
+        for (const Start &start : starts) {
+            SCOPED_TRACE(std::string(start.what) + " after end " + std::to_string(ended));
+            rig_.login->updateAndStoreLogoutType(ended);
+            start.start();
+            EXPECT_FALSE(rig_.login->hasUserEndedSession());
+            EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeNone);
+            EXPECT_EQ(UserDefaults::value("Logout type").toUInt(), ended);
+            rig_.login->abortConnection();
+        }
+    }
+    server_.clearSwitches();
+    server_.release("auth");
+}
+
+// Cancel always answers, also when nothing ran that could report it.
+TEST_F(LoginManagerTest, CancelAnswersEvenWhenNothingRuns)
+{
+    rig_.login->setDelegate(&delegate_);
+    rig_.login->abortConnection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate_.calls == QStringList{"aborted"}; }, 5000));
 }

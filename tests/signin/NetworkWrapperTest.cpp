@@ -134,16 +134,35 @@ TEST_F(NetworkWrapper, FailuresCarryTheHttpStatusOrAUrlLoadingCode)
         QString name;
         QJsonObject behaviour;
         qint64 code;
+        // What the failure tells besides its status: the back-end's own error envelope, a Retry-After.
+        QVariantMap userInfo = {};
         std::chrono::milliseconds timeout = RestClient::kDefaultResourceTimeout;
     };
+    const QVariantMap envelope{{RestError::kErrorEnvelopeKey, true}};
+    const auto retryAfter = [](qint64 seconds) { return QVariantMap{{RestError::kRetryAfterKey, seconds}}; };
+    const QJsonObject html{{"fault", "html"}, {"status", 404}};
     const QList<Case> cases = {
-        {"401", {{"status", 401}, {"answer", "error_text_message.json"}}, 401},
+        {"401", {{"status", 401}, {"answer", "error_text_message.json"}}, 401, envelope},
         {"500", {{"status", 500}}, 500},
         {"not json", {{"raw", "not json"}}, 200},
         {"array", {{"raw", "[1,2]"}}, 200},
         {"redirect", {{"status", 302}, {"raw", ""}}, 302},
         {"too large", {{"repeat", QJsonObject{{"text", "[1,2,3,4,5,6,7,8,9,10],"}, {"times", 500000}}}}, 200},
-        {"time-out", {{"delay_ms", 3000}}, RestError::kTimedOut, std::chrono::milliseconds(300)},
+        {"time-out", {{"delay_ms", 3000}}, RestError::kTimedOut, {}, std::chrono::milliseconds(300)},
+        {"404 web page of a proxy", html, 404},
+        {"429 of a gateway", {{"status", 429}, {"raw", "Too many requests"}}, 429},
+        {"429 with Retry-After seconds",
+         {{"status", 429}, {"raw", ""}, {"headers", QJsonObject{{"Retry-After", "7"}}}},
+         429,
+         retryAfter(7)},
+        {"429 with Retry-After as a date gone by",
+         {{"status", 429}, {"raw", ""}, {"headers", QJsonObject{{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}}}},
+         429,
+         retryAfter(0)},
+        {"429 enveloped with a Retry-After that is neither",
+         {{"status", 429}, {"headers", QJsonObject{{"Retry-After", "soon"}}}},
+         429,
+         envelope},
     };
     for (const Case &c : cases) {
         LogCapture log;
@@ -153,7 +172,7 @@ TEST_F(NetworkWrapper, FailuresCarryTheHttpStatusOrAUrlLoadingCode)
         ASSERT_TRUE(outcome.error) << c.name.toStdString();
         EXPECT_EQ(outcome.error->domain, "com.alamofire.error") << c.name.toStdString();
         EXPECT_EQ(outcome.error->code, c.code) << c.name.toStdString();
-        EXPECT_TRUE(outcome.error->userInfo.isEmpty());
+        EXPECT_EQ(outcome.error->userInfo, c.userInfo) << c.name.toStdString();
         EXPECT_TRUE(log.contains("Request GET " + url("/v1/accounts/acc1"))) << c.name.toStdString();
         EXPECT_EQ(log.contains(QStringLiteral("HTTP %1").arg(c.code)), c.code > 0) << c.name.toStdString();
     }

@@ -178,6 +178,60 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
         {"SIP credentials cut", SignInModeEmail, "GET /v1/accounts/acc1/devices/dev1", cut, 200, "login_failed", true},
         {"SIP credentials redirected", SignInModeEmail, "GET /v1/accounts/acc1/devices/dev1", redirect, 302,
          "login_failed", true},
+        // A gateway or proxy in between: no answer of the back-end's, so nothing is refused.
+        {"429 of a gateway",
+         SignInModeEmail,
+         auth,
+         {{"status", 429}, {"raw", "Too many requests"}},
+         429,
+         "login_failed",
+         true},
+        {"429 enveloped", SignInModeToken, tokenInfo, {{"status", 429}}, 429, "login_failed", true},
+        {"404 web page of a proxy",
+         SignInModeEmail,
+         auth,
+         {{"fault", "html"}, {"status", 404}},
+         404,
+         "server_not_reachable",
+         true},
+        {"401 web page of a proxy",
+         SignInModeToken,
+         tokenInfo,
+         {{"fault", "html"}, {"status", 401}},
+         401,
+         "login_failed",
+         true},
+        {"403 without the envelope",
+         SignInModeEmail,
+         auth,
+         {{"status", 403}, {"raw", "{}"}},
+         403,
+         "login_failed",
+         true},
+        {"405 envelope", SignInModeEmail, auth, withEnvelope(405), 405, "login_failed", true},
+        // A 2xx answer that lacks what the step needs is no usable answer either.
+        {"sign-in answered {}",
+         SignInModeEmail,
+         auth,
+         {{"status", 200}, {"body", QJsonObject()}},
+         5001,
+         "no_account",
+         true},
+        {"sign-in answer without an owner",
+         SignInModeEmail,
+         auth,
+         {{"body", QJsonObject{{"auth_token", "t"}, {"data", QJsonObject{{"account_id", "acc1"}}}}}},
+         5001,
+         "no_account",
+         true},
+        {"token check answered {}", SignInModeToken, tokenInfo, {{"body", QJsonObject()}}, 5001, "no_account", true},
+        {"SIP credentials answered {}",
+         SignInModeEmail,
+         "GET /v1/accounts/acc1/devices/dev1",
+         {{"body", QJsonObject()}},
+         5001,
+         "no_account",
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +251,88 @@ TEST_F(SettingsManagerTest, ProvisioningFailuresAreShownAndRetriedOnlyWhenWorthI
         EXPECT_EQ(rig_.connection->isReconnectTimerRunning(), c.retried);
         EXPECT_EQ(delegate_.calls.contains("retry"), c.retried);
     }
+    rig_.connection->abortConnection();
+}
+
+// A 429 waits at least as long as the back-end's Retry-After asks, but never longer than the
+// back-off's longest step.
+TEST_F(SettingsManagerTest, TooManyRequestsWaitsAsTheBackEndAsksUpToTheLongestStep)
+{
+    struct Case {
+        const char *name;
+        QJsonObject headers;
+        int wait;
+    };
+    const Case cases[] = {
+        {"no Retry-After", {}, 10},
+        {"Retry-After 45 s", {{"Retry-After", "45"}}, 45},
+        {"Retry-After an hour", {{"Retry-After", "3600"}}, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.setSwitch("PUT /v1/user_auth", {{"status", 429}, {"raw", ""}, {"headers", c.headers}});
+        rig_.connection->abortConnection();
+        rig_.connection->setNetworkStatus(true);
+        delegate_.calls.clear();
+        signIn();
+        ASSERT_TRUE(waitForState(ConnectionStateWaitForRetry));
+        EXPECT_EQ(rig_.connection->reconnectDuration(), c.wait);
+        EXPECT_EQ(rig_.connection->reconnectTimerInterval(), c.wait * std::chrono::milliseconds(1));
+    }
+    rig_.connection->abortConnection();
+}
+
+// Cancel always answers, also once a sleep has interrupted the attempt or its retry wait.
+TEST_F(SettingsManagerTest, AbortWhileAsleepAnswersAndDropsTheAttempt)
+{
+    struct Case {
+        const char *name;
+        QJsonObject behaviour;
+        MRXConnectionState asleepFrom;
+    };
+    const Case cases[] = {
+        {"waiting for the answer", {{"hold", "auth"}}, ConnectionStateQueryHttp},
+        {"waiting to retry", {{"status", 503}}, ConnectionStateWaitForRetry},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.setSwitch("PUT /v1/user_auth", c.behaviour);
+        rig_.connection->abortConnection();
+        rig_.connection->setNetworkStatus(true);
+        const qsizetype before = server_.requestsTo("/v1/user_auth").size();
+        signIn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > before; }, 10000));
+        ASSERT_TRUE(waitForState(c.asleepFrom));
+        rig_.connection->handleAfterSystemSleep();
+        ASSERT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSystemSleep);
+        delegate_.calls.clear();
+        rig_.connection->abortConnection();
+        EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateAbort);
+        EXPECT_EQ(delegate_.calls, QStringList({"abort Connection aborted"}));
+
+        const qsizetype asleep = server_.requestsTo("/v1/user_auth").size();
+        server_.clearSwitches();
+        server_.release("auth");
+        rig_.connection->handleAfterSystemWakeUp();
+        deliverQueuedResults();
+        EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateAbort) << "the wake brings nothing back";
+        EXPECT_EQ(server_.requestsTo("/v1/user_auth").size(), asleep);
+        EXPECT_TRUE(rig_.sip.registrations.isEmpty());
+    }
+}
+
+// The wake's re-sign-in is an attempt the sign-in side hears of, like a retry.
+TEST_F(SettingsManagerTest, WakeReSignInIsToldLikeARetry)
+{
+    signInAndRegister();
+    rig_.connection->handleAfterSystemSleep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations == 1; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
+    deliverQueuedResults();
+    delegate_.calls.clear();
+    rig_.connection->handleAfterSystemWakeUp();
+    EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateQueryHttp);
+    EXPECT_EQ(delegate_.calls, QStringList({"retry"}));
     rig_.connection->abortConnection();
 }
 

@@ -39,8 +39,9 @@ public:
     QString accountsBaseURL() const;
     QList<QSslCertificate> caCertificates() const;
 
-    // Per-path switch ("METHOD /path"): {"status", "answer" | "body" | "raw", "delay_ms", "hold", "fault"};
-    // "fault" is "cut", "redirect" or "html", an answer that is no usable answer.
+    // Per-path switch ("METHOD /path"): {"status", "answer" | "body" | "raw", "headers", "delay_ms", "hold",
+    // "fault"}; "fault" is "cut", "redirect" or "html" (with "status", a web page of that status), an answer
+    // that is no usable answer. A 4xx "status" alone answers with the back-end's error envelope.
     void setSwitch(const QString &methodAndPath, const QJsonObject &behaviour);
     void clearSwitches();
     // Lets requests held with {"hold": name} be answered.

@@ -187,6 +187,57 @@ TEST_F(AppDelegateTest, SleepAndWakeFollowTheLogoutType)
     }
 }
 
+// A sign-in the user starts after signing out or cancelling is an attempt like any other: a sleep
+// interrupts it and the wake resumes it, whether it waited for its answer or for its retry.
+TEST_F(AppDelegateTest, ASignInStartedAfterTheSessionEndedIsResumedByTheWake)
+{
+    struct Case {
+        const char *name;
+        unsigned ended;
+        bool withToken;
+        QJsonObject firstAnswer;
+        MRXConnectionState asleepFrom;
+    };
+    const QJsonObject held{{"hold", "first"}};
+    const QJsonObject refused{{"status", 503}};
+    const Case cases[] = {
+        {"form after a sign-out, answer held", eAppLogoutTypeUserSignOut, false, held, ConnectionStateQueryHttp},
+        {"form after a cancel, answer held", eAppLogoutTypeAborted, false, held, ConnectionStateQueryHttp},
+        {"form after a sign-out, waiting to retry", eAppLogoutTypeUserSignOut, false, refused,
+         ConnectionStateWaitForRetry},
+        {"token after a sign-out, answer held", eAppLogoutTypeUserSignOut, true, held, ConnectionStateQueryHttp},
+    };
+    auto *login = qobject_cast<MRXLoginViewController *>(delegate_->window()->rootScreen());
+    ASSERT_NE(login, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString step = c.withToken ? "GET /v1/auth/tokeninfo" : "PUT /v1/user_auth";
+        const QString path = step.section(' ', 1);
+        rig_.login->abortConnection();
+        rig_.connection->setNetworkStatus(true);
+        rig_.login->updateAndStoreLogoutType(c.ended);
+        rig_.sip.listener = nullptr;
+        server_.setSwitch(step, c.firstAnswer);
+        const qsizetype before = server_.requestsTo(path).size();
+        if (c.withToken)
+            rig_.login->signInWithAuthToken("SSOJWT", server_.officeHost(), login);
+        else
+            rig_.login->signInWithUserEmail(kEmail, kPassword, accountText(), true, login);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo(path).size() > before; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.connection->currentConnectionState() == c.asleepFrom; }, 10000));
+
+        emit sleep_.willSleep();
+        EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSystemSleep);
+        server_.clearSwitches();
+        server_.release("first");
+        emit sleep_.didWake();
+        EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateQueryHttp)
+            << "the wake starts the attempt again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000)) << "and it signs in";
+    }
+    rig_.login->abortConnection();
+}
+
 TEST_F(AppDelegateTest, ProblemReportHandsTheTextsToTheMailToolVerbatim)
 {
     QTemporaryDir bin;

@@ -4,8 +4,10 @@
 #include "signin/kazoo/LogRedaction.h"
 #include "signin/kazoo/RestError.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -13,7 +15,10 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <optional>
 
 struct RestClient::Outcome {
     bool timedOut = false;
@@ -37,6 +42,37 @@ qint64 urlLoadingCode(QNetworkReply::NetworkError error)
     default:
         return RestError::kUnknown;
     }
+}
+
+// Retry-After as delta-seconds or an HTTP date; none when it is neither.
+std::optional<qint64> retryAfterSeconds(const QByteArray &header)
+{
+    const QByteArray value = header.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        bool fits = false;
+        const qint64 seconds = value.toLongLong(&fits);
+        return fits ? seconds : std::numeric_limits<qint64>::max();
+    }
+    // The HTTP date format (IMF-fixdate), always in GMT.
+    QDateTime date
+        = QLocale::c().toDateTime(QString::fromLatin1(value), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    if (!date.isValid())
+        return std::nullopt;
+    date.setTimeSpec(Qt::UTC);
+    return std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(date));
+}
+
+// What the connection manager needs to know of a failed answer beyond its status.
+QVariantMap failedAnswerInfo(const QNetworkReply *reply, const QJsonDocument &document)
+{
+    QVariantMap info;
+    if (document.isObject() && document.object().value(QLatin1String("status")).toString() == QLatin1String("error"))
+        info.insert(RestError::kErrorEnvelopeKey, true);
+    if (const auto seconds = retryAfterSeconds(reply->rawHeader(QByteArrayLiteral("Retry-After"))))
+        info.insert(RestError::kRetryAfterKey, *seconds);
+    return info;
 }
 
 QString bodyForLog(const QByteArray &body)
@@ -169,7 +205,8 @@ void RestClient::finish(QNetworkReply *reply, const Outcome &outcome, const QStr
 
     const qint64 code
         = hasResponse ? status : (outcome.timedOut ? RestError::kTimedOut : urlLoadingCode(reply->error()));
-    const Error error = RestError::make(RestError::kHttpDomain, code);
+    const Error error = RestError::make(RestError::kHttpDomain, code,
+                                        hasResponse ? failedAnswerInfo(reply, document) : QVariantMap());
     const QString reason = outcome.timedOut ? QStringLiteral("timed out")
         : outcome.tooLarge                  ? QStringLiteral("answer larger than %1 bytes").arg(kMaximumAnswerSize)
         // Qt's error text can carry the whole URL, token included.

@@ -166,13 +166,19 @@ void MRXLoginViewController::userDidInitiateLogin(const QString &email, const QS
 void MRXLoginViewController::didInitiateAbortConnection()
 {
     APP_LOG_INFO(QStringLiteral("didInitiateAbortConnection"));
+    // With the network gone the progress screen cancels by itself: that is no choice of the user's,
+    // and the network's return may sign in again. The user's own cancel is final.
+    const bool usersChoice = environment().networkReachable();
+    // A cancelled single sign-on forgets its record and tokens as a sign-out does, so the next one
+    // goes through the browser again.
+    const bool singleSignOn = singleSignOnUnderWay_ || loginManager().signInMode() == 2;
+    if (usersChoice && singleSignOn && environment().singleSignOn)
+        environment().singleSignOn->deleteSavedRecord();
     if (singleSignOnUnderWay_) {
         environment().singleSignOn->cancelAuthorization();
         return;
     }
-    // With the network gone the progress screen cancels by itself: that is no choice of the user's,
-    // and the network's return may sign in again. The user's own cancel is final.
-    if (environment().networkReachable())
+    if (usersChoice)
         loginManager().updateAndStoreLogoutType(eAppLogoutTypeAborted);
     loginManager().abortConnection();
 }

@@ -342,18 +342,15 @@ void ViewController::performLogoutForType(unsigned)
         environment().singleSignOn->deleteSavedRecord();
     becomeLoginDelegate();
     MRXLoginManager &login = loginManager();
-    if (login.signInState() == SignInStateSignedIn) {
+    if (login.signInState() == SignInStateSignedIn)
         APP_LOG_INFO(QStringLiteral("Loging out a signed in user"));
-        login.signOut();
-    } else if (login.signInState() == SignInStateSigningIn) {
+    else if (login.isSignInUnderWay())
         APP_LOG_INFO(QStringLiteral("Signing in is happening, Abort it !!! "));
-        login.signOut();
-    } else {
-        // Between sign-ins (network lost, a refused sign-in) there is nothing to end, but the
-        // sign-out still holds: nothing signs in again by itself.
-        login.signOut();
+    // Whatever runs (the session, or an attempt such as the wake's re-sign-in) reports its end.
+    // Between sign-ins (a refused sign-in) there is nothing to end, but the sign-out still holds:
+    // nothing signs in again by itself.
+    if (!login.signOut())
         showLoginWindow();
-    }
 }
 
 bool ViewController::userDidSignout()

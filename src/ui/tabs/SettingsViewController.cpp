@@ -205,7 +205,6 @@ void SettingsViewController::performLogin()
         APP_LOG_ERROR(error);
         return;
     }
-    environment_.appManager->setAppLogoutType(eAppLogoutTypeNone);
     errorMessageField_->clear();
     const bool reachable = environment_.networkReachable();
     if (environment_.loginManager->signInState() == SignInStateIdle && reachable) {

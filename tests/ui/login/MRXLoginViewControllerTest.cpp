@@ -3,6 +3,8 @@
 #include "base/StringTable.h"
 #include "platform/PQKeychain.h"
 #include "signin/ReconnectionPolicy.h"
+#include "signin/TOSSOUserInfo.h"
+#include "signin/kazoo/MRXNetworkWrapper.h"
 #include "support/KeyringWait.h"
 #include "support/LogCapture.h"
 #include "support/StoppedKeyring.h"
@@ -389,4 +391,51 @@ TEST_F(LoginScreenTest, EveryControlHasANameForScreenReaders)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->manualScreen() != nullptr; }, 10000));
     QTest::qWait(0);
     EXPECT_EQ(unnamedControls(*screen), QStringList()) << "manual form";
+}
+
+// Cancel during an automatic single sign-on forgets the saved record and its tokens (the file and
+// the keyring) as a sign-out does, so the next Sign In goes through the browser: whether the record
+// was still being read or its token was already signing in.
+TEST_F(LoginScreenTest, CancelOfASingleSignOnForgetsTheRecordAsASignOutDoes)
+{
+    struct Case {
+        const char *name;
+        bool tokenSent;
+    };
+    for (const Case &c : {Case{"while the record is read", false}, Case{"while its token signs in", true}}) {
+        SCOPED_TRACE(c.name);
+        TOSSOUserInfo record;
+        record.accessToken = "SSOJWT";
+        record.refreshToken = "R1";
+        record.accessTokenExp = QDateTime::currentDateTimeUtc().addDays(1);
+        record.userName = "alice";
+        record.serverHost = server_.officeHost();
+        record.serverUrl = "https://" + server_.officeHost();
+        ASSERT_TRUE(KeyringWait::save(record));
+        server_.setSwitch("GET /v1/auth/tokeninfo", QJsonObject{{"hold", "token"}});
+        store(SignInModeToken, true, eAppLogoutTypeNone, false);
+        const qsizetype before = server_.requestsTo("/v1/auth/tokeninfo").size();
+
+        BrowserSingleSignOn singleSignOn(wrapper_.restClient());
+        ScreenEnvironment withBrowser = environment();
+        withBrowser.singleSignOn = &singleSignOn;
+        MRXLoginViewController screen(withBrowser);
+        screen.resize(380, 560);
+        screen.show();
+        screen.initiateLoadingOfLoginViews();
+        ASSERT_NE(screen.progressScreen(), nullptr);
+        if (c.tokenSent) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return server_.requestsTo("/v1/auth/tokeninfo").size() > before; }, 10000));
+        }
+        QTest::keyClick(screen.progressScreen(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.optionsScreen() != nullptr; }, 10000));
+
+        EXPECT_FALSE(KeyringWait::savedRecord().has_value()) << "the record is gone";
+        EXPECT_TRUE(KeyringWait::password(TOSSOUserInfo::kKeychainService, "access.token").password().isNull());
+        EXPECT_TRUE(KeyringWait::password(TOSSOUserInfo::kKeychainService, "refresh.token").password().isNull());
+        EXPECT_EQ(server_.requestsTo("/v1/auth/tokeninfo").size(), before + (c.tokenSent ? 1 : 0));
+        server_.clearSwitches();
+        server_.release("token");
+    }
 }
