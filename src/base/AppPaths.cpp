@@ -3,8 +3,14 @@
 #include "base/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +26,21 @@ QString &overridePath()
     return path;
 }
 
+bool isFolder(const QByteArray &name)
+{
+    struct stat info { };
+    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// One level; the mode is set again after mkdir, which the umask may have narrowed.
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0)
+        return ::chmod(name.constData(), 0700) == 0;
+    return errno == EEXIST && isFolder(name);
+}
+
 } // namespace
 
 namespace AppPaths {
@@ -31,9 +52,12 @@ QString dataFolder()
         QMutexLocker lock(&pathMutex());
         folder = overridePath();
     }
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    ensureFolder(folder);
+    if (!folder.isEmpty()) {
+        ensureFolder(folder);
+        return folder;
+    }
+    folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ensureOwnFolder(folder);
     return folder;
 }
 
@@ -53,7 +77,30 @@ void setDataFolder(const QString &path)
 
 bool ensureFolder(const QString &path)
 {
-    return QDir().mkpath(path);
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    if (isFolder(QFile::encodeName(folder)))
+        return true;
+    QStringList missing;
+    for (QString level = folder; !isFolder(QFile::encodeName(level)); level = QFileInfo(level).path()) {
+        missing.prepend(level);
+        if (QFileInfo(level).path() == level)
+            break;
+    }
+    for (const QString &level : std::as_const(missing))
+        if (!makeOwnerOnlyFolder(level))
+            return false;
+    return true;
+}
+
+bool ensureOwnFolder(const QString &path)
+{
+    if (!ensureFolder(path))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    if (::stat(name.constData(), &info) != 0)
+        return false;
+    return (info.st_mode & 07077) == 0 || ::chmod(name.constData(), info.st_mode & 0700) == 0;
 }
 
 } // namespace AppPaths
