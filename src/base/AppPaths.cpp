@@ -10,7 +10,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,13 +34,11 @@ bool isFolder(const QByteArray &name)
     return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// One level; the mode is set again after mkdir, which the umask may have narrowed.
+// One level; the umask can only take bits away from 0700.
 bool makeOwnerOnlyFolder(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) == 0)
-        return ::chmod(name.constData(), 0700) == 0;
-    return errno == EEXIST && isFolder(name);
+    return ::mkdir(name.constData(), 0700) == 0 || (errno == EEXIST && isFolder(name));
 }
 
 } // namespace
@@ -96,11 +96,16 @@ bool ensureOwnFolder(const QString &path)
 {
     if (!ensureFolder(path))
         return false;
-    const QByteArray name = QFile::encodeName(path);
+    // A link at the name, or a folder of another user, is not the program's own: left as it is.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
     struct stat info { };
-    if (::stat(name.constData(), &info) != 0)
-        return false;
-    return (info.st_mode & 07077) == 0 || ::chmod(name.constData(), info.st_mode & 0700) == 0;
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && info.st_uid == ::geteuid() && (info.st_mode & 07077) != 0)
+        ok = ::fchmod(fd, info.st_mode & 0700) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace AppPaths

@@ -21,7 +21,8 @@ void setDataFolder(const QString &path);
 bool ensureFolder(const QString &path);
 
 // The same for a folder the program names and keeps for itself (its default data folder, its
-// log folders): it is made the owner's alone also when an older version left it open.
+// log folders): it is made the owner's alone also when an older version left it open, unless the
+// name is a link or the folder another user's.
 bool ensureOwnFolder(const QString &path);
 
 } // namespace AppPaths

@@ -38,7 +38,7 @@ QString lockFileOf(const QString &settingsFile)
 // when an older version left it open, and so is its folder when the program names it (the default
 // one) or makes it here; a folder named for the run (--data-dir) keeps its mode. The file is made
 // before QSettings writes it, since its atomic writes keep the mode of the file they replace. A
-// link at the name is left as it is: its target is not the program's to change.
+// link at the name, or a file of another user, is left as it is: not the program's to change.
 void makeOwnerOnly(const QString &file, bool folderIsOwn)
 {
     const QString folder = QFileInfo(file).absolutePath();
@@ -52,7 +52,7 @@ void makeOwnerOnly(const QString &file, bool folderIsOwn)
     if (fd < 0)
         return;
     struct stat info { };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
         ::fchmod(fd, info.st_mode & 0700);
     ::close(fd);
 }

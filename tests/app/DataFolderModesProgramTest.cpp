@@ -133,8 +133,7 @@ void PrintTo(const UmaskCase &c, std::ostream *out)
     *out << c.what;
 }
 
-class DefaultDataFolderTest : public DataFolderModesProgramTest, public ::testing::WithParamInterface<UmaskCase> {
-};
+class DefaultDataFolderTest : public DataFolderModesProgramTest, public ::testing::WithParamInterface<UmaskCase> { };
 
 // Without --data-dir the program makes its folders under the user's data and settings folders:
 // everything it makes there is the owner's alone whatever the umask, and the folders it finds
@@ -158,8 +157,8 @@ TEST_P(DefaultDataFolderTest, EverythingMadeIsTheOwnersAloneWhateverTheUmask)
     ASSERT_NO_FATAL_FAILURE(signInAndQuit(caFolder));
 
     const QString dataFolder = dataHome + QStringLiteral("/Telvo/Telvo Office");
-    for (const char *made : {".zone.telvooffice", "domain.telvooffice", "Telvo-Dizoze/Logs/telvo-office.log",
-                             "Telvo-Dizoze/SIP/sip.log"})
+    for (const char *made :
+         {".zone.telvooffice", "domain.telvooffice", "Telvo-Dizoze/Logs/telvo-office.log", "Telvo-Dizoze/SIP/sip.log"})
         EXPECT_TRUE(QFileInfo::exists(QDir(dataFolder).filePath(QLatin1String(made)))) << made;
     EXPECT_TRUE(QFileInfo::exists(configHome + QStringLiteral("/Telvo/Telvo Office.conf")));
     EXPECT_EQ(notOwnerOnly(dataHome + QStringLiteral("/Telvo")), QStringList());
@@ -169,7 +168,6 @@ TEST_P(DefaultDataFolderTest, EverythingMadeIsTheOwnersAloneWhateverTheUmask)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultDataFolderTest,
-                         ::testing::Values(UmaskCase{"umask 000", "000"}, UmaskCase{"umask 022", "022"}),
-                         CaseName());
+                         ::testing::Values(UmaskCase{"umask 000", "000"}, UmaskCase{"umask 022", "022"}), CaseName());
 
 } // namespace

@@ -141,7 +141,12 @@ TEST(AppPaths, FoldersMadeAreTheOwnersAloneAndFoldersFoundKeepTheirMode)
     for (const char *level : {"found/a", "found/a/b"})
         EXPECT_EQ(QFileInfo(dir.filePath(level)).permissions() & groupAndOthers(), QFile::Permissions()) << level;
 
-    // A folder the program keeps for itself is made the owner's alone also when it was open.
+    // A folder the program keeps for itself is made the owner's alone also when it was open, but
+    // never through a link at its name.
+    const QString linked = dir.filePath("linked");
+    ASSERT_TRUE(QFile::link(found, linked));
+    ASSERT_TRUE(AppPaths::ensureOwnFolder(linked));
+    EXPECT_EQ(QFileInfo(found).permissions(), QFileDevice::Permissions(0x7755));
     ASSERT_TRUE(AppPaths::ensureOwnFolder(found));
     EXPECT_EQ(QFileInfo(found).permissions() & groupAndOthers(), QFile::Permissions());
 }
