@@ -6,6 +6,8 @@
 // Writes a whole file or nothing: a reader never sees half of it.
 namespace AtomicFile {
 
+// Default: a file written for the first time is the owner's alone, a file that was there keeps
+// its mode. OwnerOnly: the file is the owner's alone either way.
 enum class Access { Default, OwnerOnly };
 
 // Returns false and fills error (when given) if the file could not be written; the old file, if

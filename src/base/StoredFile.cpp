@@ -21,6 +21,8 @@ QString kindOf(mode_t mode)
         return QStringLiteral("a device");
     if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
     return QStringLiteral("not a regular file");
 }
 
@@ -109,16 +111,36 @@ std::optional<QByteArray> read(const QString &path, qint64 maxBytes, QString *er
     return data;
 }
 
-bool isRegularOrAbsent(const QString &path, QString *error)
+bool isRegularOrAbsent(const QString &path, QString *error, Links links)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info { };
-    if (::stat(name.constData(), &info) != 0)
+    const int found = links == Links::Follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
+    if (found != 0)
         return errno == ENOENT || fail(error, systemError(errno));
     if (!S_ISREG(info.st_mode))
         return fail(error, kindOf(info.st_mode));
     if (::access(name.constData(), R_OK) != 0)
         return fail(error, systemError(errno));
+    return true;
+}
+
+bool prepareForWriting(const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    // Checked before opening, so no device is ever opened; O_NOFOLLOW and O_NONBLOCK hold if the
+    // name changes in between.
+    if (::lstat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return fail(error, kindOf(info.st_mode));
+    const Descriptor file(
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    if (file.get() < 0)
+        return fail(error, systemError(errno));
+    if (::fstat(file.get(), &info) != 0)
+        return fail(error, systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(error, kindOf(info.st_mode));
     return true;
 }
 

@@ -13,8 +13,16 @@ namespace StoredFile {
 // The whole file, or nothing with the reason in error (when given).
 std::optional<QByteArray> read(const QString &path, qint64 maxBytes, QString *error = nullptr);
 
-// For files another library opens (the settings file): true when the name is free or names a
-// regular file this user can read; otherwise false with the reason.
-bool isRegularOrAbsent(const QString &path, QString *error = nullptr);
+enum class Links { Follow, Refuse };
+
+// For files another library opens (the settings file and its lock): true when the name is free or
+// names a regular file this user can read; otherwise false with the reason. With Links::Refuse the
+// name itself must be that file, not a link to one.
+bool isRegularOrAbsent(const QString &path, QString *error = nullptr, Links links = Links::Follow);
+
+// For files another library then opens for writing (the log files): creates the file, the owner's
+// alone, when it is missing; true when the name holds a regular file this user can write. Never
+// follows a link, never waits on a FIFO and never truncates; otherwise false with the reason.
+bool prepareForWriting(const QString &path, QString *error = nullptr);
 
 } // namespace StoredFile

@@ -1,10 +1,11 @@
 #include "base/UserDefaults.h"
 
+#include "base/AppPaths.h"
 #include "base/StoredFile.h"
 #include "base/WriteFailure.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
@@ -26,25 +27,61 @@ QString platformSettingsFile()
              QCoreApplication::organizationName(), QCoreApplication::applicationName());
 }
 
-// The settings hold the e-mail address and the call history: the file and its folder are the
-// owner's alone, also when an older version left them open. The file is made before QSettings
-// writes it, since its atomic writes keep the mode of the file they replace.
-void makeOwnerOnly(const QString &file)
+// QSettings locks the file beside it while it writes, and reads a lock it finds there to tell
+// whether it is stale.
+QString lockFileOf(const QString &settingsFile)
+{
+    return settingsFile + QStringLiteral(".lock");
+}
+
+// The settings hold the e-mail address and the call history: the file is the owner's alone, also
+// when an older version left it open, and so is its folder when the program names it (the default
+// one) or makes it here; a folder named for the run (--data-dir) keeps its mode. The file is made
+// before QSettings writes it, since its atomic writes keep the mode of the file they replace. A
+// link at the name, or a file of another user, is left as it is: not the program's to change.
+void makeOwnerOnly(const QString &file, bool folderIsOwn)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    QDir().mkpath(folder);
-    const QByteArray folderName = QFile::encodeName(folder);
-    struct stat info { };
-    if (::stat(folderName.constData(), &info) == 0)
-        ::chmod(folderName.constData(), info.st_mode & 0700);
+    if (folderIsOwn)
+        AppPaths::ensureOwnFolder(folder);
+    else
+        AppPaths::ensureFolder(folder);
     const QByteArray fileName = QFile::encodeName(file);
-    const int fd = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    const int fd
+        = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         return;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    struct stat info { };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
         ::fchmod(fd, info.st_mode & 0700);
     ::close(fd);
 }
+
+// Each write replaces the file with a new one (QSettings writes atomically), so a new inode tells
+// that a write went through; QSettings' own status keeps its first error for good.
+std::optional<ino_t> versionOf(const QString &file)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_ino;
+}
+
+// QSettings also writes by itself once its thread's event loop turns after a change: those writes
+// go through UserDefaults::sync too, so each has its lock file checked and its outcome told.
+class SettingsFile : public QSettings {
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return QSettings::event(event);
+        UserDefaults::sync();
+        return true;
+    }
+};
 
 struct Store {
     QMutex mutex;
@@ -53,6 +90,8 @@ struct Store {
     // its settings here, in memory only, and never writes over what is there.
     std::optional<QVariantMap> inMemory;
     QString file;
+    // Values set or removed since the file last took them.
+    bool unsaved = false;
 
     QString path() const { return file.isEmpty() ? platformSettingsFile() : file; }
 
@@ -63,8 +102,8 @@ struct Store {
             return settings.get();
         const QString name = path();
         if (StoredFile::isRegularOrAbsent(name)) {
-            makeOwnerOnly(name);
-            settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
+            makeOwnerOnly(name, file.isEmpty());
+            settings = std::make_unique<SettingsFile>(name, QSettings::IniFormat);
         } else {
             inMemory.emplace();
         }
@@ -109,6 +148,7 @@ bool contains(const QString &key)
 void setValue(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&store().mutex);
+    store().unsaved = true;
     if (QSettings *settings = store().current())
         settings->setValue(key, value);
     else
@@ -118,6 +158,7 @@ void setValue(const QString &key, const QVariant &value)
 void remove(const QString &key)
 {
     QMutexLocker lock(&store().mutex);
+    store().unsaved = true;
     if (QSettings *settings = store().current())
         settings->remove(key);
     else
@@ -130,10 +171,26 @@ bool sync()
     QSettings *settings = store().current();
     if (!settings)
         return true;
-    settings->sync();
-    if (settings->status() != QSettings::AccessError)
-        return true;
     const QString file = settings->fileName();
+    QString reason;
+    // Checked before QSettings takes the lock: it would wait on a FIFO there for good.
+    if (!StoredFile::isRegularOrAbsent(lockFileOf(file), &reason, StoredFile::Links::Refuse)) {
+        lock.unlock();
+        WriteFailure::report(file, QStringLiteral("its lock file cannot be used: %1").arg(reason));
+        return false;
+    }
+    const std::optional<ino_t> before = versionOf(file);
+    settings->sync();
+    if (versionOf(file) != before) {
+        store().unsaved = false;
+        lock.unlock();
+        WriteFailure::reportWritten();
+        return true;
+    }
+    if (!store().unsaved || settings->status() != QSettings::AccessError) {
+        store().unsaved = false;
+        return true;
+    }
     lock.unlock();
     // The file keeps what it held; the values stay in memory and the next sync tries again.
     WriteFailure::report(file, QStringLiteral("the settings file could not be written"));
@@ -145,11 +202,17 @@ bool isUsable(QString *problem)
     QMutexLocker lock(&store().mutex);
     const QString name = store().path();
     QString reason;
-    if (StoredFile::isRegularOrAbsent(name, &reason))
-        return true;
-    if (problem)
-        *problem = QStringLiteral("the settings file %1 cannot be used: %2").arg(name, reason);
-    return false;
+    if (!StoredFile::isRegularOrAbsent(name, &reason)) {
+        if (problem)
+            *problem = QStringLiteral("the settings file %1 cannot be used: %2").arg(name, reason);
+        return false;
+    }
+    if (!StoredFile::isRegularOrAbsent(lockFileOf(name), &reason, StoredFile::Links::Refuse)) {
+        if (problem)
+            *problem = QStringLiteral("the settings lock file %1 cannot be used: %2").arg(lockFileOf(name), reason);
+        return false;
+    }
+    return true;
 }
 
 void useFile(const QString &path)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <boost/stacktrace/safe_dump_to.hpp>
 
@@ -137,7 +138,8 @@ std::uintptr_t faultingInstruction(const void *context)
 
 void onCrashSignal(int signalNumber, siginfo_t *info, void *context)
 {
-    const int fd = ::open(g_pendingPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Never through a link, never waiting on a FIFO: the dying process must not hang or write elsewhere.
+    const int fd = ::open(g_pendingPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd >= 0) {
         char line[256];
         std::size_t length = 0;
@@ -243,8 +245,9 @@ bool CrashReporter::enable(QString *error)
         *error = QStringLiteral("unusable report path \"%1\"").arg(pendingReportPath_);
         return false;
     }
-    QFile probe(pendingReportPath_ + QStringLiteral(".probe"));
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // A name of its own, made new: whatever lies at a fixed name (a FIFO, a link) is never opened.
+    QTemporaryFile probe(pendingReportPath_ + QStringLiteral(".XXXXXX"));
+    if (!probe.open()) {
         *error = QStringLiteral("cannot write beside %1: %2").arg(pendingReportPath_, probe.errorString());
         return false;
     }

@@ -35,8 +35,7 @@ constexpr std::uint32_t kEveryLogFlag = std::numeric_limits<std::uint32_t>::max(
 QString folderIn(const QString &parent, const QString &name)
 {
     const QString path = QDir(parent).filePath(name);
-    AppPaths::ensureFolder(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    AppPaths::ensureOwnFolder(path);
     return path;
 }
 
@@ -76,14 +75,27 @@ std::shared_ptr<spdlog::logger> makeLogger(const std::string &name, std::vector<
     return logger;
 }
 
-// Null when the file cannot be opened (a read-only data folder, a file of another user, a folder
-// that is a file): its lines then go to the console, and standard error says so once.
+void reportUnwritable(const QString &problem)
+{
+    std::fprintf(stderr, "Telvo Office cannot write its log file %s: logging to the console\n", qPrintable(problem));
+}
+
+// Null when the file cannot be opened (a read-only data folder, a file of another user, a folder,
+// a FIFO or a link at its name): its lines then go to the console, and standard error says so once.
 std::shared_ptr<spdlog::logger> makeRollingFileLogger(const std::string &name, const QString &folder,
                                                       const QString &fileName, QString *problem)
 {
     spdlog::file_event_handlers ownerOnly;
     ownerOnly.after_open = [](const spdlog::filename_t &, std::FILE *file) { ::fchmod(::fileno(file), 0600); };
     const QString path = QDir(folder).filePath(fileName);
+    // The logging library opens the name as it finds it: a FIFO would hold the start for good and
+    // a link would have it write into the link's target.
+    QString reason;
+    if (!StoredFile::prepareForWriting(path, &reason)) {
+        *problem = QStringLiteral("%1: %2").arg(path, reason);
+        reportUnwritable(*problem);
+        return nullptr;
+    }
     try {
         // spdlog keeps the current file and max_files older ones.
         auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
@@ -98,8 +110,7 @@ std::shared_ptr<spdlog::logger> makeRollingFileLogger(const std::string &name, c
         return logger;
     } catch (const spdlog::spdlog_ex &failure) {
         *problem = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(failure.what()));
-        std::fprintf(stderr, "Telvo Office cannot write its log file %s: logging to the console\n",
-                     qPrintable(*problem));
+        reportUnwritable(*problem);
         return nullptr;
     }
 }

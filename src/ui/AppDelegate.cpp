@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
-#include "base/WriteFailure.h"
 #include "platform/SystemSleepSource.h"
 #include "services/AppManager.h"
 #include "services/MRXLogManager.h"
@@ -14,7 +13,6 @@
 #include "ui/CustomWindow.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
-#include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/Mnemonics.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
@@ -57,12 +55,6 @@ AppDelegate::AppDelegate(const ScreenEnvironment &environment, Services services
     , services_(std::move(services))
     , window_(new CustomWindow)
 {
-    NotificationCenter::defaultCenter().addObserver(
-        this, WriteFailure::kNotificationName, [this](const Notification &) {
-            if (auto *screen = window_->rootScreen())
-                screen->showToastWithMessage(StringTable::text(QStringLiteral("stored_file_write_failed")), false,
-                                             MRXToastTypePlain, 0);
-        });
 }
 
 AppDelegate::~AppDelegate()

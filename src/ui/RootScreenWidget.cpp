@@ -3,6 +3,8 @@
 #include "assembly/RootScreenRole.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/StringTable.h"
+#include "base/WriteFailure.h"
 #include "signin/MRXLoginManager.h"
 #include "ui/controls/MRXCustomToastView.h"
 
@@ -31,10 +33,21 @@ MRXCustomToastView *RootScreenWidget::toastView() const
     return toastView_;
 }
 
+MRXCustomToastView *RootScreenWidget::writeFailureNotice() const
+{
+    return writeFailureNotice_;
+}
+
 void RootScreenWidget::becomeCurrentRootScreen()
 {
     if (environment_.rootScreen)
         environment_.rootScreen->take(this);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    for (const QString &name : {WriteFailure::kNotificationName, WriteFailure::kWrittenNotificationName}) {
+        center.removeObserver(this, name);
+        center.addObserver(this, name, [this](const Notification &) { updateWriteFailureNotice(); });
+    }
+    updateWriteFailureNotice();
 }
 
 void RootScreenWidget::becomeLoginDelegate()
@@ -56,7 +69,12 @@ bool RootScreenWidget::showToastWithMessage(const QString &message, bool actionB
 bool RootScreenWidget::removeToastView()
 {
     QMetaObject::invokeMethod(
-        this, [this] { removeToasts(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            removeToasts();
+            updateWriteFailureNotice();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -87,23 +105,54 @@ void RootScreenWidget::replaceToast(const QString &message, bool actionButton, i
     toastView_->raise();
     toastView_->updateToastWithMessage(message, actionButton, toastType, reconnectDuration);
     connect(toastView_, &MRXCustomToastView::lifetimeEnded, this, &RootScreenWidget::uncoverCountdown);
+    updateWriteFailureNotice();
 }
 
 void RootScreenWidget::uncoverCountdown()
 {
-    if (!coveredCountdown_)
+    if (coveredCountdown_) {
+        toastView_ = coveredCountdown_;
+        coveredCountdown_.clear();
+        placeToast();
+        toastView_->show();
+        toastView_->raise();
+    }
+    updateWriteFailureNotice();
+}
+
+void RootScreenWidget::updateWriteFailureNotice()
+{
+    if (!WriteFailure::isBeingTold()) {
+        if (writeFailureNotice_)
+            writeFailureNotice_->hideMessage();
         return;
-    toastView_ = coveredCountdown_;
-    coveredCountdown_.clear();
+    }
+    if (!writeFailureNotice_) {
+        MRXCustomToastView::Environment noticeEnvironment;
+        noticeEnvironment.dismiss = [this] {
+            WriteFailure::dismiss();
+            updateWriteFailureNotice();
+        };
+        writeFailureNotice_ = new MRXCustomToastView(std::move(noticeEnvironment), toastHost());
+        writeFailureNotice_->setObjectName(QStringLiteral("writeFailureNotice"));
+        // Persistent without a countdown: it never hides by itself.
+        writeFailureNotice_->updateToastWithMessage(StringTable::text(QStringLiteral("stored_file_write_failed")), true,
+                                                    MRXToastTypePersistent, 0);
+        APP_LOG_INFO(QStringLiteral("Showing that stored data could not be written"));
+    }
     placeToast();
-    toastView_->show();
-    toastView_->raise();
+    const bool covered = toastView_ && !toastView_->isHidden();
+    writeFailureNotice_->setVisible(!covered);
+    if (!covered)
+        writeFailureNotice_->raise();
 }
 
 void RootScreenWidget::placeToast()
 {
     if (toastView_)
         toastView_->setGeometry(toastGeometry());
+    if (writeFailureNotice_)
+        writeFailureNotice_->setGeometry(toastGeometry());
 }
 
 void RootScreenWidget::resizeEvent(QResizeEvent *event)

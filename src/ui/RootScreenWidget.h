@@ -13,7 +13,8 @@ class MRXCustomToastView;
 
 // A screen that owns the window: the login screen while signing in, the main screen afterwards.
 // While it is shown it holds the root-screen role and is the sign-in manager's delegate; when it
-// is replaced it gives both up, so a screen that is gone never reacts again.
+// is replaced it gives both up, so a screen that is gone never reacts again. The screen that holds
+// the role also shows a failed write, also one that happened while the screens changed.
 class RootScreenWidget : public QWidget, public MRXRootScreen, public MRXLoginManagerDelegates {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     virtual void performLogoutForType(unsigned type) = 0;
 
     MRXCustomToastView *toastView() const;
+    // The notice that stored data could not be written, while this screen shows it.
+    MRXCustomToastView *writeFailureNotice() const;
 
 signals:
     void mainWindowRequested();
@@ -52,9 +55,13 @@ private:
     void replaceToast(const QString &message, bool actionButton, int toastType, int reconnectDuration);
     void removeToasts();
     void uncoverCountdown();
+    // Shown while WriteFailure tells a failure, under any other banner: those last a few seconds or
+    // say what the connection does now, the notice stays until dismissed or a write goes through.
+    void updateWriteFailureNotice();
 
     ScreenEnvironment environment_;
     QPointer<MRXCustomToastView> toastView_;
     // A retry countdown hidden under plain toasts: it keeps counting and comes back when they end.
     QPointer<MRXCustomToastView> coveredCountdown_;
+    QPointer<MRXCustomToastView> writeFailureNotice_;
 };

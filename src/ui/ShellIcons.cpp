@@ -149,6 +149,17 @@ Drawing reconnect()
     };
 }
 
+// A white cross on the banner: the message has been read.
+Drawing dismiss()
+{
+    return [](QPainter &p, const QRectF &r) {
+        const QRectF cross = r.adjusted(r.width() * 0.25, r.height() * 0.25, -r.width() * 0.25, -r.height() * 0.25);
+        p.setPen(QPen(Qt::white, qMax(1.5, r.width() / 10.0), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(cross.topLeft(), cross.bottomRight());
+        p.drawLine(cross.topRight(), cross.bottomLeft());
+    };
+}
+
 Drawing statusDot(const QColor &color)
 {
     return [color](QPainter &p, const QRectF &r) {
@@ -216,6 +227,8 @@ Drawing drawingNamed(const QString &name)
         return voicemail();
     if (name == QLatin1String("Reconnect"))
         return reconnect();
+    if (name == QLatin1String("Dismiss"))
+        return dismiss();
     if (name == QLatin1String("Connection_status_connected"))
         return statusDot(QColor(75, 170, 57));
     if (name == QLatin1String("Connection_status_connecting"))

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The images of the windows, drawn in code by name ("tab-bar-contacts", "tab-bar-contacts-filled",
-// "Reconnect", "Connection_status_connected", ...), so they stay sharp at any screen scale.
+// "Reconnect", "Dismiss", "Connection_status_connected", ...), so they stay sharp at any screen scale.
 namespace ShellIcons {
 
 // A null icon for a name it does not know.

@@ -489,3 +489,50 @@ TEST_F(ProgramCallsOnFullDiskTest, MissedCallRingsAndIsReportedAsNotSavedWhileSt
     ASSERT_TRUE(program_.waitForExit());
     EXPECT_EQ(program_.exitCode(), 0);
 }
+
+namespace {
+
+// The same program whose data folder is a small tmpfs of its own with no byte left from the start,
+// so the sign-in's own writes fail while the login window gives way to the main window.
+class ProgramCallsOnFullDiskFromTheStartTest : public ProgramCallsTest {
+protected:
+    void SetUp() override
+    {
+        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), true));
+        ProgramCallsTest::SetUp();
+    }
+
+    void missedCall()
+    {
+        const auto call = peerCallsUs();
+        ASSERT_TRUE(call);
+        ASSERT_TRUE(tree_->waitFor(text("incoming_call")));
+        call->terminate();
+        ASSERT_TRUE(tree_->waitForGone(text("incoming_call")));
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramCallsOnFullDiskFromTheStartTest, FailedWritesStayShownUntilDismissedOrAWriteGoesThrough)
+{
+    const QString notSaved = text("stored_file_write_failed");
+    EXPECT_TRUE(tree_->waitFor(notSaved)) << "the sign-in's failed write is shown in the main window";
+    screenshot(QStringLiteral("full_disk_at_sign_in"));
+    ASSERT_TRUE(tree_->press(text("dismiss_message")));
+    EXPECT_TRUE(tree_->waitForGone(notSaved));
+
+    ASSERT_NO_FATAL_FAILURE(registerPeer());
+    ASSERT_NO_FATAL_FAILURE(missedCall());
+    EXPECT_TRUE(tree_->waitFor(notSaved)) << "the missed call's history is not saved either";
+
+    const QString settingsFile = QDir(dataDir_.path()).filePath(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(TmpfsDataFolder::makeRoom(program_.processId(), dataDir_.path()));
+    ASSERT_NO_FATAL_FAILURE(missedCall());
+    EXPECT_TRUE(tree_->waitForGone(notSaved)) << "the next write went through";
+    EXPECT_TRUE(TmpfsDataFolder::read(program_.processId(), settingsFile).contains("callHistory"));
+
+    ASSERT_TRUE(program_.keys({"ctrl+q"}));
+    ASSERT_TRUE(program_.waitForExit());
+    EXPECT_EQ(program_.exitCode(), 0);
+}

@@ -35,6 +35,7 @@ struct StoredFileCase {
     Outcome outcome;
     const char *line; // on the console or in the log
     bool startSingleSignOn = false;
+    const char *keptFile = nullptr; // in the data folder, a link's target that must keep its text
 };
 
 void PrintTo(const StoredFileCase &c, std::ostream *out)
@@ -85,6 +86,21 @@ bool nothing(const QString &)
     return true;
 }
 
+const QByteArray kKeptText = "kept";
+
+// A link to a file beside it, kept.txt, whose text must stay as it is.
+bool linkToKeptFile(const QString &path)
+{
+    const QString kept = QFileInfo(path).dir().filePath(QStringLiteral("kept.txt"));
+    return writable(kept, kKeptText) && QFile::link(kept, path);
+}
+
+// The entry made at a name in folders of the program's own, made first.
+std::function<bool(const QString &)> inItsFolder(bool (*make)(const QString &))
+{
+    return [make](const QString &path) { return folder(QFileInfo(path).path()) && make(path); };
+}
+
 const QStringList kWithoutFileRights{"setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"};
 
 // The largest resident size the process reached, in kilobytes.
@@ -127,11 +143,19 @@ TEST_P(StoredFilesProgramTest, StartsOrRefusesWithAClearLineAndQuitFinishes)
         program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), true));
     ASSERT_TRUE(program_.start(server_, dataDir_.path()));
 
+    const auto expectKeptFile = [&] {
+        if (!c.keptFile)
+            return;
+        QFile kept(dataDir_.filePath(QString::fromLatin1(c.keptFile)));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), kKeptText) << "nothing is written through the link";
+    };
     if (c.outcome == Outcome::Refuses) {
         ASSERT_TRUE(program_.waitForExit()) << "refused at once, no hang";
         EXPECT_EQ(program_.exitCode(), 1);
         EXPECT_TRUE(program_.standardError().contains(QLatin1String(c.line)))
             << program_.standardError().right(3000).toStdString();
+        expectKeptFile();
         return;
     }
     ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().right(3000).toStdString();
@@ -146,6 +170,7 @@ TEST_P(StoredFilesProgramTest, StartsOrRefusesWithAClearLineAndQuitFinishes)
     ASSERT_TRUE(program_.keys({"ctrl+q"}));
     ASSERT_TRUE(program_.waitForExit()) << "Quit finishes: no worker left reading";
     EXPECT_EQ(program_.exitCode(), 0);
+    expectKeptFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,7 +216,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "cannot write its log file"},
         StoredFileCase{"log file of another user", "Telvo-Dizoze/Logs/telvo-office.log", ownedByAnotherUser,
                        Launch::WithoutFileRights, Outcome::Starts, "cannot write its log file"},
-        StoredFileCase{"full disk", ".", nothing, Launch::OnFullDisk, Outcome::Starts, "cannot write its log file"}),
+        StoredFileCase{"full disk", ".", nothing, Launch::OnFullDisk, Outcome::Starts, "cannot write its log file"},
+        // Names the program or its libraries open for writing: nothing waits on a FIFO, nothing
+        // is written through a link.
+        StoredFileCase{"log file FIFO", "Telvo-Dizoze/Logs/telvo-office.log", inItsFolder(fifo), Launch::Plain,
+                       Outcome::Starts, "telvo-office.log: a FIFO: logging to the console"},
+        StoredFileCase{"log file link to dev zero", "Telvo-Dizoze/Logs/telvo-office.log", inItsFolder(linkToZero),
+                       Launch::Plain, Outcome::Starts, "telvo-office.log: a link: logging to the console"},
+        StoredFileCase{"log file link to a file", "Telvo-Dizoze/Logs/telvo-office.log", inItsFolder(linkToKeptFile),
+                       Launch::Plain, Outcome::Starts, "telvo-office.log: a link: logging to the console", false,
+                       "Telvo-Dizoze/Logs/kept.txt"},
+        StoredFileCase{"SIP log FIFO", "Telvo-Dizoze/SIP/sip.log", inItsFolder(fifo), Launch::Plain, Outcome::Starts,
+                       "sip.log: a FIFO: logging to the console"},
+        StoredFileCase{"SIP log link to a file", "Telvo-Dizoze/SIP/sip.log", inItsFolder(linkToKeptFile), Launch::Plain,
+                       Outcome::Starts, "sip.log: a link: logging to the console", false, "Telvo-Dizoze/SIP/kept.txt"},
+        StoredFileCase{"crash probe FIFO", "pending_crash.report.probe", fifo, Launch::Plain, Outcome::Starts,
+                       "Crash Reporter Enabled"},
+        StoredFileCase{"crash probe link to a file", "pending_crash.report.probe", linkToKeptFile, Launch::Plain,
+                       Outcome::Starts, "Crash Reporter Enabled", false, "kept.txt"},
+        StoredFileCase{"settings lock FIFO", "settings.ini.lock", fifo, Launch::Plain, Outcome::Refuses,
+                       "settings.ini.lock cannot be used: a FIFO"},
+        StoredFileCase{"settings lock link to a file", "settings.ini.lock", linkToKeptFile, Launch::Plain,
+                       Outcome::Refuses, "settings.ini.lock cannot be used: a link", false, "kept.txt"}),
     CaseName());
 
 } // namespace

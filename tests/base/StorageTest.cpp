@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 TEST(AtomicFile, WritesWholeFilesAndOwnerOnlyWhenAsked)
 {
@@ -69,7 +72,9 @@ QFile::Permissions groupAndOthers()
 
 } // namespace
 
-TEST(UserDefaultsFile, SettingsFileAndItsFolderAreTheOwnersAlone)
+// A settings file named for the run lies in the run's folder (--data-dir): the folder is the
+// user's and keeps its mode, the file and what the program makes are the owner's alone.
+TEST(UserDefaultsFile, SettingsFileAndTheFoldersMadeForItAreTheOwnersAlone)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("settings");
@@ -87,13 +92,19 @@ TEST(UserDefaultsFile, SettingsFileAndItsFolderAreTheOwnersAlone)
     UserDefaults::setValue("callHistory", QByteArray("history"));
     EXPECT_TRUE(UserDefaults::sync());
     EXPECT_EQ(QFileInfo(file).permissions() & groupAndOthers(), QFile::Permissions());
-    EXPECT_EQ(QFileInfo(folder).permissions() & groupAndOthers(), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(folder).permissions(), QFileDevice::Permissions(0x7755)) << "the run's folder is kept";
 
-    const QString fresh = dir.filePath("fresh/settings.ini");
+    const QString fresh = dir.filePath("fresh/nested/settings.ini");
+    const mode_t umaskBefore = ::umask(0);
     UserDefaults::useFile(fresh);
     UserDefaults::setValue("Autologin", true);
-    EXPECT_TRUE(UserDefaults::sync());
+    const bool synced = UserDefaults::sync();
+    ::umask(umaskBefore);
+    EXPECT_TRUE(synced);
     EXPECT_EQ(QFileInfo(fresh).permissions() & groupAndOthers(), QFile::Permissions()) << "a new file too";
+    for (const char *made : {"fresh", "fresh/nested"})
+        EXPECT_EQ(QFileInfo(dir.filePath(made)).permissions() & groupAndOthers(), QFile::Permissions())
+            << made << " is made the owner's alone whatever the umask";
     UserDefaults::useFile({});
 }
 
@@ -116,6 +127,40 @@ TEST(UserDefaultsFile, SettingsNameThatIsNoFileIsRefusedAndNeverOpened)
     UserDefaults::useFile({});
 }
 
+TEST(AppPaths, FoldersMadeAreTheOwnersAloneAndFoldersFoundKeepTheirMode)
+{
+    QTemporaryDir dir;
+    const QString found = dir.filePath("found");
+    ASSERT_TRUE(QDir().mkpath(found));
+    ASSERT_TRUE(QFile::setPermissions(found, QFileDevice::Permissions(0x7755)));
+    const mode_t umaskBefore = ::umask(0);
+    const bool made = AppPaths::ensureFolder(found + "/a/b");
+    ::umask(umaskBefore);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(QFileInfo(found).permissions(), QFileDevice::Permissions(0x7755));
+    for (const char *level : {"found/a", "found/a/b"})
+        EXPECT_EQ(QFileInfo(dir.filePath(level)).permissions() & groupAndOthers(), QFile::Permissions()) << level;
+
+    // A folder the program keeps for itself is made the owner's alone also when it was open, but
+    // never through a link at its name.
+    const QString linked = dir.filePath("linked");
+    ASSERT_TRUE(QFile::link(found, linked));
+    ASSERT_TRUE(AppPaths::ensureOwnFolder(linked));
+    EXPECT_EQ(QFileInfo(found).permissions(), QFileDevice::Permissions(0x7755));
+    ASSERT_TRUE(AppPaths::ensureOwnFolder(found));
+    EXPECT_EQ(QFileInfo(found).permissions() & groupAndOthers(), QFile::Permissions());
+}
+
+TEST(AtomicFile, AFileWrittenForTheFirstTimeIsTheOwnersAloneWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t umaskBefore = ::umask(0);
+    const bool written = AtomicFile::write(dir.filePath("domain.telvooffice"), "example.test");
+    ::umask(umaskBefore);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(QFileInfo(dir.filePath("domain.telvooffice")).permissions() & groupAndOthers(), QFile::Permissions());
+}
+
 TEST(WriteFailureTest, FailedWritesKeepTheOldFileAndAreAnnouncedOnce)
 {
     QTemporaryDir dir;
@@ -134,4 +179,80 @@ TEST(WriteFailureTest, FailedWritesKeepTheOldFileAndAreAnnouncedOnce)
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "kept");
+}
+
+// Told from the first failure until a write goes through, then told again at the next failure.
+TEST(WriteFailureTest, AWriteThatGoesThroughEndsTheTellingAndTheNextFailureIsToldAgain)
+{
+    QTemporaryDir dir;
+    QStringList posted;
+    QObject context;
+    for (const QString &name : {WriteFailure::kNotificationName, WriteFailure::kWrittenNotificationName})
+        NotificationCenter::defaultCenter().addObserver(&context, name,
+                                                        [&](const Notification &n) { posted << n.name; });
+    const QString blocked = dir.filePath("blocked/file");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    EXPECT_FALSE(AtomicFile::write(blocked, "new"));
+    EXPECT_TRUE(WriteFailure::isBeingTold());
+    EXPECT_TRUE(AtomicFile::write(dir.filePath("favourites"), "saved"));
+    EXPECT_FALSE(WriteFailure::isBeingTold());
+    EXPECT_TRUE(AtomicFile::write(dir.filePath("favourites"), "saved again"));
+    EXPECT_FALSE(AtomicFile::write(blocked, "newer"));
+    WriteFailure::dismiss();
+    EXPECT_FALSE(WriteFailure::isBeingTold()) << "the user has seen it";
+    EXPECT_FALSE(AtomicFile::write(blocked, "newest"));
+    EXPECT_EQ(posted,
+              QStringList({WriteFailure::kNotificationName, WriteFailure::kWrittenNotificationName,
+                           WriteFailure::kNotificationName, WriteFailure::kNotificationName}));
+}
+
+namespace {
+
+// Files this process writes may grow to so many bytes only, as on a disk that is full; a write
+// beyond fails with EFBIG instead of ending the process. (Only 0 makes every write fail whole:
+// QSettings takes a short write for a whole one.)
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before_); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit before_{};
+};
+
+} // namespace
+
+// QSettings keeps its first error for good: the next sync that writes must still be told apart.
+TEST(WriteFailureTest, SettingsThatCouldNotBeWrittenAreWrittenAtTheNextSyncThatCan)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.ini");
+    UserDefaults::useFile(file);
+    UserDefaults::setValue("Autologin", true);
+    ASSERT_TRUE(UserDefaults::sync());
+    const QByteArray history(4096, 'h');
+    bool synced = true;
+    {
+        const FileSizeLimit full(0);
+        UserDefaults::setValue("callHistory", history);
+        synced = UserDefaults::sync();
+    }
+    EXPECT_FALSE(synced);
+    EXPECT_TRUE(WriteFailure::isBeingTold());
+    EXPECT_TRUE(UserDefaults::sync()) << "the values kept in memory are written";
+    EXPECT_FALSE(WriteFailure::isBeingTold());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(history));
+    EXPECT_TRUE(UserDefaults::sync()) << "nothing left to write";
+    UserDefaults::useFile({});
 }

@@ -107,6 +107,73 @@ TEST(StoredFile, SettingsLikeFilesMayBeAbsentOrRegularOnly)
     EXPECT_EQ(error, "a device");
     EXPECT_FALSE(StoredFile::isRegularOrAbsent(dir.path(), &error));
     EXPECT_EQ(error, "a folder");
+
+    // A lock file is read by its library: the name itself must be a regular file or free.
+    ASSERT_TRUE(QFile::link(dir.filePath("regular"), dir.filePath("link")));
+    EXPECT_TRUE(StoredFile::isRegularOrAbsent(dir.filePath("link"), &error));
+    EXPECT_FALSE(StoredFile::isRegularOrAbsent(dir.filePath("link"), &error, StoredFile::Links::Refuse));
+    EXPECT_EQ(error, "a link");
+    EXPECT_TRUE(StoredFile::isRegularOrAbsent(dir.filePath("regular"), &error, StoredFile::Links::Refuse));
+    EXPECT_TRUE(StoredFile::isRegularOrAbsent(dir.filePath("absent"), &error, StoredFile::Links::Refuse));
 }
 
+// Each case makes "file" in a fresh folder, or nothing; preparing it for a library that then
+// writes it must end at once, never writing through a link or changing what is there.
+struct PreparedFileCase {
+    const char *what;
+    std::function<bool(const QDir &)> make;
+    const char *reason; // the error when refused, empty when the name may be written
+};
+
+void PrintTo(const PreparedFileCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class StoredFilePrepareForWriting : public ::testing::TestWithParam<PreparedFileCase> { };
+
+TEST_P(StoredFilePrepareForWriting, EndsAtOnceAndNeverWritesThroughALink)
+{
+    QTemporaryDir dir;
+    const PreparedFileCase &c = GetParam();
+    ASSERT_TRUE(writeFile(dir.filePath("target"), "kept"));
+    ASSERT_TRUE(c.make(QDir(dir.path())));
+    QString error;
+    EXPECT_EQ(StoredFile::prepareForWriting(dir.filePath(kName), &error), QLatin1String(c.reason).isEmpty());
+    EXPECT_EQ(error, QLatin1String(c.reason));
+    EXPECT_EQ(StoredFile::read(dir.filePath("target"), kLimit), QByteArray("kept"));
+    if (QLatin1String(c.reason).isEmpty()) {
+        struct stat info { };
+        ASSERT_EQ(::lstat(QFile::encodeName(dir.filePath(kName)).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredFilePrepareForWriting,
+    ::testing::Values(
+        PreparedFileCase{"missing file", [](const QDir &) { return true; }, ""},
+        PreparedFileCase{"regular file", [](const QDir &d) { return writeFile(d.filePath(kName), "lines"); }, ""},
+        PreparedFileCase{"FIFO without a reader", [](const QDir &d) { return makeFifo(d.filePath(kName)); }, "a FIFO"},
+        PreparedFileCase{"link to a regular file",
+                         [](const QDir &d) { return QFile::link(d.filePath("target"), d.filePath(kName)); }, "a link"},
+        PreparedFileCase{"dangling link",
+                         [](const QDir &d) { return QFile::link(d.filePath("gone"), d.filePath(kName)); }, "a link"},
+        PreparedFileCase{"link to /dev/null", [](const QDir &d) { return QFile::link("/dev/null", d.filePath(kName)); },
+                         "a link"},
+        PreparedFileCase{"folder", [](const QDir &d) { return d.mkdir(kName); }, "a folder"}),
+    CaseName());
+
 } // namespace
+
+TEST(StoredFile, AFileMadeForWritingIsTheOwnersAloneWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t umaskBefore = ::umask(0);
+    const bool prepared = StoredFile::prepareForWriting(dir.filePath(kName));
+    ::umask(umaskBefore);
+    ASSERT_TRUE(prepared);
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(kName)).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}

@@ -284,11 +284,12 @@ TEST_F(AppDelegateTest, FailedWriteIsToldOnceInTheWindow)
     ASSERT_NE(screen, nullptr);
     LogCapture log;
     WriteFailure::report("/data/settings.ini", "No space left on device");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->toastView() != nullptr; }, 5000));
-    EXPECT_EQ(screen->toastView()->message(), StringTable::text("stored_file_write_failed"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->writeFailureNotice() != nullptr; }, 5000));
+    EXPECT_EQ(screen->writeFailureNotice()->message(), StringTable::text("stored_file_write_failed"));
     WriteFailure::report("/data/settings.ini", "No space left on device");
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.lines().filter("Show toast").size(), 1) << "told once, not at every failed write";
+    EXPECT_EQ(log.lines().filter("Showing that stored data could not be written").size(), 1)
+        << "told once, not at every failed write";
     EXPECT_EQ(log.lines().filter("Could not write /data/settings.ini: No space left on device").size(), 2)
         << "every failure is logged";
 }

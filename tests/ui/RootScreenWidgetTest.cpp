@@ -1,5 +1,6 @@
 #include "ui/RootScreenWidget.h"
 #include "base/StringTable.h"
+#include "base/WriteFailure.h"
 #include "ui/controls/MRXCustomToastView.h"
 
 #include <QPointer>
@@ -202,3 +203,75 @@ TEST_P(RootScreenToastTest, ACountdownComesBackOnlyWhileItsWaitRuns)
 
 INSTANTIATE_TEST_SUITE_P(Toasts, RootScreenToastTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+namespace {
+
+// A root screen that holds the window, as the login and main screens do once shown.
+class CurrentRootScreen : public BareRootScreen {
+public:
+    explicit CurrentRootScreen(const ScreenEnvironment &environment)
+        : BareRootScreen(environment)
+    {
+        resize(380, 600);
+        show();
+        becomeCurrentRootScreen();
+    }
+};
+
+class WriteFailureNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFailure::dismiss();
+        environment_.plainToastLifetime = milliseconds(150);
+    }
+
+    static bool isShown(const RootScreenWidget &screen)
+    {
+        const MRXCustomToastView *notice = screen.writeFailureNotice();
+        return notice && notice->isVisible() && notice->message() == text("stored_file_write_failed");
+    }
+
+    ScreenEnvironment environment_;
+};
+
+} // namespace
+
+TEST_F(WriteFailureNoticeTest, StaysUntilDismissedOrAWriteGoesThroughAndWaitsUnderOtherToasts)
+{
+    CurrentRootScreen screen(environment_);
+    WriteFailure::report(QStringLiteral("/data/settings.ini"), QStringLiteral("No space left on device"));
+    ASSERT_TRUE(isShown(screen));
+
+    screen.showToastWithMessage(text("cannot_call_empty_number"), false, MRXToastTypePlain, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.toastView() && screen.toastView()->isVisible(); }));
+    EXPECT_FALSE(screen.writeFailureNotice()->isVisible()) << "under the plain toast";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isShown(screen); })) << "back when the plain toast's lifetime ends";
+    screen.showToastWithMessage(text("no_network"), false, MRXToastTypePersistent, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.toastView() && screen.toastView()->isVisible(); }));
+    EXPECT_FALSE(screen.writeFailureNotice()->isVisible()) << "under the persistent toast";
+    screen.removeToastView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.toastView() == nullptr; }));
+    EXPECT_TRUE(isShown(screen)) << "removing the toasts leaves the notice";
+
+    ASSERT_TRUE(screen.writeFailureNotice()->dismissButton()->isVisible());
+    QTest::mouseClick(screen.writeFailureNotice()->dismissButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.writeFailureNotice() == nullptr; })) << "dismissed";
+
+    WriteFailure::report(QStringLiteral("/data/settings.ini"), QStringLiteral("No space left on device"));
+    EXPECT_TRUE(isShown(screen)) << "the next failure is told again";
+    WriteFailure::reportWritten();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.writeFailureNotice() == nullptr; }))
+        << "a write that went through ends it";
+}
+
+// The failure of a write made while one screen gives way to the next is shown on the next one.
+TEST_F(WriteFailureNoticeTest, FailureDuringAScreenChangeIsShownOnTheScreenThatFollows)
+{
+    auto leaving = std::make_unique<CurrentRootScreen>(environment_);
+    leaving->retire();
+    WriteFailure::report(QStringLiteral("/data/settings.ini"), QStringLiteral("No space left on device"));
+    leaving.reset();
+    CurrentRootScreen following(environment_);
+    EXPECT_TRUE(isShown(following));
+}

@@ -49,10 +49,12 @@ QString readText(const QString &name)
     return QString::fromUtf8(*bytes);
 }
 
+// The office host is where the next automatic sign-in sends its credentials: no one else may read
+// or change it, also when an older version left the file open.
 void writeText(const QString &name, const QString &text)
 {
     QString error;
-    if (!AtomicFile::write(AppPaths::dataFile(name), text.toUtf8(), AtomicFile::Access::Default, &error))
+    if (!AtomicFile::write(AppPaths::dataFile(name), text.toUtf8(), AtomicFile::Access::OwnerOnly, &error))
         APP_LOG_WARN(QStringLiteral("Could not write %1: %2").arg(name, error));
 }
 

@@ -20,6 +20,7 @@ MRXCustomToastView::MRXCustomToastView(Environment environment, QWidget *parent)
     , environment_(std::move(environment))
     , messageField_(new ElidedLabel(QString(), this))
     , tryNowButton_(new QToolButton(this))
+    , dismissButton_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("toastView"));
     setFixedHeight(kHeight);
@@ -43,10 +44,24 @@ MRXCustomToastView::MRXCustomToastView(Environment environment, QWidget *parent)
     tryNowButton_->hide();
     connect(tryNowButton_, &QToolButton::clicked, this, &MRXCustomToastView::tryConnectionNow);
 
+    dismissButton_->setObjectName(QStringLiteral("dismissButton"));
+    dismissButton_->setIcon(ShellIcons::icon(QStringLiteral("Dismiss")));
+    dismissButton_->setIconSize(QSize(16, 16));
+    dismissButton_->setAutoRaise(true);
+    dismissButton_->setFixedSize(30, 30);
+    dismissButton_->setAccessibleName(StringTable::text(QStringLiteral("dismiss_message")));
+    dismissButton_->setToolTip(dismissButton_->accessibleName());
+    dismissButton_->setVisible(bool(environment_.dismiss));
+    connect(dismissButton_, &QToolButton::clicked, this, [this] {
+        if (environment_.dismiss)
+            environment_.dismiss();
+    });
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 4, 0);
     layout->addWidget(messageField_, 1);
     layout->addWidget(tryNowButton_);
+    layout->addWidget(dismissButton_);
 
     reconnectTimer_.setInterval(environment_.countdownTick);
     connect(&reconnectTimer_, &QTimer::timeout, this, &MRXCustomToastView::timerTick);

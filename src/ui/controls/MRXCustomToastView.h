@@ -13,7 +13,7 @@ enum MRXToastType : int { MRXToastTypePlain = 0, MRXToastTypePersistent = 1 };
 
 // The one-line banner the root screens lay over their content: a plain message hides itself,
 // a persistent one with a reconnect duration counts down to the next reconnection and offers
-// to reconnect at once.
+// to reconnect at once. A banner given a dismissal offers a button that calls it.
 class MRXCustomToastView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +24,7 @@ public:
         std::function<void()> reconnectNow;
         std::chrono::milliseconds plainMessageLifetime{5000};
         std::chrono::milliseconds countdownTick{1000};
+        std::function<void()> dismiss;
     };
 
     explicit MRXCustomToastView(Environment environment, QWidget *parent = nullptr);
@@ -33,6 +34,7 @@ public:
 
     QString message() const;
     QToolButton *tryNowButton() const { return tryNowButton_; }
+    QToolButton *dismissButton() const { return dismissButton_; }
     bool isCountingDown() const { return reconnectTimer_.isActive(); }
 
 signals:
@@ -51,6 +53,7 @@ private:
     Environment environment_;
     ElidedLabel *messageField_;
     QToolButton *tryNowButton_;
+    QToolButton *dismissButton_;
     QTimer reconnectTimer_;
     QTimer hideTimer_;
     QString countdownMessage_;

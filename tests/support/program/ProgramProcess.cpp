@@ -37,7 +37,10 @@ bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir
     dataDir_ = dataDir;
     logSizeAtStart_ = QFileInfo(logFilePath()).size();
     process_.setProgram(command_.constFirst());
-    process_.setArguments(command_.mid(1) + argumentsFor(server, dataDir) + extra);
+    QStringList arguments = argumentsFor(server, dataDir);
+    if (defaultDataFolder_)
+        arguments = arguments.mid(2); // no --data-dir
+    process_.setArguments(command_.mid(1) + arguments + extra);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(environment_);
     if (accessible_)
@@ -130,17 +133,28 @@ bool ProgramProcess::typeSignIn(const QString &email, const QString &password, c
 
 QString ProgramProcess::logFileText() const
 {
+    // A FIFO or a device at the log's name (the stored-file tests put them there) is not read.
+    if (!QFileInfo(logFilePath()).isFile())
+        return QString();
     QFile log(logFilePath());
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 QString ProgramProcess::logFilePath() const
 {
-    return QDir(dataDir_).filePath(QStringLiteral("Telvo-Dizoze/Logs/telvo-office.log"));
+    QString dataFolder = dataDir_;
+    if (defaultDataFolder_) {
+        const QString dataHome = QStringLiteral("XDG_DATA_HOME");
+        dataFolder = environment_.value(dataHome, QProcessEnvironment::systemEnvironment().value(dataHome))
+            + QStringLiteral("/Telvo/Telvo Office");
+    }
+    return QDir(dataFolder).filePath(QStringLiteral("Telvo-Dizoze/Logs/telvo-office.log"));
 }
 
 QString ProgramProcess::logWrittenSinceStart() const
 {
+    if (!QFileInfo(logFilePath()).isFile())
+        return QString();
     QFile log(logFilePath());
     if (!log.open(QIODevice::ReadOnly))
         return QString();

@@ -32,6 +32,10 @@ public:
     // Starts this command instead of the built program, the program's arguments after it; the
     // command runs the program in its own place (exec), so the process is the program's.
     void setCommand(const QStringList &command) { command_ = command; }
+    // Starts without --data-dir: the program keeps its files where it does for a user, under the
+    // XDG_DATA_HOME and XDG_CONFIG_HOME it starts with; the data folder given to start() then
+    // holds only the test CA.
+    void useDefaultDataFolder() { defaultDataFolder_ = true; }
     bool start(const FakeKazooServer &server, const QString &dataDir, const QStringList &extra = {});
     // Waits until the window is mapped and takes the keyboard focus for it.
     bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -56,7 +60,7 @@ public:
     bool waitForLogLine(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Everything the program wrote to standard error so far, followed by its application log file.
     QString standardError();
-    // The log file, for what must never be in it.
+    // The log file, for what must never be in it; empty while its name holds no regular file.
     QString logFileText() const;
     bool waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
     int exitCode() const { return process_.exitCode(); }
@@ -79,6 +83,7 @@ private:
     QString window_;
     QString standardError_;
     bool accessible_ = false;
+    bool defaultDataFolder_ = false;
     // Added to the test's own environment as it is when the program starts.
     QProcessEnvironment environment_;
 };

@@ -47,6 +47,13 @@ bool fill(qint64 processId, const QString &dataDir)
     return ok;
 }
 
+bool makeRoom(qint64 processId, const QString &dataDir)
+{
+    bool ok = false;
+    runInNamespaceOf(processId, QStringLiteral("rm -f \"$1/fill\""), dataDir, &ok);
+    return ok;
+}
+
 QByteArray read(qint64 processId, const QString &path)
 {
     return runInNamespaceOf(processId, QStringLiteral("cat \"$1\""), path);

@@ -15,6 +15,9 @@ QStringList command(const QString &dataDir, bool filled);
 // Fills the running program's tmpfs to the last byte.
 bool fill(qint64 processId, const QString &dataDir);
 
+// Takes away what filled it, so the program's next writes go through.
+bool makeRoom(qint64 processId, const QString &dataDir);
+
 // A file of the program's tmpfs, as the program sees it.
 QByteArray read(qint64 processId, const QString &path);
 
