@@ -63,41 +63,28 @@ void FreedesktopNotifier::post(const QString &tag, const QString &title, const Q
     const quint64 generation = nextGeneration_++;
     generations_.insert(tag, generation);
     ++postsInFlight_;
-    whenBodyMarkupKnown([this, tag, generation, title, body, actions] { send(tag, generation, title, body, actions); });
-}
-
-void FreedesktopNotifier::whenBodyMarkupKnown(std::function<void()> then)
-{
-    if (bodyMarkup_) {
-        then();
-        return;
-    }
-    waitingForCapabilities_.append(std::move(then));
-    if (waitingForCapabilities_.size() > 1)
-        return;
+    // Asked at every post: the server may have been replaced by one that reads bodies differently.
     const QDBusMessage call
         = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, tag, generation, title, body, actions] {
         watcher->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watcher;
         // A server that does not say is taken to read markup: escaped text is safe on either kind.
-        bodyMarkup_ = reply.isError() || reply.value().contains(QStringLiteral("body-markup"));
-        for (const auto &waiting : std::exchange(waitingForCapabilities_, {}))
-            waiting();
+        const bool bodyMarkup = reply.isError() || reply.value().contains(QStringLiteral("body-markup"));
+        send(tag, generation, title, bodyMarkup ? body.toHtmlEscaped() : body, actions);
     });
 }
 
-void FreedesktopNotifier::send(const QString &tag, quint64 generation, const QString &title, const QString &body,
+void FreedesktopNotifier::send(const QString &tag, quint64 generation, const QString &title, const QString &serverBody,
                                const QStringList &actions)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     // No expiry: a ringing call's notification stays until the call is answered or over.
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(2)},
                             {QStringLiteral("category"), QStringLiteral("call.incoming")}};
-    // The body may hold a caller's name: a server that reads markup gets it escaped, so it shows as written.
-    call << QCoreApplication::applicationName() << uint(0) << QString() << title
-         << (*bodyMarkup_ ? body.toHtmlEscaped() : body) << actions << hints << int(0);
+    call << QCoreApplication::applicationName() << uint(0) << QString() << title << serverBody << actions << hints
+         << int(0);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, tag, generation] {
         watcher->deleteLater();

@@ -6,9 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 // Desktop notifications over org.freedesktop.Notifications on the session bus. Every call is
 // asynchronous: nothing here waits for the notification server.
@@ -24,10 +22,9 @@ public:
 private:
     class SignalListener;
 
-    void send(const QString &tag, quint64 generation, const QString &title, const QString &body,
+    // The body as the server reads it: escaped for one that reads markup, as a caller's name may hold some.
+    void send(const QString &tag, quint64 generation, const QString &title, const QString &serverBody,
               const QStringList &actions);
-    // Runs `then` once the server has said whether it reads markup in a body.
-    void whenBodyMarkupKnown(std::function<void()> then);
     void posted(const QString &tag, quint64 generation, uint id, const QString &server);
     void closeOnServer(uint id);
     // Only the server that shows our notifications may report on them.
@@ -48,6 +45,4 @@ private:
     };
     QList<EarlyAction> earlyActions_;
     int postsInFlight_ = 0;
-    std::optional<bool> bodyMarkup_;
-    QList<std::function<void()>> waitingForCapabilities_;
 };

@@ -268,6 +268,8 @@ void AppDelegate::showMessage(const QString &title, const QString &text)
     // Window-modal and not waited for: the program goes on while it is shown.
     auto *box = new QMessageBox(QMessageBox::Information, QString(title).remove(QStringLiteral("…")), text,
                                 QMessageBox::Ok, window_);
+    // The text may carry outside words (the update feed's version, a folder's name): shown as written.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

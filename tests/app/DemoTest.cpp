@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <optional>
 
@@ -78,6 +79,21 @@ QByteArray environmentEntry(qint64 pid, const QByteArray &name)
     return {};
 }
 
+// The process's id in its own process namespace, the one it tells the X server and the buses:
+// the last of the ids /proc/PID/status lists, from the outermost namespace in.
+qint64 idInItsNamespace(qint64 pid)
+{
+    for (const QByteArray &line : readProcFile(pid, "status").split('\n'))
+        if (line.startsWith("NSpid:"))
+            return line.mid(6).simplified().split(' ').last().toLongLong();
+    return pid;
+}
+
+QByteArray namespaceOf(qint64 pid, const char *kind)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/%2").arg(pid).arg(QLatin1String(kind))).toUtf8();
+}
+
 // The processes that inherited this environment entry: everything the demo started carries it.
 QList<qint64> processesWithEnvironment(const QByteArray &name, const QByteArray &value)
 {
@@ -125,11 +141,15 @@ protected:
         ASSERT_TRUE(demo_.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return (program_ = findProgram()).has_value(); }, 60000))
             << standardError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window_ = windowOf(*program_)).isEmpty(); }, 30000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !(window_ = windowOf(idInItsNamespace(*program_))).isEmpty(); }, 30000))
             << standardError().toStdString();
         // A figure for the record, not a bound: how long a newcomer waits for the first window.
         std::cout << "demo: login window shown " << sinceStart_.elapsed() << " ms after the demo started\n";
-        tree_.emplace(*program_, QString::fromUtf8(environmentEntry(*program_, "DBUS_SESSION_BUS_ADDRESS")));
+        // The demo's folder is seen from inside its namespace only.
+        tree_.emplace(idInItsNamespace(*program_),
+                      QString::fromUtf8(environmentEntry(*program_, "DBUS_SESSION_BUS_ADDRESS")),
+                      QStringLiteral("/proc/%1/root").arg(*program_));
         ASSERT_TRUE(tree_->attach()) << standardError().toStdString();
     }
 
@@ -141,7 +161,12 @@ protected:
             demo_.terminate();
             demo_.waitForFinished(15000);
         }
+        // What a failed run left is ended here, so it does not outlive the test.
+        for (qint64 pid : demoProcesses())
+            ::kill(pid, SIGKILL);
     }
+
+    QList<qint64> demoProcesses() const { return processesWithEnvironment("TMPDIR", temporary_.path().toUtf8()); }
 
     QString standardError()
     {
@@ -321,7 +346,40 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     EXPECT_EQ(introduction.count(QStringLiteral("sandbox")), ::geteuid() == 0 ? 1 : 0);
     EXPECT_TRUE(QDir(temporary_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         << "the demo's files go with it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return demoProcesses().isEmpty(); }, 10000)) << "nothing of the demo runs on";
+}
+
+// Killed outright once signed in, the demo has no say: its processes, its namespace with its mounts
+// and its folder must go with it all the same.
+TEST_F(DemoTest, KilledOutrightItLeavesNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(tree_->waitFor(kUserName, {}, 30000)) << "signed in";
+    const QByteArray mounts = namespaceOf(*program_, "mnt");
+    const QByteArray network = namespaceOf(*program_, "net");
+    ASSERT_FALSE(mounts.isEmpty());
+    ASSERT_NE(mounts, namespaceOf(::getpid(), "mnt")) << "the demo runs in a namespace of its own";
+    tree_.reset();
+
+    ASSERT_EQ(::kill(demo_.processId(), SIGKILL), 0);
+    ASSERT_TRUE(demo_.waitForFinished(10000));
+    const auto left = [&] {
+        QStringList names;
+        for (qint64 pid : allProcesses())
+            if (environmentEntry(pid, "TMPDIR") == temporary_.path().toUtf8() || namespaceOf(pid, "mnt") == mounts
+                || namespaceOf(pid, "net") == network)
+                names << QStringLiteral("%1 %2").arg(pid).arg(QString::fromUtf8(readProcFile(pid, "comm")).trimmed());
+        return names;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 10000))
+        << "still running: " << left().join(", ").toStdString();
+    QFile ownMounts(QStringLiteral("/proc/self/mounts"));
+    ASSERT_TRUE(ownMounts.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ownMounts.readAll().contains(temporary_.path().toUtf8()));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return processesWithEnvironment("TMPDIR", temporary_.path().toUtf8()).isEmpty(); }, 10000))
-        << "nothing of the demo runs on";
+        [&] { return QDir(temporary_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }, 10000))
+        << QDir(temporary_.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+               .join(", ")
+               .toStdString();
 }

@@ -115,6 +115,31 @@ TEST(FreedesktopNotifierBodyTest, ANameShowsAsWrittenOnServersWithAndWithoutMark
     }
 }
 
+// The notification server replaced between two calls by one that reads bodies the other way: each
+// post is escaped for the server there is when it is made.
+TEST(FreedesktopNotifierBodyTest, AReplacedServerGetsTheBodyAsItReads)
+{
+    const QString name = QStringLiteral("<b>Tom&Jerry</b>");
+    const QString escaped = QStringLiteral("&lt;b&gt;Tom&amp;Jerry&lt;/b&gt;");
+    const struct {
+        const char *name;
+        bool firstReadsMarkup;
+    } cases[] = {{"plain, then markup", false}, {"markup, then plain", true}};
+    for (const auto &replacement : cases) {
+        SCOPED_TRACE(replacement.name);
+        FreedesktopNotifier notifier;
+        for (const bool markup : {replacement.firstReadsMarkup, !replacement.firstReadsMarkup}) {
+            NotificationDaemonMock server;
+            ASSERT_TRUE(server.start(markup ? "body body-markup actions" : "body actions"));
+            notifier.post(markup ? QStringLiteral("7") : QStringLiteral("8"), QStringLiteral("Incoming Call"), name,
+                          {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls().size() == 1; }));
+            EXPECT_EQ(server.calls().constFirst().section(' ', 3).chopped(1), markup ? escaped : name)
+                << "markup " << markup;
+        }
+    }
+}
+
 // A post withdrawn before the bus answered is no longer wanted: its failure is logged and not
 // reported as a notification left unshown.
 TEST(FreedesktopNotifierWithoutServerTest, APostWithNoServerIsOnlyLogged)

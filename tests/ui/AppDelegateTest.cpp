@@ -9,12 +9,14 @@
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
 #include "ui/RootScreenWidget.h"
+#include "ui/UpdateChecker.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/login/MRXLoginOptionsViewController.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/login/MRXManualConfigLoginViewController.h"
 #include "ui/main/ViewController.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDBusInterface>
@@ -22,6 +24,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -126,6 +130,33 @@ TEST_F(AppDelegateTest, HideOthersAndShowAllMoveTheOtherWindowsAndHelpSaysItHasN
     QMessageBox *box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<QMessageBox *>()) != nullptr; }));
     EXPECT_EQ(box->text(), StringTable::text("help_not_available"));
+}
+
+// An update feed answering markup: the box says the version as written, with no link to follow
+// and no picture loaded.
+TEST_F(AppDelegateTest, TheUpdateFeedsTextIsShownAsWritten)
+{
+    const QString version
+        = QStringLiteral(R"(<a href="https://example.test/get">9.9</a><img src="https://example.test/i.png">)");
+    server_.setSwitch("GET /feed.json", {{"body", QJsonObject{{"version", "9.9"}, {"displayVersion", version}}}});
+    UserDefaults::setValue(UpdateChecker::feedURLKey(), server_.accountsBaseURL() + "/feed.json");
+    UpdateChecker updates(wrapper_.restClient(), "1.0");
+    AppDelegate::Services services;
+    services.connectionManager = rig_.connection.get();
+    services.logManager = logs_.get();
+    services.updateChecker = &updates;
+    delegate_ = std::make_unique<AppDelegate>(environment(), services);
+    delegate_->applicationDidFinishLaunching();
+
+    action("check_for_updates")->trigger();
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (box = delegate_->window()->findChild<QMessageBox *>()) != nullptr; }, 10000));
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+              StringTable::text("update_available").arg(version));
 }
 
 TEST_F(AppDelegateTest, PreferencesOpenOnceAtATime)

@@ -84,8 +84,27 @@ qint64 ChartHostPage::hostProcessId() const
 void ChartHostPage::readHost()
 {
     for (const QByteArray &line : lines_.append(host_->readAllStandardOutput())) {
+        // A host that floods the pipe costs the window a bounded share of each second, unread.
+        if (otherLines_.spent())
+            continue;
         QString error;
         const std::optional<ChartHostMessage> message = ChartHostMessage::fromLine(line, error);
+        // Answers are as many as the calls the page made; every other line counts against the bound.
+        if (message && message->kind == ChartHostMessage::Kind::Result && waiting_.contains(message->id)) {
+            handle(*message);
+            continue;
+        }
+        switch (otherLines_.take()) {
+        case LinesPerSecondLimit::Line::Taken:
+            break;
+        case LinesPerSecondLimit::Line::FirstDropped:
+            APP_LOG_ERROR(QStringLiteral("The chart host wrote more than %1 lines in a second besides its answers: "
+                                         "the rest of that second's lines are dropped")
+                              .arg(kMostOtherLinesASecond));
+            continue;
+        case LinesPerSecondLimit::Line::Dropped:
+            continue;
+        }
         if (message)
             handle(*message);
         else

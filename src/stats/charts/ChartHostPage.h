@@ -2,6 +2,7 @@
 
 #include "stats/charts/ChartHostLineReader.h"
 #include "stats/charts/ChartPage.h"
+#include "stats/charts/LinesPerSecondLimit.h"
 
 #include <QHash>
 #include <QObject>
@@ -21,6 +22,9 @@ class ChartHostPage : public QObject, public ChartPage {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kExitGrace{2000};
+    // Lines a second besides the answers to the page's calls (its window, its load, anything
+    // garbled): far more than a working host writes, few enough for the window and the log.
+    static constexpr int kMostOtherLinesASecond = 50;
 
     // Starts the host program at once; a host that has not ended within the grace period after
     // the page goes is killed.
@@ -46,6 +50,7 @@ private:
     QPointer<QProcess> host_;
     std::chrono::milliseconds exitGrace_;
     ChartHostLineReader lines_;
+    LinesPerSecondLimit otherLines_{kMostOtherLinesASecond};
     LoadHandler loadHandler_;
     bool embedded_ = false;
     qint64 nextCall_ = 1;

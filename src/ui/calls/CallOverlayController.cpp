@@ -6,7 +6,10 @@
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXCallViewCoordinator.h"
 #include "ui/calls/MRXOutgoingCallViewController.h"
+#include "ui/calls/TabIntoCallScreen.h"
+#include "ui/controls/TextEntry.h"
 
+#include <QApplication>
 #include <QWidget>
 
 CallOverlayController::CallOverlayController(MRXCallViewCoordinator &callViewCoordinator, Place place)
@@ -20,7 +23,18 @@ void CallOverlayController::showIncomingCallScreenForContact(const UserPtr &)
     APP_LOG_INFO(QStringLiteral("Show incoming call screen"));
     if (place_.hasOverlay())
         return;
-    showOverlay(callViewCoordinator_.getCallView());
+    QWidget *screen = callViewCoordinator_.getCallView();
+    if (!screen)
+        return;
+    place_.showOverlay(screen);
+    // A call never takes the keys of a field the user is typing in: the next Space or Enter would
+    // answer it. The screen announces itself as it shows; Tab leads to it.
+    QWidget *typing = QApplication::focusWidget();
+    if (TextEntry::takesTypedText(typing) && typing->window() == screen->window()) {
+        new TabIntoCallScreen(typing, screen);
+        return;
+    }
+    screen->setFocus();
 }
 
 void CallOverlayController::showOutgoingCallScreenForContact(const UserPtr &contact, const QString &extension)

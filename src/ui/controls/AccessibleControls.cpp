@@ -1,5 +1,6 @@
 #include "ui/controls/AccessibleControls.h"
 
+#include "ui/calls/MRXIncomingCallViewController.h"
 #include "ui/controls/AccessibleButton.h"
 #include "ui/controls/AccessibleLink.h"
 #include "ui/controls/AccessiblePlainWidget.h"
@@ -36,6 +37,9 @@ QAccessibleInterface *create(const QString &, QObject *object)
         return new AccessibleLink(view);
     if (auto *toast = qobject_cast<MRXCustomToastView *>(object))
         return new QAccessibleWidget(toast, QAccessible::AlertMessage);
+    // Announced as it shows, also while the keyboard stays in the field the user types in.
+    if (auto *incoming = qobject_cast<MRXIncomingCallViewController *>(object))
+        return new QAccessibleWidget(incoming, QAccessible::AlertMessage);
     if (auto *strip = qobject_cast<TabStrip *>(object))
         return new QAccessibleWidget(strip, QAccessible::PageTabList);
     if (auto *tab = qobject_cast<ContactsViewController *>(object))

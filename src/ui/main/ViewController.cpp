@@ -13,8 +13,10 @@
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TabStrip.h"
+#include "ui/controls/TextEntry.h"
 #include "ui/main/ProfileHeader.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -206,13 +208,34 @@ void ViewController::showCallOverlay(QWidget *callScreen)
     callOverlay_ = callScreen;
     callScreen->setParent(tabArea_);
     static_cast<QStackedLayout *>(tabArea_->layout())->addWidget(callScreen);
-    tabViewCtrl_->hide();
     callScreen->show();
     callScreen->raise();
+    hidePagesUnderCallOverlay();
+}
+
+void ViewController::hidePagesUnderCallOverlay()
+{
+    // A field the user is typing in keeps the keyboard: its page stays under the call screen
+    // until the focus leaves the field, as a hidden field would hand the focus on.
+    QWidget *typing = QApplication::focusWidget();
+    if (!TextEntry::takesTypedText(typing) || !tabViewCtrl_->isAncestorOf(typing)) {
+        tabViewCtrl_->hide();
+        return;
+    }
+    delete coveredPagesWatch_;
+    coveredPagesWatch_ = new QObject(this);
+    connect(qApp, &QApplication::focusChanged, coveredPagesWatch_, [this, typing](QWidget *, QWidget *now) {
+        if (!now || now == typing)
+            return;
+        coveredPagesWatch_->deleteLater();
+        if (callOverlay_)
+            tabViewCtrl_->hide();
+    });
 }
 
 void ViewController::removeCallOverlay()
 {
+    delete coveredPagesWatch_;
     if (callOverlay_) {
         callOverlay_->hide();
         callOverlay_->deleteLater();

@@ -78,11 +78,14 @@ private:
     void orderTabStripAfterPages();
     void showLoginWindow();
     void placeBadge();
+    void hidePagesUnderCallOverlay();
 
     ProfileHeader *header_;
     QWidget *tabArea_;
     QStackedWidget *tabViewCtrl_;
     QPointer<QWidget> callOverlay_;
+    // Follows the focus while a field under the call screen keeps it.
+    QPointer<QObject> coveredPagesWatch_;
     std::array<MRXCustomTabViewButton *, kTabCount> tabButtons_{};
     MRXCustomTabViewButton *voicemailTabButton_;
     MRXBadgeView *badgeTextView_;

@@ -1,10 +1,15 @@
+#include "support/EventLoopWatch.h"
 #include "support/LogCapture.h"
 #include "support/charts/ChartPageProbe.h"
 
+#include "base/Log.h"
+#include "services/MRXLogManager.h"
 #include "stats/charts/ChartHostLineReader.h"
 #include "stats/charts/ChartHostMessage.h"
 #include "stats/charts/ChartHostPage.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -166,6 +172,51 @@ exec cat >/dev/null
     const qint64 pid = page_->hostProcessId();
     page_.reset();
     EXPECT_TRUE(waitForEnd(pid)) << "the end of its input ends the host";
+}
+
+// Every line of the application log files, the rotated ones too.
+QStringList applicationLogLines()
+{
+    QStringList lines;
+    const QDir folder(MRXLogManager::getApplicationLogDirectory());
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            lines += QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    }
+    return lines;
+}
+
+// A host that floods its pipe with lines that are no messages, into the real log files: however
+// many it writes, the window keeps turning and the log gets a bounded number of lines, the excess
+// of each second said once, so what the log held before is still there.
+TEST_F(ChartHostPageTest, AHostFloodingItsPipeCostsTheWindowAndTheLogABoundedShare)
+{
+    MRXLogManager logs;
+    APP_LOG_ERROR(QStringLiteral("Before the flood"));
+    StandInHost host("yes 'not a message from the host' | head -n 200000\n");
+    EventLoopWatch watch;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    open(host.path());
+    // The host's end is told once everything it wrote has been read.
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_FALSE(*loaded_);
+    const qint64 seconds = elapsed.elapsed() / 1000 + 1;
+    // A figure for the record; the bound is the assertion below.
+    std::cout << "200,000 lines read in " << elapsed.elapsed() << " ms, longest stall " << watch.longestStallMs()
+              << " ms\n";
+    EXPECT_LT(watch.longestStallMs(), 200);
+
+    logs.flush();
+    const QStringList lines = applicationLogLines();
+    const qsizetype ignored = lines.filter(QStringLiteral("A line from the chart host was ignored")).size();
+    const qsizetype dropped = lines.filter(QStringLiteral("lines are dropped")).size();
+    EXPECT_GE(dropped, 1);
+    EXPECT_LE(dropped, seconds);
+    EXPECT_LE(ignored, ChartHostPage::kMostOtherLinesASecond * seconds)
+        << ignored << " lines in " << elapsed.elapsed() << " ms";
+    EXPECT_FALSE(lines.filter(QStringLiteral("Before the flood")).isEmpty()) << "the log was not rotated away";
 }
 
 TEST_F(ChartHostPageTest, AHostThatCannotStartEndsOrFailsTellsThePageFailed)

@@ -36,6 +36,25 @@ QString accessibilityBusAddress(const QDBusConnection &sessionBus)
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
 }
 
+// The bus address with the socket paths of its unix transports under `root`; abstract sockets and
+// other transports stay as they are.
+QString underRoot(const QString &address, const QString &root)
+{
+    if (root.isEmpty())
+        return address;
+    QStringList transports = address.split(QLatin1Char(';'));
+    for (QString &transport : transports) {
+        if (!transport.startsWith(QLatin1String("unix:")))
+            continue;
+        QStringList keys = transport.mid(5).split(QLatin1Char(','));
+        for (QString &key : keys)
+            if (key.startsWith(QLatin1String("path=")))
+                key.insert(5, root);
+        transport = QLatin1String("unix:") + keys.join(QLatin1Char(','));
+    }
+    return transports.join(QLatin1Char(';'));
+}
+
 } // namespace
 
 bool AccessibleTree::Node::isChecked() const
@@ -74,9 +93,10 @@ bool AccessibleTree::Node::isButton() const
         || role == kPageTab;
 }
 
-AccessibleTree::AccessibleTree(qint64 processId, const QString &sessionBusAddress)
+AccessibleTree::AccessibleTree(qint64 processId, const QString &sessionBusAddress, const QString &socketsRoot)
     : processId_(processId)
-    , sessionBusAddress_(sessionBusAddress)
+    , sessionBusAddress_(underRoot(sessionBusAddress, socketsRoot))
+    , socketsRoot_(socketsRoot)
     , connectionName_(QStringLiteral("accessibility-%1").arg(processId))
 {
 }
@@ -106,7 +126,7 @@ bool AccessibleTree::attach(int timeoutMs)
                                                      sessionBusAddress_, connectionName_ + QStringLiteral("-session")));
                 if (address.isEmpty())
                     return false;
-                bus_ = QDBusConnection::connectToBus(address, connectionName_);
+                bus_ = QDBusConnection::connectToBus(underRoot(address, socketsRoot_), connectionName_);
             }
             for (const auto &[service, path] : children(QStringLiteral("org.a11y.atspi.Registry"), kRootPath)) {
                 const QDBusMessage pid = call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/"),

@@ -36,8 +36,10 @@ public:
     };
     using Match = std::function<bool(const Node &)>;
 
-    // The program's session bus is the test's own unless its address is given.
-    explicit AccessibleTree(qint64 processId, const QString &sessionBusAddress = {});
+    // The program's session bus is the test's own unless its address is given. The process id is
+    // the one the buses see. A program in a mount namespace of its own names its bus sockets by
+    // its own paths: they are reached under `socketsRoot` (its /proc/PID/root).
+    explicit AccessibleTree(qint64 processId, const QString &sessionBusAddress = {}, const QString &socketsRoot = {});
     ~AccessibleTree();
 
     // Waits until the program has joined the accessibility bus.
@@ -86,6 +88,7 @@ private:
 
     qint64 processId_;
     QString sessionBusAddress_;
+    QString socketsRoot_;
     QString connectionName_;
     QDBusConnection bus_{QString()};
     QString service_;

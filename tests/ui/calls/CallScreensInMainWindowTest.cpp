@@ -6,12 +6,24 @@
 #include "ui/CustomWindow.h"
 #include "ui/calls/CallWindowParts.h"
 #include "ui/calls/DTMFDialViewController.h"
+#include "ui/calls/DialPadViewController.h"
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/MRXIncomingCallViewController.h"
 #include "ui/calls/MRXMidCallViewController.h"
+#include "ui/controls/AccessibleControls.h"
+#include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/main/ViewController.h"
+#include "ui/tabs/ContactsViewController.h"
+#include "ui/tabs/MainTabs.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +72,69 @@ TEST_F(CallScreensInMainWindowTest, ACallGoesFromTheOverlayIntoTheDialPadAndBack
     EXPECT_EQ(main.selectedTab(), chosenTab);
     EXPECT_EQ(dialPadTab->selectedItem(), MRXDialPadBaseViewController::KeypadItem);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialPadTab->activeCall()->callView() == nullptr; }));
+}
+
+// With the keyboard in a field the user types in, a ringing call leaves it there, so the next key
+// is the user's and never an answer; the screen announces itself and Tab leads to Answer. With the
+// keyboard anywhere else, Answer takes it.
+TEST_F(CallScreensInMainWindowTest, ACallRingingWhileTheUserTypesLeavesTheKeyboardInTheField)
+{
+    AccessibleControls::install();
+    QFile directory(QStringLiteral(TEST_FIXTURES_DIR "/kazoo/directory_users.json"));
+    ASSERT_TRUE(directory.open(QIODevice::ReadOnly));
+    rig_.contacts->createContactsFromList(
+        QJsonDocument::fromJson(directory.readAll()).object().value(QStringLiteral("data")).toArray().toVariantList(),
+        QStringLiteral("me@example.test"));
+    ViewController main(environment());
+    main.resize(364, 620);
+    MainTabs::fill(main, environment());
+    CallWindowParts parts(core, *rig_.app, [] { return true; });
+    parts.attachToMainScreen(main, &main);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto *contacts = main.findChild<ContactsViewController *>();
+    auto *keypad = main.findChild<DialPadViewController *>();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_NE(keypad, nullptr);
+    const struct {
+        const char *name;
+        int tab;
+        QWidget *focus;
+        QLineEdit *typedInto;
+    } cases[] = {
+        {"search field", ViewController::ContactsTab, contacts->searchField(), contacts->searchField()},
+        {"keypad field", ViewController::DialpadTab, keypad->dialTextField(), keypad->dialTextField()},
+        {"tab button", ViewController::DialpadTab, main.tabButton(ViewController::DialpadTab), nullptr},
+    };
+    const auto type = [](const QString &keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+    for (const auto &focusCase : cases) {
+        SCOPED_TRACE(focusCase.name);
+        QTest::mouseClick(main.tabButton(focusCase.tab), Qt::LeftButton);
+        focusCase.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focusCase.focus);
+        if (focusCase.typedInto)
+            type(QStringLiteral("12"));
+
+        core.callStateManager().didRecieveIncomingCall(callInState(2));
+        auto *screen = qobject_cast<MRXIncomingCallViewController *>(main.callOverlay());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(screen)->role(), QAccessible::AlertMessage)
+            << "announced as it shows";
+        if (focusCase.typedInto) {
+            EXPECT_EQ(QApplication::focusWidget(), focusCase.focus);
+            type(QStringLiteral("3"));
+            EXPECT_EQ(focusCase.typedInto->text(), QStringLiteral("123")) << "typing goes on in the field";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_FALSE(focusCase.focus->isVisible()) << "the page under the call screen goes with the keyboard";
+        }
+        EXPECT_EQ(QApplication::focusWidget(), screen->acceptButton());
+
+        core.callStateManager().callStateChangedForCall(callInState(6));
+        EXPECT_EQ(main.callOverlay(), nullptr);
+        if (focusCase.typedInto)
+            focusCase.typedInto->clear();
+    }
 }
 
 // At the size it opens with and shrunk to its smallest, the window shows the whole in-call keypad

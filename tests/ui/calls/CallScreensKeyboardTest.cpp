@@ -67,6 +67,8 @@ TEST_F(CallScreensKeyboardTest, OutgoingCallHasCancelFocusedAndEscapeCancels)
 
 TEST_F(CallScreensKeyboardTest, IncomingCallHasAnswerFocusedAndEscapeDeclines)
 {
+    // The keyboard on a button: a field being typed in would keep it.
+    dialPad->callButton()->setFocus();
     incomingCall();
     auto *screen = qobject_cast<MRXIncomingCallViewController *>(overlayScreen());
     ASSERT_NE(screen, nullptr);
