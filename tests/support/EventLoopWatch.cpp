@@ -1,5 +1,7 @@
 #include "support/EventLoopWatch.h"
 
+#include <QtCore/qtestsupport_core.h>
+
 #include <algorithm>
 
 EventLoopWatch::EventLoopWatch(int tickMs)
@@ -13,4 +15,10 @@ void EventLoopWatch::tick()
 {
     ++ticks_;
     longestGapMs_ = std::max(longestGapMs_, sinceLastTick_.restart());
+}
+
+bool EventLoopWatch::waitForTick()
+{
+    const int before = ticks_;
+    return QTest::qWaitFor([&] { return ticks_ > before; });
 }

@@ -11,6 +11,8 @@ public:
 
     qint64 longestStallMs() const { return longestGapMs_; }
     int ticks() const { return ticks_; }
+    // Turns the event loop until it ticks once more, so a stall in the step just taken counts too.
+    bool waitForTick();
 
 private:
     void tick();

@@ -2,8 +2,6 @@
 
 #include "engine/audio/DTMFToneGenerator.h"
 
-#include <QAudioSink>
-#include <QMediaDevices>
 #include <QMetaObject>
 
 #include <iostream>
@@ -18,23 +16,6 @@ std::shared_ptr<DTMFPlayer> sharedPlayerInstance;
 void print(const QString &line)
 {
     std::cout << line.toStdString() << std::endl;
-}
-
-QString describe(QAudio::Error error)
-{
-    switch (error) {
-    case QAudio::OpenError:
-        return QStringLiteral("the audio output could not be opened");
-    case QAudio::IOError:
-        return QStringLiteral("the audio output failed while writing");
-    case QAudio::UnderrunError:
-        return QStringLiteral("the audio output ran out of data");
-    case QAudio::FatalError:
-        return QStringLiteral("the audio output is unusable");
-    case QAudio::NoError:
-        break;
-    }
-    return QStringLiteral("no error");
 }
 
 } // namespace
@@ -62,43 +43,45 @@ void DTMFPlayer::initAudio()
 }
 
 DTMFPlayer::DTMFPlayer()
+    : stream_(QStringLiteral("Key tones"),
+              {PulsePlaybackStream::SampleFormat::Float32, DTMFToneGenerator::kSampleRate, 1})
 {
-    format_.setSampleFormat(QAudioFormat::Float);
-    format_.setSampleRate(DTMFToneGenerator::kSampleRate);
-    format_.setChannelCount(1);
+    connect(&stream_, &PulsePlaybackStream::ready, this, [this] {
+        canPlay_ = true;
+        finishSetUp();
+    });
+    connect(&stream_, &PulsePlaybackStream::failed, this, [this](const QString &reason) {
+        canPlay_ = false;
+        if (!setUpFinished_) {
+            print(QStringLiteral("Engine start failed - ") + reason);
+            finishSetUp();
+        }
+    });
 }
 
-DTMFPlayer::~DTMFPlayer()
-{
-    if (sink_)
-        sink_->stop();
-}
+DTMFPlayer::~DTMFPlayer() = default;
 
 void DTMFPlayer::initAudioMain()
 {
     if (initialized_.exchange(true))
         return;
     print(QStringLiteral("DTMFPlayer initAudioMain"));
-    // The sink needs this object's thread and its event loop, so the set-up is queued there.
+    // The set-up runs after the caller returns; its outcome comes later, on this thread.
     QMetaObject::invokeMethod(this, &DTMFPlayer::initAudioInt, Qt::QueuedConnection);
 }
 
 void DTMFPlayer::initAudioInt()
 {
     print(QStringLiteral("DTMFPlayer initAudioInt"));
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull()) {
-        print(QStringLiteral("Engine start failed - no audio output device"));
-    } else {
-        sink_ = std::make_unique<QAudioSink>(output, format_);
-        sink_->start(&tones_);
-        if (sink_->error() != QAudio::NoError)
-            print(QStringLiteral("Engine start failed - ") + describe(sink_->error()));
-        else
-            canPlay_ = true;
-    }
+    // Returns at once: the stream reports ready or failed.
+    stream_.start([this](char *data, std::size_t size) { tones_.fill(data, size); });
+}
+
+void DTMFPlayer::finishSetUp()
+{
+    if (setUpFinished_.exchange(true))
+        return;
     print(QStringLiteral("DTMFPlayer initAudioInt DONE"));
-    setUpFinished_ = true;
 }
 
 void DTMFPlayer::play(const QString &key)

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/PulsePlaybackStream.h"
 #include "ui/calls/RingTone.h"
 
+#include <QByteArray>
 #include <QObject>
-
-class LoopingAudioBuffer;
-class QAudioSink;
 
 // Plays the program's own ring on the default output, looping until stopped. The sound of the
 // ring tone named is synthesised into memory, so a full or read-only disk never silences a call.
+// Each ring opens its stream afresh on the output that is the default then; the window never
+// waits for the sound server, and a ring the server cannot play stays silent with one log line.
 class RingTonePlayer : public QObject, public RingTone {
     Q_OBJECT
 public:
@@ -19,11 +20,12 @@ public:
     void stop() override;
     bool isPlaying() const override { return playing_; }
 
-private:
-    bool prepareSound(const QString &name);
+    // The ring's stream, for how long it may take to open and what it reports.
+    PulsePlaybackStream &stream() { return stream_; }
 
-    LoopingAudioBuffer *samples_ = nullptr;
-    QAudioSink *sink_ = nullptr;
+private:
+    PulsePlaybackStream stream_;
     QString preparedName_;
+    QByteArray samples_;
     bool playing_ = false;
 };

@@ -2,7 +2,7 @@
 #include "engine/audio/DTMFPlayerWrapper.h"
 
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/ProcessPulseServer.h"
+#include "support/audio/PrivatePulseServer.h"
 #include "support/audio/ToneDetector.h"
 
 #include <QtTest/QTest>
@@ -22,11 +22,13 @@ std::string keysIn(const std::vector<ToneDetector::Segment> &segments)
     return keys;
 }
 
-const auto *const keyToneServer = testing::AddGlobalTestEnvironment(new ProcessPulseServer);
-
 class DTMFPlayerTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(monitor.start()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(monitor.start());
+    }
     void TearDown() override { DTMFPlayerWrapper::dropInstance(); }
 
     bool waitUntilPlayable() const
@@ -50,6 +52,7 @@ protected:
         return tones;
     }
 
+    PrivatePulseServer server;
     MonitorRecorder monitor{"spk1"};
 };
 

@@ -5,6 +5,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -135,6 +138,40 @@ QString PrivatePulseServer::defaultSink() const
     QString name;
     pactl({"get-default-sink"}, &name);
     return name;
+}
+
+bool PrivatePulseServer::unloadSink(const QString &name) const
+{
+    QString modules;
+    if (!pactl({"list", "short", "modules"}, &modules))
+        return false;
+    for (const QString &line : modules.split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() > 2 && fields[1] == QLatin1String("module-null-sink")
+            && fields[2].split(' ').contains("sink_name=" + name))
+            return pactl({"unload-module", fields[0]});
+    }
+    return false;
+}
+
+QStringList PrivatePulseServer::sinksPlaying(const QString &mediaName) const
+{
+    QString sinks;
+    QString streams;
+    if (!pactl({"list", "short", "sinks"}, &sinks) || !pactl({"--format=json", "list", "sink-inputs"}, &streams))
+        return {};
+    QMap<int, QString> sinkNames;
+    for (const QString &line : sinks.split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() > 1)
+            sinkNames.insert(fields[0].toInt(), fields[1]);
+    }
+    QStringList playing;
+    for (const QJsonValue &stream : QJsonDocument::fromJson(streams.toUtf8()).array()) {
+        if (stream["properties"]["media.name"].toString() == mediaName)
+            playing << sinkNames.value(stream["sink"].toInt());
+    }
+    return playing;
 }
 
 void PrivatePulseServer::restartSource(const QString &name) const

@@ -30,6 +30,10 @@ public:
     // Runs pactl against this server; the output is trimmed.
     bool pactl(const QStringList &arguments, QString *output = nullptr) const;
     QString defaultSink() const;
+    // Unloads the null sink of that name, as when a headset goes.
+    bool unloadSink(const QString &name) const;
+    // The sinks that streams of this media name play on now, one per stream.
+    QStringList sinksPlaying(const QString &mediaName) const;
     // An idle source delivers in long blocks; a suspend and resume restarts its clock at the
     // low latency of the streams reading it.
     void restartSource(const QString &name) const;

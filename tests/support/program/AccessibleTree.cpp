@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QtTest/QTest>
 
 namespace {
@@ -113,6 +114,14 @@ QDBusMessage AccessibleTree::call(const QString &service, const QString &path, c
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
     return bus_.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+qint64 AccessibleTree::answerTimeMs()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QDBusMessage reply = call(service_, kRootPath, kAccessible, QStringLiteral("GetChildCount"));
+    return reply.type() == QDBusMessage::ReplyMessage ? clock.elapsed() : -1;
 }
 
 bool AccessibleTree::attach(int timeoutMs)

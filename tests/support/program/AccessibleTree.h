@@ -70,6 +70,10 @@ public:
     std::optional<Node> window();
     // Every control on screen, depth first.
     QList<Node> showing();
+    // How long the program took to answer one question about its root, which its GUI thread
+    // answers: asked over and over, the longest answer is about the thread's longest stall. -1
+    // when no answer came in time.
+    qint64 answerTimeMs();
 
     // The control's own actions ("Press", "Toggle", "SetFocus", ...).
     QStringList actionsOf(const Node &node);

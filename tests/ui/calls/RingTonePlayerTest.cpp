@@ -1,18 +1,22 @@
 #include "ui/calls/RingTonePlayer.h"
 #include "ui/calls/RingToneSynthesiser.h"
 
+#include "support/EventLoopWatch.h"
+#include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/ProcessPulseServer.h"
+#include "support/audio/PrivatePulseServer.h"
 #include "support/audio/ToneDetector.h"
 
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
-const auto *const ringToneServer = testing::AddGlobalTestEnvironment(new ProcessPulseServer);
+const QString kRingStream = QStringLiteral("Ring tone");
 
 bool isRingChord(MonitorRecorder &monitor)
 {
@@ -61,12 +65,23 @@ TEST(RingToneSynthesiserTest, TheThreeChoicesSoundDifferent)
         << "the stored default plays the classic ring";
 }
 
-TEST(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
+class RingTonePlayerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        player.stream().setOpenTimeout(std::chrono::milliseconds(500));
+    }
+
+    PrivatePulseServer server;
+    RingTonePlayer player;
+};
+
+TEST_F(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
 {
     TempDataFolder dataFolder;
     MonitorRecorder monitor{"spk1"};
     ASSERT_TRUE(monitor.start());
-    RingTonePlayer player;
 
     player.playLooping(QStringLiteral("quillring"));
     ASSERT_TRUE(monitor.waitForSound());
@@ -84,6 +99,46 @@ TEST(RingTonePlayerTest, RingsOnTheDefaultOutputAgainAndAgainUntilStopped)
     EXPECT_TRUE(monitor.waitForSound()) << "a second ring";
     player.stop();
     EXPECT_TRUE(QDir(dataFolder.path()).isEmpty()) << "ringing writes nothing to the disk";
+}
+
+TEST_F(RingTonePlayerTest, EachRingPlaysOnTheOutputThatIsTheDefaultWhenItStarts)
+{
+    player.playLooping(QStringLiteral("ringtone_classic"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.sinksPlaying(kRingStream) == QStringList{"spk1"}; }, 5000));
+    player.stop();
+    ASSERT_TRUE(server.pactl({"set-default-sink", "spk2"}));
+
+    MonitorRecorder monitor{"spk2"};
+    ASSERT_TRUE(monitor.start());
+    player.playLooping(QStringLiteral("ringtone_classic"));
+    EXPECT_TRUE(monitor.waitForSound());
+    EXPECT_EQ(server.sinksPlaying(kRingStream), QStringList{"spk2"});
+}
+
+// A sound server that hangs (SIGSTOP) before a ring or during one: the window goes on turning,
+// and a ring that cannot open is silent with one log line.
+TEST_F(RingTonePlayerTest, AStoppedServerLeavesTheRingSilentWithOneLogLineAndNeverHoldsTheWindow)
+{
+    LogCapture log;
+    const auto silentRings = [&] { return log.lines().filter(QStringLiteral("ring tone is silent")).size(); };
+    player.playLooping(QStringLiteral("ringtone_classic"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.sinksPlaying(kRingStream).isEmpty(); }, 5000));
+
+    EventLoopWatch watch;
+    server.pause();
+    player.stop();
+    player.playLooping(QStringLiteral("ringtone_soft"));
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentRings() > 0; }, 5000));
+    player.stop();
+    player.playLooping(QStringLiteral("ringtone_digital"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentRings() > 1; }, 5000));
+    player.stop();
+    ASSERT_TRUE(watch.waitForTick());
+    EXPECT_EQ(silentRings(), 2) << "one line a ring";
+    EXPECT_LT(watch.longestStallMs(), 200);
+    std::cout << "longest GUI-thread stall, rings with the sound server stopped: " << watch.longestStallMs() << " ms\n";
+    server.resume();
 }
 
 } // namespace

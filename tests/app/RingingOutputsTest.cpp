@@ -1,0 +1,205 @@
+#include "base/StringTable.h"
+#include "support/CaseName.h"
+#include "support/FakeKazooServer.h"
+#include "support/audio/MonitorRecorder.h"
+#include "support/audio/PrivatePulseServer.h"
+#include "support/dbusmock/NotificationDaemonMock.h"
+#include "support/dbusmock/SystemBusMock.h"
+#include "support/peers/KamailioServer.h"
+#include "support/peers/SippScenario.h"
+#include "support/program/AccessibleTree.h"
+#include "support/program/ProgramPeers.h"
+#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramSignIn.h"
+#include "support/program/ProvisionedUser.h"
+#include "support/sipcalls/LoopbackSipCore.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using namespace ProvisionedUser;
+
+// The first caller: a second SIP core of this process registered as 1002, which gives up while
+// it rings. The next caller: sipp from another loopback address, through the proxy.
+const QString kPeer = QStringLiteral("1002");
+const QString kPeerPassword = QStringLiteral("peerpw");
+constexpr int kPeerPort = 5070;
+constexpr int kSippPort = 5090;
+const QString kSippAddress = QStringLiteral("127.0.0.2");
+// The program's outputs: the built-in one, and a second one (a headset) that is the default.
+const QString kBuiltIn = QStringLiteral("spk1");
+const QString kHeadset = QStringLiteral("spk2");
+const QString kRingStream = QStringLiteral("Ring tone");
+const QString kSilentRing = QStringLiteral("ring tone is silent");
+constexpr qint64 kLongestStallMs = 200;
+constexpr double kRingingLevel = 0.01; // root mean square
+constexpr qint64 kAnswerMs = 1000;
+
+QString text(const char *key)
+{
+    return StringTable::text(QLatin1String(key));
+}
+
+QStringList headsetIsTheDefault()
+{
+    return PrivatePulseServer::standardDevices() << QStringLiteral("set-default-sink spk2");
+}
+
+// What happens to the sound between a ring that the caller gave up and the next call.
+struct SoundChange {
+    const char *what;
+    std::function<bool(PrivatePulseServer &)> whileRinging; // false: the step failed
+    std::function<bool(PrivatePulseServer &)> betweenCalls;
+    QString nextRingOn; // empty: the next ring is silent
+};
+
+void PrintTo(const SoundChange &change, std::ostream *out)
+{
+    *out << change.what;
+}
+
+bool nothing(PrivatePulseServer &)
+{
+    return true;
+}
+
+// The real program under Xvfb, signed in through the fake back-end and Kamailio, with a private
+// PulseAudio whose default output is its second null sink. A call rings there and its caller gives
+// up; then the sound changes under the program (the headset goes, the default output changes, the
+// sound server hangs), and the next call must ring, show its screen and be answered at once through
+// the Answer button's own accessibility action, as the caller sees on the wire.
+class RingingOutputsTest : public testing::TestWithParam<SoundChange> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataDir_.isValid());
+        ASSERT_TRUE(pulse_.start());
+        const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
+        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
+        const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
+                                                     [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
+                                       << program_.standardError().right(3000).toStdString();
+        peer_.emplace(kPeer, kPeerPort, KamailioServer::kPort);
+        peer_->registerAs(kPeer, kPeerPassword, kRealm);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
+    }
+
+    void TearDown() override
+    {
+        pulse_.resume();
+        if (HasFailure())
+            std::cerr << program_.standardError().right(6000).toStdString();
+    }
+
+    int silentRings() { return int(program_.logFileText().count(kSilentRing)); }
+
+    QTemporaryDir dataDir_;
+    PrivatePulseServer pulse_{headsetIsTheDefault()};
+    FakeKazooServer server_;
+    SystemBusMock systemBus_;
+    NotificationDaemonMock notifications_;
+    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}}, kRealm};
+    ProgramProcess program_;
+    std::optional<AccessibleTree> tree_;
+    std::optional<LoopbackSipCore> peer_;
+};
+
+} // namespace
+
+TEST_P(RingingOutputsTest, TheNextCallRingsAndIsAnsweredAtOnce)
+{
+    const SoundChange &change = GetParam();
+    const QString incoming = text("incoming_call");
+    {
+        MonitorRecorder headset(kHeadset);
+        ASSERT_TRUE(headset.start());
+        const auto first = peer_->core()->invite(QStringLiteral("sip:%1@%2").arg(kSipUser, kRealm).toStdString());
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(tree_->waitFor(incoming));
+        ASSERT_TRUE(headset.waitForSound()) << "the first call rings on the default output";
+        ASSERT_TRUE(change.whileRinging(pulse_));
+        first->terminate();
+        ASSERT_TRUE(tree_->waitForGone(incoming)) << "the caller gave up";
+    }
+    ASSERT_TRUE(change.betweenCalls(pulse_));
+
+    std::optional<MonitorRecorder> nextOutput;
+    if (!change.nextRingOn.isEmpty()) {
+        nextOutput.emplace(change.nextRingOn);
+        ASSERT_TRUE(nextOutput->start());
+    }
+    SippScenario caller(QStringLiteral("uac_answered_call.xml"), kSippPort, {{QStringLiteral("service"), kSipUser}},
+                        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    caller.setLocalAddress(kSippAddress);
+    ASSERT_TRUE(caller.start());
+    ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
+    // The ring was asked for as the call arrived. Until it is heard, or given up, the window is asked
+    // over and over: it answers each time at once.
+    qint64 longestAnswerMs = 0;
+    const bool rang = QTest::qWaitFor(
+        [&] {
+            const qint64 answer = tree_->answerTimeMs();
+            longestAnswerMs = std::max(longestAnswerMs, answer < 0 ? std::numeric_limits<qint64>::max() : answer);
+            return nextOutput ? nextOutput->recentLevel() > kRingingLevel : silentRings() > 0;
+        },
+        15000);
+    EXPECT_TRUE(rang) << (nextOutput ? "the ring follows the default output" : "the silent ring is logged");
+    EXPECT_LT(longestAnswerMs, kLongestStallMs) << "the window's longest answer";
+    std::cout << "longest answer of the window until the ring sounds or is given up (" << change.what
+              << "): " << longestAnswerMs << " ms\n";
+    if (nextOutput) {
+        EXPECT_EQ(pulse_.sinksPlaying(kRingStream), QStringList{change.nextRingOn});
+    }
+
+    // The call's own audio, which liblinphone opens on the GUI thread as it answers, waits for the
+    // sound server: it is resumed first.
+    pulse_.resume();
+    const qint64 pressedAt = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(tree_->press(text("answer_call"), incoming));
+    ASSERT_TRUE(caller.waitForMessages(QStringLiteral("SIP/2.0 200"), 1, std::chrono::seconds(10)))
+        << caller.messages().join('\n').toStdString();
+    const auto logged = caller.loggedMessages();
+    const auto answer = std::find_if(logged.cbegin(), logged.cend(), [](const SippScenario::LoggedMessage &message) {
+        return message.text.startsWith(QStringLiteral("SIP/2.0 200"));
+    });
+    ASSERT_NE(answer, logged.cend());
+    EXPECT_LT(answer->atMicroseconds / 1000 - pressedAt, kAnswerMs) << "Answer answers at once";
+    EXPECT_TRUE(caller.waitForMessages(QStringLiteral("ACK"), 1, std::chrono::seconds(10)));
+    const QString midCall = text("call_in_progress");
+    ASSERT_TRUE(tree_->waitFor(midCall)) << "connected";
+
+    ASSERT_TRUE(tree_->press(text("end_call"), midCall));
+    EXPECT_TRUE(caller.waitForFinished(std::chrono::seconds(10)));
+    EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join('\n').toStdString();
+    EXPECT_EQ(silentRings(), change.nextRingOn.isEmpty() ? 1 : 0) << "one line for a silent ring";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RingingOutputsTest,
+    testing::Values(SoundChange{"headset unplugged", nothing,
+                                [](PrivatePulseServer &pulse) { return pulse.unloadSink(kHeadset); }, kBuiltIn},
+                    SoundChange{"default output changed", nothing,
+                                [](PrivatePulseServer &pulse) {
+                                    return pulse.pactl({QStringLiteral("set-default-sink"), kBuiltIn});
+                                },
+                                kBuiltIn},
+                    SoundChange{"sound server stopped",
+                                [](PrivatePulseServer &pulse) {
+                                    pulse.pause();
+                                    return true;
+                                },
+                                nothing,
+                                {}}),
+    CaseName());
