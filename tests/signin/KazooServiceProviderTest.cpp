@@ -480,7 +480,7 @@ TEST_F(ProvisioningChain, CredentialsWaitForALateRealm)
 
 TEST_F(ProvisioningChain, NoNetworkFailsBeforeStartReturns)
 {
-    reachability_.setFlags(0);
+    ASSERT_TRUE(network_.setReachable(false));
     start(Mode::email);
     ASSERT_EQ(delegate_.calls, QStringList({kCredentialsFailed}));
     EXPECT_EQ(delegate_.credentialFailures[0].error, restError(100));

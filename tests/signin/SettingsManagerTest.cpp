@@ -396,7 +396,7 @@ TEST_F(SettingsManagerTest, WorkQueuedByAManagerThatIsGoneNeverRuns)
 TEST_F(SettingsManagerTest, NoNetworkIsReportedAndNotRetried)
 {
     rig_.networkUp = false;
-    reachability_.setFlags(0);
+    ASSERT_TRUE(network_.setReachable(false));
     signIn();
     ASSERT_TRUE(waitForFailure());
     EXPECT_EQ(delegate_.calls, QStringList({failure(100, "no_network")}));
