@@ -3,9 +3,12 @@
 // server delay per request to show the parallel branches overlap (5 round trips deep, 8 requests).
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
+#include "platform/NetworkInterfaceInfo.h"
 #include "platform/NetworkReachabilitySource.h"
 #include "services/MRXLoginUser.h"
 #include "signin/AccountsServiceSettings.h"
+#include "signin/MRXNetworkMonitor.h"
+#include "signin/Reachability.h"
 #include "signin/kazoo/MRXKazooServiceProvider.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
@@ -77,7 +80,8 @@ void measure(benchmark::State &state, bool freshConnections, int delayMs)
     for (const QString &path : paths)
         if (delayMs > 0)
             server->setSwitch(path, {{"delay_ms", delayMs}});
-    MRXNetworkWrapper wrapper;
+    MRXNetworkMonitor monitor(Reachability::reachabilityForInternetConnection(), [] { return NetworkInterfaceInfo{}; });
+    MRXNetworkWrapper wrapper(monitor);
     wrapper.restClient().addCaCertificates(server->caCertificates());
     runChain(wrapper); // warms the process up (and, for kept-alive runs, the connections)
     for (auto _ : state) {

@@ -54,7 +54,7 @@ struct CoreAssembly::Parts {
     MRXContactsManager contacts{appState};
 
     MRXNetworkMonitor networkMonitor{Reachability::reachabilityForInternetConnection()};
-    MRXNetworkWrapper networkWrapper;
+    MRXNetworkWrapper networkWrapper{networkMonitor};
     SipConnectionService sipConnection{sipManager};
     std::unique_ptr<SipRegistrationService> registrationTap;
     MRXSettingsManager connection;

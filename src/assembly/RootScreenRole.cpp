@@ -2,12 +2,13 @@
 
 void RootScreenRole::take(MRXRootScreen *screen)
 {
-    screen_.store(screen);
+    screen_ = screen;
 }
 
 void RootScreenRole::release(MRXRootScreen *screen)
 {
-    screen_.compare_exchange_strong(screen, nullptr);
+    if (screen_ == screen)
+        screen_ = nullptr;
 }
 
 bool RootScreenRole::showToastWithMessage(const QString &message, bool actionButton, int toastType,

@@ -9,9 +9,14 @@
 #include "signin/MRXLoginManagerDelegate.h"
 #include "signin/MRXRootScreen.h"
 #include "signin/MRXSettingsManager.h"
+#include "signin/ReconnectionPolicy.h"
 #include "signin/kazoo/MRXNetworkGlobalConstants.h"
 
 #include <utility>
+
+using ReconnectionPolicy::SignInModeEmail;
+using ReconnectionPolicy::SignInModeNone;
+using ReconnectionPolicy::SignInModeToken;
 
 namespace {
 
@@ -36,8 +41,8 @@ QString withoutBlanks(QString text)
 MRXLoginManager::MRXLoginManager(Dependencies dependencies)
     : dependencies_(std::move(dependencies))
 {
-    const unsigned mode = UserDefaults::value(kLastSignInMode, 1).toUInt();
-    signInMode_ = mode == 0 ? 1 : mode;
+    const unsigned mode = UserDefaults::value(kLastSignInMode, SignInModeEmail).toUInt();
+    signInMode_ = mode == SignInModeNone ? SignInModeEmail : mode;
     staySignedIn_ = UserDefaults::value(kAutologin, false).toBool();
     setAppLogoutType(UserDefaults::value(kLogoutType, 0).toUInt());
     NotificationCenter::defaultCenter().addObserver(
@@ -127,10 +132,10 @@ void MRXLoginManager::signInWithUserEmail(const QString &email, const QString &p
     const QString proxy = getServerProxyAddressForEnteredAccountDetails(accountText, fallback);
     delegate_ = delegate;
     staySignedIn_ = staySignedIn;
-    signInMode_ = 1;
+    signInMode_ = SignInModeEmail;
     beginUserSignIn();
     UserDefaults::setValue(kAutologin, staySignedIn);
-    UserDefaults::setValue(kLastSignInMode, 1);
+    UserDefaults::setValue(kLastSignInMode, SignInModeEmail);
     UserDefaults::setValue(kUserEmail, email);
     UserDefaults::setValue(kUserAccount, accountText);
     UserDefaults::sync();
@@ -155,8 +160,8 @@ void MRXLoginManager::signInWithAuthToken(const QString &token, const QString &p
     dropAwaitedPassword();
     passwordNotKeptHeld_ = false;
     delegate_ = delegate;
-    signInMode_ = 2;
-    UserDefaults::setValue(kLastSignInMode, 2);
+    signInMode_ = SignInModeToken;
+    UserDefaults::setValue(kLastSignInMode, SignInModeToken);
     UserDefaults::sync();
     connection().signInWithAuthToken(token, proxy, this);
 }
@@ -169,7 +174,7 @@ bool MRXLoginManager::initiateAutoSignInWithDelegate(MRXLoginManagerDelegates *d
     const QString accountText = getUserAccountName();
     if (email.isNull() || accountText.isNull())
         return false;
-    signInMode_ = 1;
+    signInMode_ = SignInModeEmail;
     setSignInState(SignInStateSigningIn);
     dropAwaitedPassword();
     const quint64 attempt = autoSignInAttempt_;

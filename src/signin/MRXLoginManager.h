@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signin/MRXSettingsManagerDelegate.h"
+#include "signin/ReconnectionPolicy.h"
 
 #include <QObject>
 #include <QString>
@@ -72,6 +73,7 @@ public:
     bool hasUserEndedSession() const;
 
     bool staySignedIn() const { return staySignedIn_; }
+    // A ReconnectionPolicy::SignInMode; a stored one of another value is kept as it is.
     unsigned signInMode() const { return signInMode_; }
     unsigned appLogoutType() const;
     void setAppLogoutType(unsigned type);
@@ -112,7 +114,7 @@ private:
     // A failed save found while signing in: told on the screen the sign-in brings.
     bool passwordNotKeptHeld_ = false;
     bool staySignedIn_ = false;
-    unsigned signInMode_ = 1;
+    unsigned signInMode_ = ReconnectionPolicy::SignInModeEmail;
     unsigned signInState_ = SignInStateIdle;
     MRXLoginManagerDelegates *delegate_ = nullptr;
 };

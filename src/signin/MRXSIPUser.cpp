@@ -1,11 +1,5 @@
 #include "signin/MRXSIPUser.h"
 
-MRXSIPUser &MRXSIPUser::sharedInstance()
-{
-    static MRXSIPUser user;
-    return user;
-}
-
 void MRXSIPUser::updateUser(const QString &email, const QString &username, const QString &password,
                             const QString &realm, const QString &proxy)
 {

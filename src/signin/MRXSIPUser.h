@@ -2,11 +2,10 @@
 
 #include <QString>
 
-// The provisioned SIP account; one record for the process, overwritten by every provisioning run.
+// The provisioned SIP account: held by the provisioning run that fetches it, which hands it to its
+// delegate by reference.
 class MRXSIPUser {
 public:
-    static MRXSIPUser &sharedInstance();
-
     // Sets e-mail, SIP user name, password, proxy and realm; the other fields keep their values.
     void updateUser(const QString &email, const QString &username, const QString &password, const QString &realm,
                     const QString &proxy);

@@ -1,7 +1,6 @@
 #include "signin/MRXSettingsManager.h"
 
 #include "base/Log.h"
-#include "base/MainThread.h"
 #include "base/StringTable.h"
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
@@ -271,9 +270,14 @@ void MRXSettingsManager::carryOut(Action action)
     }
 }
 
+void MRXSettingsManager::later(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
 void MRXSettingsManager::handleProvisioningResult(std::function<void()> handle)
 {
-    MainThread::dispatch([this, generation = providerGeneration_, handle = std::move(handle)] {
+    later([this, generation = providerGeneration_, handle = std::move(handle)] {
         if (generation == providerGeneration_)
             handle();
         else
@@ -380,7 +384,7 @@ bool MRXSettingsManager::didFetchPredefinedFavorites(const QList<MRXPredefinedFa
 
 void MRXSettingsManager::sipDidSuccessfulyRegister()
 {
-    MainThread::dispatch([this] {
+    later([this] {
         APP_LOG_INFO(QStringLiteral("sipDidSuccessfulyRegister"));
         setCurrentConnectionState(ConnectionStateSipLoggedIn);
         reconnectDuration_ = 0;
@@ -389,7 +393,7 @@ void MRXSettingsManager::sipDidSuccessfulyRegister()
 
 void MRXSettingsManager::sipDidSuccessfulyUnRegister()
 {
-    MainThread::dispatch([this] {
+    later([this] {
         APP_LOG_INFO(QStringLiteral("sipDidSuccessfulyUnRegister"));
         // The SIP side also reports "unregistered" after a failed registration: that is no sign-out.
         if (!unregistrationRequested_) {
@@ -403,7 +407,7 @@ void MRXSettingsManager::sipDidSuccessfulyUnRegister()
 
 void MRXSettingsManager::sipDidFailToRegisterWithError(const Error &error)
 {
-    MainThread::dispatch([this, error] {
+    later([this, error] {
         APP_LOG_INFO(QStringLiteral("error : %1 (%2)").arg(error.description).arg(error.code));
         sipError_ = error;
         setCurrentConnectionState(ConnectionStateSipLoggedOutWithError);
@@ -468,15 +472,14 @@ void MRXSettingsManager::initiateSIPRegistration()
         APP_LOG_ERROR(QStringLiteral("No SIP credentials to register with"));
         return;
     }
-    MainThread::dispatch(
-        [this, credentials = *sipCredentials_] { dependencies_.sip.initiateSIPRegistration(credentials, this); });
+    later([this, credentials = *sipCredentials_] { dependencies_.sip.initiateSIPRegistration(credentials, this); });
 }
 
 void MRXSettingsManager::proceedForUnregistration()
 {
     APP_LOG_INFO(QStringLiteral("proceedForUnregistration"));
     unregistrationRequested_ = true;
-    MainThread::dispatch([this] { dependencies_.sip.proceedForUnregistration(); });
+    later([this] { dependencies_.sip.proceedForUnregistration(); });
 }
 
 void MRXSettingsManager::abortHttpConnection(bool updateUI)
@@ -523,7 +526,7 @@ void MRXSettingsManager::updateUIAfterAbort()
 
 void MRXSettingsManager::showConnectingToast(int reconnectDuration)
 {
-    MainThread::dispatch([this, reconnectDuration] {
+    later([this, reconnectDuration] {
         dependencies_.rootScreen.showToastWithMessage(StringTable::text(QStringLiteral("connecting")), true,
                                                       MRXRootScreen::ToastPersistent, reconnectDuration);
     });

@@ -97,6 +97,8 @@ private:
     void rememberEmailSignIn(const QString &email, const QString &password, const QString &account,
                              const QString &proxy, MRXSettingsManagerDelegate *delegate);
     void carryOut(ConnectionTransitionTable::Action action);
+    // Runs the work on a later turn of the event loop; it is dropped when the manager is gone by then.
+    void later(std::function<void()> work);
     // Queues a provisioning result; it is dropped when its provider was replaced or dropped meanwhile.
     void handleProvisioningResult(std::function<void()> handle);
 

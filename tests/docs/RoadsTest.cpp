@@ -1,3 +1,5 @@
+#include "EventTable.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +12,9 @@
 // - a step is written `path/File.cpp:Function` (backticks included); the file must exist and
 //   contain "Function(" as written, so `Class::method` is found where the method is defined;
 // - in its "Glossary" section every name in backticks is one of ours: some header under src/ has
-//   "class Name", "struct Name", "enum Name" or "namespace Name" followed by a base list or a body.
+//   "class Name", "struct Name", "enum Name" or "namespace Name" followed by a base list or a body;
+// - its "Notification-centre events" table shows every event the sources post, with every function
+//   that posts or observes it (read as EventTable.h says).
 // A failure names the line of the map and what no longer holds, so the map is fixed with the code.
 
 namespace {
@@ -18,10 +22,7 @@ namespace {
 const QString kRoot = QStringLiteral(SOURCE_ROOT);
 const QString kMap = QStringLiteral("docs/roads.md");
 
-struct Line {
-    int number;
-    QString text;
-};
+using Line = MapLine;
 
 QList<Line> linesOf(const QString &relativePath)
 {
@@ -55,6 +56,15 @@ QList<Line> section(const QList<Line> &lines, const QString &heading)
             found.append(line);
     }
     return found;
+}
+
+QList<Line> linesOfText(const QString &text)
+{
+    QList<Line> lines;
+    int number = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lines.append({++number, line.trimmed()});
+    return lines;
 }
 
 QString where(const Line &line)
@@ -112,6 +122,170 @@ TEST(RoadsTest, EveryGlossaryNameIsDeclaredInAHeaderUnderSrc)
         }
     }
     EXPECT_GE(names, 10) << "names found in the Glossary section of " << kMap.toStdString();
+}
+
+QList<EventTable::SourceFile> programSources()
+{
+    QList<EventTable::SourceFile> files;
+    const QDir root(kRoot);
+    for (const QString &folder : {QStringLiteral("src"), QStringLiteral("app")}) {
+        QDirIterator it(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.append({root.relativeFilePath(path), contentsOf(path)});
+        }
+    }
+    return files;
+}
+
+QStringList staleEventRows(const QList<EventTable::SourceFile> &sources, const QList<Line> &table,
+                           const std::function<QString(const QString &)> &readFile)
+{
+    QStringList problems;
+    const QList<EventTable::Row> rows = EventTable::rows(table, &problems);
+    return problems + EventTable::staleness(rows, EventTable::read(sources), readFile);
+}
+
+TEST(RoadsTest, TheEventsTableShowsEveryPostAndObservation)
+{
+    const QList<EventTable::SourceFile> sources = programSources();
+    const QList<Line> table = section(linesOf(kMap), QStringLiteral("Notification-centre events"));
+    QStringList problems;
+    const QList<EventTable::Row> rows = EventTable::rows(table, &problems);
+    const EventTable::Uses uses = EventTable::read(sources);
+    problems << EventTable::staleness(rows, uses,
+                                      [](const QString &path) { return contentsOf(QDir(kRoot).filePath(path)); });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    // A changed way of posting must not leave this test checking nothing.
+    EXPECT_GE(rows.size(), 20) << "rows in the events table of " << kMap.toStdString();
+    EXPECT_GE(uses.posts.size(), 25) << "posts found under src/ and app/";
+    EXPECT_GE(uses.observations.size(), 20) << "observations found under src/ and app/";
+}
+
+// Sources and a table of the same shape as the program's: each stale table is caught.
+TEST(RoadsTest, TheEventsTableCatchesWhatWentStale)
+{
+    const QList<EventTable::SourceFile> sources = {
+        {"src/low/Names.h", R"(inline const QString kReadyNotification = QStringLiteral("ReadyNotification");)"},
+        {"src/low/Poster.cpp", R"(namespace {
+
+void postLater(const QString &name, const QVariant &object = {})
+{
+    MainThread::dispatch([name, object] { NotificationCenter::defaultCenter().post(name, object); });
+}
+
+} // namespace
+
+void Poster::start()
+{
+    NotificationCenter::defaultCenter().post(kReadyNotification, QVariant(true));
+}
+
+void Poster::stop(bool quietly)
+{
+    if (!quietly)
+        NotificationCenter::defaultCenter().post(QStringLiteral("StoppedNotification"));
+}
+
+void Poster::tick()
+{
+    postLater(tickNotificationName());
+}
+
+QString Poster::tickNotificationName()
+{
+    return QStringLiteral("TickNotification");
+}
+)"},
+        {"src/high/Screen.cpp", R"(Screen::Screen(QWidget *parent)
+    : QWidget(parent)
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, kReadyNotification, [this](const Notification &) { refresh(QLatin1Char(')')); });
+}
+
+void Screen::showEvent(QShowEvent *)
+{
+    for (const QString &name : {kReadyNotification, QStringLiteral("StoppedNotification")})
+        NotificationCenter::defaultCenter().addObserver(this, name, [this](const Notification &) { refresh(); });
+}
+)"},
+    };
+    const QHash<QString, QString> tests = {
+        {"tests/low/PosterTest.cpp", R"(center.addObserver(&observer, "TickNotification", record);)"},
+        {"tests/low/OtherTest.cpp", R"(center.addObserver(&observer, "ReadyNotification", record);)"},
+    };
+    const QString header = QStringLiteral("| Event | Posted by | Observed by | Notes |\n|---|---|---|---|\n");
+    const QString ready = QStringLiteral(
+        "| `ReadyNotification` | `src/low/Poster.cpp:Poster::start` | `src/high/Screen.cpp:Screen::Screen`<br>"
+        "`src/high/Screen.cpp:Screen::showEvent` | |\n");
+    const QString stopped = QStringLiteral(
+        "| `StoppedNotification` | `src/low/Poster.cpp:Poster::stop` | `src/high/Screen.cpp:Screen::showEvent` | |\n");
+    const QString tick
+        = QStringLiteral("| `TickNotification` | `src/low/Poster.cpp:Poster::tick` | | `tests/low/PosterTest.cpp` |\n");
+    const auto replaced = [](QString text, const QString &from, const QString &to) { return text.replace(from, to); };
+
+    struct Case {
+        const char *name;
+        QString table;
+        QString expected; // a part of the one problem found; empty: none
+    };
+    const Case cases[] = {
+        {"the table as the code stands", header + ready + stopped + tick, {}},
+        {"a posted event without its row", header + ready + tick, "`StoppedNotification` is posted by"},
+        {"a poster left out", header + replaced(ready, "`src/low/Poster.cpp:Poster::start`", "") + stopped + tick,
+         "also posted by `src/low/Poster.cpp:Poster::start`"},
+        {"an observer left out",
+         header + replaced(ready, "<br>`src/high/Screen.cpp:Screen::showEvent`", "") + stopped + tick,
+         "also observed by `src/high/Screen.cpp:Screen::showEvent`"},
+        {"a poster that posts something else",
+         header + replaced(ready, "Poster::start`", "Poster::start`<br>`src/low/Poster.cpp:Poster::stop`") + stopped
+             + tick,
+         "`src/low/Poster.cpp:Poster::stop` does not post `ReadyNotification`"},
+        {"an observer that observes something else",
+         header + ready
+             + replaced(stopped, "Screen::showEvent`", "Screen::showEvent`<br>`src/high/Screen.cpp:Screen::Screen`")
+             + tick,
+         "`src/high/Screen.cpp:Screen::Screen` does not observe `StoppedNotification`"},
+        {"an event nobody posts",
+         header + ready + stopped + tick + "| `GoneNotification` | `src/low/Poster.cpp:Poster::start` | | |\n",
+         "nobody posts `GoneNotification`"},
+        {"an unobserved event without its test",
+         header + ready + stopped + replaced(tick, "`tests/low/PosterTest.cpp`", ""),
+         "nothing in the program observes `TickNotification`"},
+        {"an unobserved event with a test that observes another",
+         header + ready + stopped + replaced(tick, "PosterTest", "OtherTest"),
+         "nothing in the program observes `TickNotification`"},
+        {"an event named twice", header + ready + stopped + tick + tick, "`TickNotification` has a row already"},
+        {"a row without its event", header + ready + stopped + tick + "| TickNotification | | | |\n", "names no event"},
+    };
+    for (const Case &c : cases) {
+        const QStringList problems
+            = staleEventRows(sources, linesOfText(c.table), [&](const QString &path) { return tests.value(path); });
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(problems.isEmpty()) << c.name << ": " << problems.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1) << c.name << ": " << problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(problems.first().contains(c.expected)) << c.name << ": " << problems.first().toStdString();
+        EXPECT_TRUE(problems.first().startsWith(QStringLiteral("docs/roads.md:"))
+                    || problems.first().startsWith(QStringLiteral("src/")))
+            << c.name << ": " << problems.first().toStdString();
+    }
+}
+
+TEST(RoadsTest, TheEventsTableCannotMissAPostItCannotRead)
+{
+    const QList<EventTable::SourceFile> sources = {{"src/low/Poster.cpp", R"(void Poster::start()
+{
+    NotificationCenter::defaultCenter().post(nameOfTheDay());
+}
+)"}};
+    const QStringList problems = staleEventRows(sources, {}, [](const QString &) { return QString(); });
+    ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(problems.first().startsWith("src/low/Poster.cpp:3: cannot tell which event `nameOfTheDay()` posts"))
+        << problems.first().toStdString();
 }
 
 TEST(RoadsTest, TheReadmeLinksTheMap)

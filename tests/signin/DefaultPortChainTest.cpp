@@ -1,5 +1,5 @@
 #include "RecordingDelegate.h"
-#include "support/signin/FakeReachabilitySource.h"
+#include "support/signin/FakeNetwork.h"
 
 #include "base/UserDefaults.h"
 #include "signin/AccountsServiceSettings.h"
@@ -16,13 +16,13 @@
 TEST(DefaultPort, EmailSignInAgainstLocalhostOn443)
 {
     TempDataFolder data;
-    FakeReachabilitySource reachable;
+    FakeNetwork network;
     FakeKazooServer server;
     ASSERT_TRUE(server.start(443));
     ASSERT_EQ(server.officeHost(), "localhost");
     MRXNetworkGlobalConstants::baseURL("localhost");
     UserDefaults::setValue(AccountsServiceSettings::baseURLKey(), "https://localhost");
-    MRXNetworkWrapper wrapper;
+    MRXNetworkWrapper wrapper(network.monitor());
     wrapper.restClient().addCaCertificates(server.caCertificates());
 
     RecordingDelegate delegate;
@@ -39,10 +39,10 @@ TEST(DefaultPort, EmailSignInAgainstLocalhostOn443)
 TEST(DefaultPort, UnknownHostIsCannotFindHost)
 {
     TempDataFolder data;
-    FakeReachabilitySource reachable;
+    FakeNetwork network;
     MRXNetworkGlobalConstants::baseURL("no-such-host.invalid");
     std::optional<Error> error;
-    MRXNetworkWrapper wrapper;
+    MRXNetworkWrapper wrapper(network.monitor());
     wrapper.getDomainInfo(
         "acc1", "kzt-auth-token-5d1e", nullptr, [](auto &) {}, [&](const Error &e) { error = e; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, 10000));

@@ -103,7 +103,6 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
         SCOPED_TRACE(c.token.toStdString());
         delegate_ = RecordingDelegate();
         const qsizetype before = server_.requests().size();
-        MRXSIPUser::sharedInstance() = MRXSIPUser();
         delegate_.afterCall = [&](const QString &call) {
             // The speed-dial and voicemail requests go out before the credentials are reported.
             if (call == kCredentials) {
@@ -154,7 +153,6 @@ TEST_F(ProvisioningChain, BothSignInModesRunTheWholeChain)
         EXPECT_EQ(delegate_.sipUser->sipPassword, "s3cret");
         EXPECT_EQ(delegate_.sipUser->realm, "127.0.0.1");
         EXPECT_EQ(delegate_.sipUser->sipProxy, server_.officeHost());
-        EXPECT_EQ(MRXSIPUser::sharedInstance().sipUserName, "alice_sip");
         const MRXLoginUser &user = *delegate_.credentialsLoginUser;
         EXPECT_EQ(
             QStringList({user.firstName, user.lastName, user.phoneExtension, user.emailId, user.userId, user.username}),
@@ -482,7 +480,7 @@ TEST_F(ProvisioningChain, CredentialsWaitForALateRealm)
 
 TEST_F(ProvisioningChain, NoNetworkFailsBeforeStartReturns)
 {
-    reachability_.setFlags(0);
+    ASSERT_TRUE(network_.setReachable(false));
     start(Mode::email);
     ASSERT_EQ(delegate_.calls, QStringList({kCredentialsFailed}));
     EXPECT_EQ(delegate_.credentialFailures[0].error, restError(100));

@@ -84,7 +84,8 @@ TEST(LoginManagerStoredChoices, MissingOrZeroSignInModeReadsAsEmail)
         if (stored.isValid())
             UserDefaults::setValue("Last signin mode", stored);
         RecordingRootScreen screen;
-        MRXNetworkWrapper wrapper;
+        FakeNetwork network;
+        MRXNetworkWrapper wrapper(network.monitor());
         SignInRig rig(screen, wrapper);
         rig.assemble();
         const bool token = stored == QVariant(ReconnectionPolicy::SignInModeToken);

@@ -38,7 +38,7 @@ TEST(NetworkManagerReachability, MonitorFollowsNetworkManagerAndLogsWiFi)
         [&] { return log.contains(" interface name = wlp2s0 ,\n SSID : Office WiFi \n isReachable : 0 "); }, 5000));
 
     std::optional<Error> refused;
-    MRXNetworkWrapper wrapper;
+    MRXNetworkWrapper wrapper(monitor);
     wrapper.getDomainInfo(
         "acc1", "T", nullptr, [](auto &) {}, [&](const Error &error) { refused = error; });
     ASSERT_TRUE(refused);

@@ -1,7 +1,7 @@
 #include "support/LogCapture.h"
 #include "support/signin/KazooServerTest.h"
 
-#include "signin/Reachability.h"
+#include "base/NotificationCenter.h"
 #include "signin/kazoo/RestError.h"
 
 #include <QJsonArray>
@@ -190,7 +190,7 @@ TEST_F(NetworkWrapper, ClosedPortIsCannotConnect)
 
 TEST_F(NetworkWrapper, UntrustedServerIsRefused)
 {
-    MRXNetworkWrapper untrusting;
+    MRXNetworkWrapper untrusting(network_.monitor());
     const Outcome outcome = call(domainInfo(), &untrusting);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, RestError::kUnknown);
@@ -200,7 +200,7 @@ TEST_F(NetworkWrapper, UntrustedServerIsRefused)
 TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
 {
     LogCapture log;
-    reachability_.setFlags(0);
+    ASSERT_TRUE(network_.setReachable(false));
     std::optional<Error> error;
     QObject context;
     wrapper_.getDomainInfo(
@@ -215,8 +215,34 @@ TEST_F(NetworkWrapper, NoNetworkFailsBeforeReturningAndSendsNothing)
     EXPECT_TRUE(favorites->isEmpty());
     EXPECT_FALSE(log.contains("URL : "));
     EXPECT_FALSE(wrapper_.isNetworkReachable());
-    reachability_.setFlags(Reachability::Reachable);
+    ASSERT_TRUE(network_.setReachable(true));
     EXPECT_TRUE(call(domainInfo()).answer);
+    EXPECT_EQ(server_.requests().size(), 1);
+}
+
+TEST_F(NetworkWrapper, GoesByItsNetworkMonitorAndPostsEachChangeOfIt)
+{
+    LogCapture log;
+    QObject observer;
+    QVariantList posted;
+    NotificationCenter::defaultCenter().addObserver(&observer, "kNetworkReachabilityChangeNotification",
+                                                    [&](const Notification &n) { posted << n.object; });
+    // Another source now stands for the machine's network: the wrapper still asks its own monitor.
+    FakeReachabilitySource elsewhere(0);
+    EXPECT_TRUE(wrapper_.isNetworkReachable());
+    EXPECT_TRUE(call(domainInfo()).answer);
+
+    ASSERT_TRUE(network_.setReachable(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.isEmpty(); }, 5000));
+    EXPECT_EQ(posted, QVariantList{false});
+    EXPECT_FALSE(wrapper_.isNetworkReachable());
+    EXPECT_TRUE(log.contains("Network Status Changed: "));
+    // A notice of the monitor's that changes nothing is not passed on.
+    NotificationCenter::defaultCenter().post("ReachabilityStateChanged");
+    ASSERT_TRUE(network_.setReachable(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() == 2; }, 5000));
+    EXPECT_EQ(posted, (QVariantList{false, true}));
+    EXPECT_TRUE(wrapper_.isNetworkReachable());
     EXPECT_EQ(server_.requests().size(), 1);
 }
 

@@ -22,7 +22,6 @@ TEST(ProvisioningRecords, SipUserUpdateReplacesExactlyFiveFields)
     EXPECT_EQ(user.deviceName, "Softphone");
     EXPECT_EQ(user.sipExtn, "201");
     EXPECT_EQ(user.description(), "");
-    EXPECT_EQ(&MRXSIPUser::sharedInstance(), &MRXSIPUser::sharedInstance());
 }
 
 TEST(ProvisioningRecords, LoginUserUpdateKeepsTheVoicemailNumber)

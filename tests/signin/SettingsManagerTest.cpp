@@ -381,10 +381,22 @@ TEST_F(SettingsManagerTest, WaitsGrowUntilSixtyAndRegistrationResetsThem)
     EXPECT_EQ(waits.last(), 10) << "the back-off starts again after a registration";
 }
 
+TEST_F(SettingsManagerTest, WorkQueuedByAManagerThatIsGoneNeverRuns)
+{
+    signInAndRegister();
+    // The sign-out queues the unregistration; a registration report is queued as well.
+    rig_.connection->logout();
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+    states_.reset();
+    rig_.connection.reset();
+    deliverQueuedResults();
+    EXPECT_EQ(rig_.sip.unregistrations, 0);
+}
+
 TEST_F(SettingsManagerTest, NoNetworkIsReportedAndNotRetried)
 {
     rig_.networkUp = false;
-    reachability_.setFlags(0);
+    ASSERT_TRUE(network_.setReachable(false));
     signIn();
     ASSERT_TRUE(waitForFailure());
     EXPECT_EQ(delegate_.calls, QStringList({failure(100, "no_network")}));

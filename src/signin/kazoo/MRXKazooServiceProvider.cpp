@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "signin/MRXErrorHandler.h"
-#include "signin/MRXSIPUser.h"
 #include "signin/kazoo/LogRedaction.h"
 #include "signin/kazoo/MRXKazooServiceProviderDelegate.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
@@ -342,10 +341,9 @@ void MRXKazooServiceProvider::reportSIPCredentials()
         APP_LOG_INFO(line(QStringLiteral("initiateSIPCredentialRequest(_:accountId:deviceId:)"),
                           QStringLiteral(" SIP Realm is null")));
     }
-    MRXSIPUser &sipUser = MRXSIPUser::sharedInstance();
-    sipUser.updateUser(email_, sipUsername_, sipPassword_, sipRealm_, proxy_);
+    sipUser_.updateUser(email_, sipUsername_, sipPassword_, sipRealm_, proxy_);
     if (delegate_)
-        delegate_->didReceiveSIPCredentials(sipUser, *loginUserObj_);
+        delegate_->didReceiveSIPCredentials(sipUser_, *loginUserObj_);
 }
 
 void MRXKazooServiceProvider::initiateUsersDownloadRequest(const QString &token, const QString &accountId)

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "services/MRXLoginUser.h"
 #include "signin/ErrorSourceTypes.h"
+#include "signin/MRXSIPUser.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -84,6 +85,8 @@ private:
     QString sipPassword_;
     QString sipRealm_;
     QString authToken_;
+    // What this run provisioned; its delegate reads it while being told.
+    MRXSIPUser sipUser_;
     std::optional<MRXLoginUser> loginUserObj_;
     RealmState realmState_ = RealmState::pending;
     bool credentialsAwaitRealm_ = false;

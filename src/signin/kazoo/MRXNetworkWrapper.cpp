@@ -3,9 +3,8 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
-#include "platform/NetworkReachabilitySource.h"
 #include "signin/AccountsServiceSettings.h"
-#include "signin/Reachability.h"
+#include "signin/MRXNetworkMonitor.h"
 #include "signin/kazoo/MRXAPIBuilder.h"
 #include "signin/kazoo/MRXAccountInfoAPI.h"
 #include "signin/kazoo/MRXDomainInfoAPI.h"
@@ -34,22 +33,13 @@ template <typename Api> RestClient::Request withAuthToken(const Api &api)
 
 } // namespace
 
-MRXNetworkWrapper::MRXNetworkWrapper(QObject *parent)
-    : QObject(parent)
+MRXNetworkWrapper::MRXNetworkWrapper(const MRXNetworkMonitor &networkMonitor)
+    : networkMonitor_(networkMonitor)
     , restClient_(this)
+    , lastReachable_(networkMonitor.isReachable())
 {
-    NetworkReachabilitySource *source = NetworkReachabilitySource::current();
-    lastReachable_ = isNetworkReachable();
-    connect(source, &NetworkReachabilitySource::flagsChanged, this, [this](quint32 flags) {
-        const bool reachable = Reachability::isReachableWithFlags(flags);
-        if (reachable == lastReachable_)
-            return;
-        lastReachable_ = reachable;
-        if (!reachable)
-            APP_LOG_ERROR(QStringLiteral("Network Status Changed: ")
-                          + StringTable::text(QStringLiteral("No Connection")));
-        NotificationCenter::defaultCenter().post(reachabilityChangeNotificationName(), reachable);
-    });
+    NotificationCenter::defaultCenter().addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
+                                                    [this](const Notification &) { networkStateChanged(); });
 }
 
 MRXNetworkWrapper::~MRXNetworkWrapper() = default;
@@ -61,8 +51,18 @@ QString MRXNetworkWrapper::reachabilityChangeNotificationName()
 
 bool MRXNetworkWrapper::isNetworkReachable() const
 {
-    // Read now, from the source the network monitor uses.
-    return Reachability::isReachableWithFlags(NetworkReachabilitySource::current()->flags());
+    return networkMonitor_.isReachable();
+}
+
+void MRXNetworkWrapper::networkStateChanged()
+{
+    const bool reachable = isNetworkReachable();
+    if (reachable == lastReachable_)
+        return;
+    lastReachable_ = reachable;
+    if (!reachable)
+        APP_LOG_ERROR(QStringLiteral("Network Status Changed: ") + StringTable::text(QStringLiteral("No Connection")));
+    NotificationCenter::defaultCenter().post(reachabilityChangeNotificationName(), reachable);
 }
 
 void MRXNetworkWrapper::send(const RestClient::Request &request, QObject *context, Success success, Failure failure)

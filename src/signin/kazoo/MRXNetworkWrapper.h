@@ -6,8 +6,10 @@
 #include <QList>
 #include <QObject>
 
+class MRXNetworkMonitor;
+
 // The one door of the provisioning chain to the back-end and the accounts service.
-// Every operation checks reachability first: with no network its failure runs at once,
+// Every operation asks the network monitor first: with no network its failure runs at once,
 // before the call returns, and nothing is sent. Requests made for a context object are
 // aborted when that object is destroyed.
 class MRXNetworkWrapper : public QObject {
@@ -18,7 +20,7 @@ public:
     using FavoritesCompletion = std::function<void(const QList<MRXPredefinedFavorite> &)>;
 
     // Lives on the GUI thread, which every request and completion uses.
-    explicit MRXNetworkWrapper(QObject *parent = nullptr);
+    explicit MRXNetworkWrapper(const MRXNetworkMonitor &networkMonitor);
     ~MRXNetworkWrapper() override;
 
     RestClient &restClient() { return restClient_; }
@@ -51,6 +53,9 @@ public:
 private:
     void send(const RestClient::Request &request, QObject *context, Success success, Failure failure);
 
+    void networkStateChanged();
+
+    const MRXNetworkMonitor &networkMonitor_;
     RestClient restClient_;
     bool lastReachable_ = true;
 };

@@ -1,6 +1,9 @@
 #include "support/sipbench/SipTestBench.h"
 
+#include "base/NotificationCenter.h"
+#include "engine/calls/MRXCall.h"
 #include "support/peers/KamailioServer.h"
+#include "support/peers/SippScenario.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -101,4 +104,50 @@ TEST_F(RegistrationTest, UnregistrationTearsDownAndReportsOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return kamailio.bindings(QStringLiteral("alice")).isEmpty(); }, 5000));
     EXPECT_FALSE(bench.services.endpoint().hasCore());
     EXPECT_EQ(unregistered.count(), 1);
+}
+
+// Without delegates the facade posts what it is told: nothing in the program listens (its delegates
+// take every event), so these posts are observed here.
+TEST_F(RegistrationTest, WithoutDelegatesTheFacadePostsTheRegistrationAndTheCall)
+{
+    using namespace std::chrono_literals;
+    QObject observer;
+    QStringList posted;
+    QList<MRXCallPtr> calls;
+    for (const char *name : {"RegisteredNotification", "IncomingCallNotification", "CallStateChanged"})
+        NotificationCenter::defaultCenter().addObserver(&observer, name, [&](const Notification &n) {
+            posted << n.name;
+            if (n.name != QLatin1String("RegisteredNotification"))
+                calls << n.object.value<MRXCallPtr>();
+        });
+    // The call road as the program wires it, for this case only; undone before the bench's call
+    // manager goes.
+    bench.services.setServicesCallDelegate(&bench.calls);
+    const std::unique_ptr<SIPServicesManager, void (*)(SIPServicesManager *)> unwire(
+        &bench.services, [](SIPServicesManager *services) { services->setServicesCallDelegate(nullptr); });
+    bench.registerWith(SipTestBench::credentials());
+    // The connection provider steps aside before the registrar answers.
+    bench.sip.setRegistrationDelegate(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.isEmpty(); }, 10000)) << kamailio.logText().toStdString();
+    EXPECT_EQ(posted, QStringList{"RegisteredNotification"});
+    EXPECT_EQ(registered.count(), 0);
+
+    // A caller from outside the proxy's domain (so not challenged) that rings us through the proxy
+    // and cancels; nobody takes the call's events.
+    SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), 5090,
+                        {{QStringLiteral("service"), QStringLiteral("alice")},
+                         {QStringLiteral("domain"), QStringLiteral("127.0.0.2")},
+                         {QStringLiteral("ringing_ms"), QStringLiteral("5000")}},
+                        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    caller.setLocalAddress(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(caller.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.waitForFinished(0ms); }, 15000));
+    EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join(QStringLiteral("\n----\n")).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted.contains(QStringLiteral("CallStateChanged")); }, 5000));
+    EXPECT_EQ(posted.mid(0, 2), (QStringList{"RegisteredNotification", "IncomingCallNotification"}));
+    ASSERT_FALSE(calls.isEmpty());
+    for (const MRXCallPtr &call : calls) {
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->callId, calls.first()->callId);
+    }
 }

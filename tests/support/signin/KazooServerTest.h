@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/signin/FakeReachabilitySource.h"
+#include "support/signin/FakeNetwork.h"
 
 #include "base/UserDefaults.h"
 #include "signin/AccountsServiceSettings.h"
@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-// A fake Kazoo server on a free port, the office host and accounts service pointing at it,
-// and a network wrapper that trusts its test CA.
+// A fake Kazoo server on a free port, the office host and accounts service pointing at it, a
+// network state the test sets, and a network wrapper that trusts its test CA.
 class KazooServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +33,7 @@ protected:
     QString url(const QString &path) const { return server_.accountsBaseURL() + path; }
 
     TempDataFolder data_;
-    FakeReachabilitySource reachability_;
+    FakeNetwork network_;
     FakeKazooServer server_;
-    MRXNetworkWrapper wrapper_;
+    MRXNetworkWrapper wrapper_{network_.monitor()};
 };
