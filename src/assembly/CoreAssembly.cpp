@@ -79,6 +79,7 @@ CoreAssembly::Parts::Parts(Options options)
 {
     audioRouting.setSipSoundDevices(&sipSoundDevices);
     sipServices.addCoreObserver(&sipSoundDevices);
+    sipServices.setCallAudio(&sipSoundDevices);
     sipServices.setServicesCallDelegate(callEventTap ? callEventTap.get() : &callManager);
     sipManager.setAccountDelegate(&messageWaiting);
     sipManager.setCallDelegate(&callStateManager);
@@ -89,6 +90,7 @@ CoreAssembly::Parts::~Parts()
     sipManager.setCallDelegate(nullptr);
     sipManager.setAccountDelegate(nullptr);
     sipServices.setServicesCallDelegate(nullptr);
+    sipServices.setCallAudio(nullptr);
     sipServices.removeCoreObserver(&sipSoundDevices);
     audioRouting.setSipSoundDevices(nullptr);
 }

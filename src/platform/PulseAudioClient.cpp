@@ -166,6 +166,7 @@ void PulseAudioClient::releaseContextLocked()
     completedRead_.reset();
     unansweredWrites_.clear();
     streamMoves_.clear();
+    probePending_ = false;
 }
 
 void PulseAudioClient::contextStateCallback(pa_context *context, void *userdata)
@@ -192,6 +193,7 @@ void PulseAudioClient::contextStateCallback(pa_context *context, void *userdata)
         if (pa_operation *operation = pa_context_subscribe(context, mask, nullptr, nullptr))
             pa_operation_unref(operation);
         self->connected_ = true;
+        self->everConnected_ = true;
         // The connection is reported once the mirror holds the server's first read.
         self->requestReadLocked(kAllChanges);
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
@@ -328,6 +330,7 @@ void PulseAudioClient::onContextLost(quint64 generation)
     mirror_.reset();
     if (reportedConnected_) {
         reportedConnected_ = false;
+        ++lostConnections_;
         APP_LOG_WARN(QStringLiteral("Lost the PulseAudio server"));
         emit connectionChanged(false);
     }
@@ -357,6 +360,62 @@ bool PulseAudioClient::waitLocked(std::chrono::milliseconds timeout, const std::
         pa_threaded_mainloop_wait(loop_);
     api->time_free(timer);
     return done();
+}
+
+void PulseAudioClient::probeServer()
+{
+    if (!connected_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (!probePending_)
+        sendProbeLocked();
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+bool PulseAudioClient::serverAnswers()
+{
+    if (!connected_)
+        return false;
+    pa_threaded_mainloop_lock(loop_);
+    const auto ready = [this] { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; };
+    if (ready() && (probePending_ || sendProbeLocked())) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(probeSentAt_ + probeTimeout_
+                                                                       - std::chrono::steady_clock::now());
+        // A probe that went unanswered that long already tells: no wait at all.
+        if (left.count() > 0)
+            waitLocked(left, [&] { return !probePending_ || !ready(); });
+    }
+    const bool answers = ready() && !probePending_;
+    pa_threaded_mainloop_unlock(loop_);
+    return answers;
+}
+
+bool PulseAudioClient::sendProbeLocked()
+{
+    if (!context_)
+        return false;
+    // The server's own description: small, and answered by the server itself, not from this side.
+    pa_operation *operation = pa_context_get_server_info(context_, &PulseAudioClient::probeAnswered, this);
+    if (!operation)
+        return false;
+    pa_operation_unref(operation);
+    probePending_ = true;
+    probeSentAt_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void PulseAudioClient::probeAnswered(pa_context *context, const pa_server_info *info, void *userdata)
+{
+    auto *self = static_cast<PulseAudioClient *>(userdata);
+    // No answer within libpulse's own timeout comes as a failure: asked again, still counted from the first.
+    if (!info) {
+        if (pa_operation *again = pa_context_get_server_info(context, &PulseAudioClient::probeAnswered, self)) {
+            pa_operation_unref(again);
+            return;
+        }
+    }
+    self->probePending_ = false;
+    pa_threaded_mainloop_signal(self->loop_, 0);
 }
 
 PulseDevice *PulseAudioClient::mirroredDevice(PulseDevice::Direction direction, const QString &name)

@@ -38,12 +38,18 @@ public:
     // How long connectToServer waits for the server's first answer before going on in the background.
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
     void setReconnectInterval(std::chrono::milliseconds interval) { reconnectTimer_.setInterval(interval); }
+    // How long the server may take to answer a probe before it counts as not answering.
+    void setProbeTimeout(std::chrono::milliseconds timeout) { probeTimeout_ = timeout; }
 
     // False when no server answered in time; the client then keeps trying in the background
     // and reports the connection with connectionChanged.
     bool connectToServer();
     void disconnectFromServer();
     bool isConnected() const { return connected_.load(); }
+    // Whether a server was ever reached: a machine without one has none to wait for.
+    bool everConnected() const { return everConnected_.load(); }
+    // How often a connected server went away (closed or ended), not counting disconnectFromServer.
+    int lostConnections() const { return lostConnections_; }
 
     // The mirror; empty before the first read and while no server is connected.
     std::optional<PulseServerState> readServerState() const { return connected_ ? mirror_ : std::nullopt; }
@@ -51,6 +57,14 @@ public:
     bool setDefaultDevice(PulseDevice::Direction direction, const QString &name);
     bool setVolume(PulseDevice::Direction direction, const QString &name, quint8 channels, float volume);
     bool setMute(PulseDevice::Direction direction, const QString &name, bool muted);
+    // Asks the server for a small answer and returns at once, unless a probe is already on its way.
+    void probeServer();
+    // Whether the server answers requests now, for whoever is about to wait on it without a bound
+    // (the SIP library's audio). False at once without a connection or when a probe has gone
+    // unanswered for the probe timeout; otherwise waits for a probe, sent now when none is on its
+    // way, until that timeout at most.
+    bool serverAnswers();
+
     // Moves the streams of this process named mediaName (its sink inputs for playback, source
     // outputs for capture) to the named device, without waiting; failures are logged.
     bool moveOwnStreams(PulseDevice::Direction direction, const QString &mediaName, const QString &deviceName);
@@ -73,11 +87,13 @@ private:
     template <typename Info>
     static void ownStreamListed(pa_context *context, const Info *info, int eol, void *userdata);
     static void streamMoved(pa_context *, int success, void *userdata);
+    static void probeAnswered(pa_context *, const pa_server_info *, void *userdata);
 
     void startContext();
     void releaseContextLocked();
     bool waitLocked(std::chrono::milliseconds timeout, const std::function<bool()> &done);
     // Everything below that ends in Locked runs with the main loop's lock held.
+    bool sendProbeLocked();
     void requestReadLocked(int changes);
     void startReadLocked();
     void readPartDoneLocked();
@@ -90,7 +106,7 @@ private:
     void onContextLost(quint64 generation);
 
     pa_threaded_mainloop *loop_ = nullptr;
-    pa_context *context_ = nullptr; // guarded by the main loop's lock, as are the next six
+    pa_context *context_ = nullptr; // guarded by the main loop's lock, as are the next nine
     quint64 generation_ = 0; // which context the queued reports belong to
     std::unique_ptr<MirrorRead> read_;
     bool readAgain_ = false;
@@ -98,11 +114,16 @@ private:
     std::unique_ptr<CompletedRead> completedRead_;
     std::list<std::unique_ptr<PendingWrite>> unansweredWrites_;
     std::list<std::unique_ptr<StreamMove>> streamMoves_;
+    bool probePending_ = false;
+    std::chrono::steady_clock::time_point probeSentAt_;
     std::optional<PulseServerState> mirror_; // GUI thread only
     std::atomic<bool> connected_{false};
+    std::atomic<bool> everConnected_{false};
     bool wantConnected_ = false;
     bool reportedConnected_ = false;
+    int lostConnections_ = 0;
     std::chrono::milliseconds operationTimeout_{150};
     std::chrono::milliseconds connectTimeout_{150};
+    std::chrono::milliseconds probeTimeout_{100};
     QTimer reconnectTimer_;
 };

@@ -15,6 +15,7 @@
 #include "support/sipcalls/LoopbackSipCore.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,11 +76,9 @@ bool nothing(PrivatePulseServer &)
 }
 
 // The real program under Xvfb, signed in through the fake back-end and Kamailio, with a private
-// PulseAudio whose default output is its second null sink. A call rings there and its caller gives
-// up; then the sound changes under the program (the headset goes, the default output changes, the
-// sound server hangs), and the next call must ring, show its screen and be answered at once through
-// the Answer button's own accessibility action, as the caller sees on the wire.
-class RingingOutputsTest : public testing::TestWithParam<SoundChange> {
+// PulseAudio whose default output is its second null sink, and a second SIP core registered as
+// the far end.
+class ProgramOnPrivateSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -105,6 +104,38 @@ protected:
 
     int silentRings() { return int(program_.logFileText().count(kSilentRing)); }
 
+    // Asks the window one question, which its GUI thread answers; keeps the longest answer.
+    void askTheWindow()
+    {
+        const qint64 answer = tree_->answerTimeMs();
+        longestAnswerMs_ = std::max(longestAnswerMs_, answer < 0 ? std::numeric_limits<qint64>::max() : answer);
+    }
+
+    // Waits for the condition, asking the window over and over meanwhile.
+    bool waitAskingTheWindow(const std::function<bool()> &done, int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                askTheWindow();
+                return done();
+            },
+            timeoutMs);
+    }
+
+    // Presses the button through its own action; the press, which the GUI thread answers once its
+    // click is done, counts as one answer of the window.
+    bool pressTimed(const QString &name, const QString &within)
+    {
+        const auto button = tree_->waitForButton(name, within);
+        if (!button)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        const bool pressed = tree_->press(*button);
+        longestAnswerMs_ = std::max(longestAnswerMs_, clock.elapsed());
+        return pressed;
+    }
+
     QTemporaryDir dataDir_;
     PrivatePulseServer pulse_{headsetIsTheDefault()};
     FakeKazooServer server_;
@@ -114,7 +145,15 @@ protected:
     ProgramProcess program_;
     std::optional<AccessibleTree> tree_;
     std::optional<LoopbackSipCore> peer_;
+    qint64 longestAnswerMs_ = 0;
 };
+
+// A call rings on the default output and its caller gives up; then the sound changes under the
+// program (the headset goes, the default output changes, the sound server hangs or goes), and the
+// next call must ring, show its screen and be answered at once through the Answer button's own
+// accessibility action, as the caller sees on the wire, and be hung up, with the window answering
+// all along.
+class RingingOutputsTest : public ProgramOnPrivateSoundTest, public testing::WithParamInterface<SoundChange> { };
 
 } // namespace
 
@@ -135,6 +174,7 @@ TEST_P(RingingOutputsTest, TheNextCallRingsAndIsAnsweredAtOnce)
     }
     ASSERT_TRUE(change.betweenCalls(pulse_));
 
+    const int silentBefore = silentRings();
     std::optional<MonitorRecorder> nextOutput;
     if (!change.nextRingOn.isEmpty()) {
         nextOutput.emplace(change.nextRingOn);
@@ -147,43 +187,77 @@ TEST_P(RingingOutputsTest, TheNextCallRingsAndIsAnsweredAtOnce)
     ASSERT_TRUE(tree_->waitFor(incoming)) << caller.messages().join('\n').toStdString();
     // The ring was asked for as the call arrived. Until it is heard, or given up, the window is asked
     // over and over: it answers each time at once.
-    qint64 longestAnswerMs = 0;
-    const bool rang = QTest::qWaitFor(
-        [&] {
-            const qint64 answer = tree_->answerTimeMs();
-            longestAnswerMs = std::max(longestAnswerMs, answer < 0 ? std::numeric_limits<qint64>::max() : answer);
-            return nextOutput ? nextOutput->recentLevel() > kRingingLevel : silentRings() > 0;
-        },
-        15000);
+    const bool rang = waitAskingTheWindow(
+        [&] { return nextOutput ? nextOutput->recentLevel() > kRingingLevel : silentRings() > silentBefore; }, 15000);
     EXPECT_TRUE(rang) << (nextOutput ? "the ring follows the default output" : "the silent ring is logged");
-    EXPECT_LT(longestAnswerMs, kLongestStallMs) << "the window's longest answer";
+    EXPECT_LT(longestAnswerMs_, kLongestStallMs) << "the window's longest answer while ringing";
     std::cout << "longest answer of the window until the ring sounds or is given up (" << change.what
-              << "): " << longestAnswerMs << " ms\n";
+              << "): " << longestAnswerMs_ << " ms\n";
     if (nextOutput) {
         EXPECT_EQ(pulse_.sinksPlaying(kRingStream), QStringList{change.nextRingOn});
     }
 
-    // The call's own audio, which liblinphone opens on the GUI thread as it answers, waits for the
-    // sound server: it is resumed first.
-    pulse_.resume();
+    // The call's own audio starts as it is answered, with the sound server as the change left it.
+    longestAnswerMs_ = 0;
     const qint64 pressedAt = QDateTime::currentMSecsSinceEpoch();
-    ASSERT_TRUE(tree_->press(text("answer_call"), incoming));
-    ASSERT_TRUE(caller.waitForMessages(QStringLiteral("SIP/2.0 200"), 1, std::chrono::seconds(10)))
-        << caller.messages().join('\n').toStdString();
+    ASSERT_TRUE(pressTimed(text("answer_call"), incoming));
+    ASSERT_TRUE(waitAskingTheWindow([&] {
+        return !caller.messagesStartingWith(QStringLiteral("SIP/2.0 200")).isEmpty();
+    })) << caller.messages().join('\n').toStdString();
     const auto logged = caller.loggedMessages();
     const auto answer = std::find_if(logged.cbegin(), logged.cend(), [](const SippScenario::LoggedMessage &message) {
         return message.text.startsWith(QStringLiteral("SIP/2.0 200"));
     });
     ASSERT_NE(answer, logged.cend());
     EXPECT_LT(answer->atMicroseconds / 1000 - pressedAt, kAnswerMs) << "Answer answers at once";
-    EXPECT_TRUE(caller.waitForMessages(QStringLiteral("ACK"), 1, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitAskingTheWindow([&] { return !caller.messagesStartingWith(QStringLiteral("ACK")).isEmpty(); }));
     const QString midCall = text("call_in_progress");
-    ASSERT_TRUE(tree_->waitFor(midCall)) << "connected";
+    ASSERT_TRUE(waitAskingTheWindow([&] { return tree_->find(midCall).has_value(); })) << "connected";
 
-    ASSERT_TRUE(tree_->press(text("end_call"), midCall));
-    EXPECT_TRUE(caller.waitForFinished(std::chrono::seconds(10)));
+    ASSERT_TRUE(pressTimed(text("end_call"), midCall));
+    EXPECT_TRUE(waitAskingTheWindow([&] { return caller.waitForFinished(std::chrono::milliseconds(0)); }));
+    EXPECT_LT(longestAnswerMs_, kLongestStallMs) << "the window's longest answer through the answer and the hang-up";
+    std::cout << "longest answer of the window through the answer and the hang-up (" << change.what
+              << "): " << longestAnswerMs_ << " ms\n";
     EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join('\n').toStdString();
-    EXPECT_EQ(silentRings(), change.nextRingOn.isEmpty() ? 1 : 0) << "one line for a silent ring";
+    EXPECT_EQ(silentRings() - silentBefore, change.nextRingOn.isEmpty() ? 1 : 0) << "one line for a silent ring";
+    pulse_.resume();
+}
+
+// A dialled call rings at the far end; the sound server hangs; the far end answers. The call's
+// audio starts as the answer arrives: the call connects and is hung up with the window answering
+// all along.
+TEST_F(ProgramOnPrivateSoundTest, ADialledCallConnectsAndEndsWhileTheSoundServerIsStopped)
+{
+    ASSERT_TRUE(tree_->press(text("tab_dial")));
+    ASSERT_TRUE(tree_->waitFor(text("number_to_dial")));
+    for (const QChar digit : kPeer)
+        ASSERT_TRUE(tree_->press(StringTable::text(QStringLiteral("accessible_key")).arg(digit)));
+    ASSERT_TRUE(tree_->press(text("call_number")));
+    std::shared_ptr<linphone::Call> farEnd;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto calls = peer_->core()->getCalls();
+            farEnd = calls.empty() ? nullptr : calls.front();
+            return farEnd && farEnd->getState() == linphone::Call::State::IncomingReceived;
+        },
+        10000))
+        << "the far end rings";
+    ASSERT_TRUE(tree_->waitFor(text("outgoing_call")));
+
+    pulse_.pause();
+    farEnd->accept();
+    const QString midCall = text("call_in_progress");
+    EXPECT_TRUE(waitAskingTheWindow([&] { return tree_->find(midCall).has_value(); })) << "connected";
+    EXPECT_TRUE(waitAskingTheWindow([&] { return farEnd->getState() == linphone::Call::State::StreamsRunning; }));
+    ASSERT_TRUE(pressTimed(text("end_call"), midCall));
+    EXPECT_TRUE(waitAskingTheWindow([&] {
+        const auto state = farEnd->getState();
+        return state == linphone::Call::State::End || state == linphone::Call::State::Released;
+    })) << "the far end hears the hang-up";
+    EXPECT_LT(longestAnswerMs_, kLongestStallMs) << "the window's longest answer through the connect and the hang-up";
+    std::cout << "longest answer of the window through the connect and the hang-up: " << longestAnswerMs_ << " ms\n";
+    pulse_.resume();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,6 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SoundChange{"sound server stopped",
                                 [](PrivatePulseServer &pulse) {
                                     pulse.pause();
+                                    return true;
+                                },
+                                nothing,
+                                {}},
+                    SoundChange{"sound server gone",
+                                [](PrivatePulseServer &pulse) {
+                                    pulse.stop();
                                     return true;
                                 },
                                 nothing,

@@ -6,6 +6,7 @@
 #include "engine/sip/CallStatisticsReader.h"
 #include "engine/sip/SIPServicesCall.h"
 #include "engine/sip/SipCallAddress.h"
+#include "engine/sip/SipCallAudio.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -119,7 +120,11 @@ std::optional<CallInfoDictionary> SIPServicesCalls::makeCall(const QString &numb
 
 void SIPServicesCalls::answerCall(int callId)
 {
-    if (const auto record = find(callId); record && record->call()->accept() != 0)
+    const auto record = find(callId);
+    if (!record)
+        return;
+    prepareCallAudio();
+    if (record->call()->accept() != 0)
         SIP_LOG_VERBOSE(QStringLiteral("Failed to answer call : %1").arg(stateName(record->call())));
 }
 
@@ -169,7 +174,9 @@ bool SIPServicesCalls::setOnHold(int callId, bool onHold)
         SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(action, stateName(record->call())));
         return false;
     }
-    return record->runInDialog([call = record->call(), onHold, action] {
+    return record->runInDialog([this, call = record->call(), onHold, action] {
+        if (!onHold)
+            prepareCallAudio();
         if ((onHold ? call->pause() : call->resume()) != 0) {
             SIP_LOG_VERBOSE(QStringLiteral("Failed to %1 call : %2").arg(action, stateName(call)));
             return false;
@@ -341,6 +348,18 @@ void SIPServicesCalls::callStateChanged(const std::shared_ptr<linphone::Call> &c
         return;
     }
     switch (state) {
+    case S::IncomingReceived:
+    case S::OutgoingInit:
+    case S::OutgoingRinging:
+        if (audio_)
+            audio_->callSettingUp();
+        break;
+    // The library starts the call's audio right after these.
+    case S::OutgoingEarlyMedia:
+    case S::Connected:
+    case S::UpdatedByRemote:
+        prepareCallAudio();
+        break;
     case S::Released:
         calls_.erase(record->callId());
         return;
@@ -436,6 +455,12 @@ void SIPServicesCalls::reportTransferFailure(int code, const QString &descriptio
 {
     const Error error{kSipErrorDomain, code, description, {}};
     deliver([error](SIPServiceCallDelegate &delegate) { delegate.didFailToTransferCallWithError(error); });
+}
+
+void SIPServicesCalls::prepareCallAudio()
+{
+    if (audio_)
+        audio_->prepareCallAudio();
 }
 
 void SIPServicesCalls::deliver(std::function<void(SIPServiceCallDelegate &)> event)

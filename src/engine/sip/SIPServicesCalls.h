@@ -18,6 +18,7 @@
 
 class CallCoreListener;
 class SIPServicesCall;
+class SipCallAudio;
 
 // The call side of the SIP layer: places, answers and controls the calls of the running core
 // and reports their events to one delegate, always by a queued call on the GUI thread, so an
@@ -33,6 +34,8 @@ public:
     void setOutboundProxy(const OutboundProxySource &proxy) { outboundProxy_ = proxy; }
     // Not owned; null stops the reports.
     void setDelegate(SIPServiceCallDelegate *delegate) { delegate_ = delegate; }
+    // Not owned; asked before each call's audio starts. Without one the library's devices are used as they are.
+    void setCallAudio(SipCallAudio *audio) { audio_ = audio; }
 
     void sipCoreStarted(const std::shared_ptr<linphone::Core> &core) override;
     void sipCoreStopping() override;
@@ -65,6 +68,7 @@ private:
     void setMediaTransmitted(int callId, bool transmitted);
     void reportTransferFailure(int code, const QString &description);
     void deliver(std::function<void(SIPServiceCallDelegate &)> event);
+    void prepareCallAudio();
 
     std::shared_ptr<linphone::Core> core_;
     std::shared_ptr<CallCoreListener> listener_;
@@ -73,6 +77,7 @@ private:
     // Calls that did not come through the proxy: declined, never reported, forgotten once released.
     std::vector<std::shared_ptr<linphone::Call>> refusedCalls_;
     SIPServiceCallDelegate *delegate_ = nullptr;
+    SipCallAudio *audio_ = nullptr;
     std::map<int, std::shared_ptr<SIPServicesCall>> calls_;
     // The id of the call being placed: the library reports its first states inside the invite.
     std::optional<int> placingCallId_;

@@ -48,6 +48,11 @@ void SIPServicesManager::removeCoreObserver(SipCoreObserver *observer)
     endpoint_->removeObserver(observer);
 }
 
+void SIPServicesManager::setCallAudio(SipCallAudio *audio)
+{
+    calls_->setCallAudio(audio);
+}
+
 SIPServicesManager::~SIPServicesManager()
 {
     endpoint_->removeObserver(calls_.get());

@@ -15,6 +15,7 @@
 class ConfigurationManager;
 class SIPServicesAccount;
 class SIPServicesCalls;
+class SipCallAudio;
 class SipCoreObserver;
 class SipEndpoint;
 
@@ -33,6 +34,8 @@ public:
     // Told when the library's core starts and before it goes away.
     void addCoreObserver(SipCoreObserver *observer);
     void removeCoreObserver(SipCoreObserver *observer);
+    // Asked before each call's audio starts; not owned, null for none.
+    void setCallAudio(SipCallAudio *audio);
 
     void configureEndpoint() override;
     void configureAccount() override;

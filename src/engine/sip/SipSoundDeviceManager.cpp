@@ -29,11 +29,18 @@ SipSoundDeviceManager::SipSoundDeviceManager(PulseAudioClient &pulse)
 void SipSoundDeviceManager::sipCoreStarted(const std::shared_ptr<linphone::Core> &core)
 {
     core_ = core;
+    shutDown_ = false;
+    silence_ = Silence::None;
+    // The library connects its driver as its first core starts, and keeps that connection.
+    if (!lossesAtLibraryStart_)
+        lossesAtLibraryStart_ = pulse_.lostConnections();
 }
 
 void SipSoundDeviceManager::sipCoreStopping()
 {
     core_.reset();
+    chosenCapture_.reset();
+    chosenPlayback_.reset();
 }
 
 void SipSoundDeviceManager::reloadSoundDevices()
@@ -99,9 +106,11 @@ void SipSoundDeviceManager::use(Direction direction, const std::shared_ptr<linph
                                 const PulseDevice *pulseDevice)
 {
     if (direction == Direction::Playback) {
+        chosenPlayback_ = device;
         core_->setDefaultOutputAudioDevice(device);
         core_->setOutputAudioDevice(device);
     } else {
+        chosenCapture_ = device;
         core_->setDefaultInputAudioDevice(device);
         core_->setInputAudioDevice(device);
     }
@@ -112,6 +121,55 @@ void SipSoundDeviceManager::use(Direction direction, const std::shared_ptr<linph
     if (!pulse_.moveOwnStreams(direction, kCallStreamName, pulseDevice->name))
         APP_LOG_ERROR(QStringLiteral("Failed : could not move the call's %1 audio to %2")
                           .arg(directionWord(direction), pulseDevice->name));
+}
+
+void SipSoundDeviceManager::callSettingUp()
+{
+    pulse_.probeServer();
+}
+
+void SipSoundDeviceManager::prepareCallAudio()
+{
+    if (!core_)
+        return;
+    const Silence silence = currentSilence();
+    if (silence != silence_) {
+        silence_ = silence;
+        if (silence == Silence::ServerSilent)
+            APP_LOG_WARN(
+                QStringLiteral("The sound server does not answer: the call's audio starts without sound devices"));
+        else if (silence == Silence::LibraryCutOff)
+            APP_LOG_ERROR(QStringLiteral("Failed : the sound server went away and the SIP library cannot reach it "
+                                         "again: calls have no sound until the program restarts"));
+        else
+            APP_LOG_INFO(QStringLiteral("The sound server answers again: calls use the sound devices"));
+    }
+    useFiles(shutDown_ || silence_ != Silence::None);
+}
+
+void SipSoundDeviceManager::useFiles(bool files)
+{
+    // The library's switch resets its default devices either way: only on a change.
+    if (core_->getUseFiles() == files)
+        return;
+    // Working from files, with none given, the library opens no sound device for a call.
+    core_->setUseFiles(files);
+    if (files)
+        return;
+    if (chosenCapture_)
+        core_->setDefaultInputAudioDevice(chosenCapture_);
+    if (chosenPlayback_)
+        core_->setDefaultOutputAudioDevice(chosenPlayback_);
+}
+
+SipSoundDeviceManager::Silence SipSoundDeviceManager::currentSilence()
+{
+    if (lossesAtLibraryStart_ && pulse_.lostConnections() > *lossesAtLibraryStart_)
+        return Silence::LibraryCutOff;
+    // On a machine without a sound server the library works with the devices it has.
+    if (!pulse_.everConnected())
+        return Silence::None;
+    return pulse_.serverAnswers() ? Silence::None : Silence::ServerSilent;
 }
 
 std::optional<SipSoundDeviceManager::AudioRoutes> SipSoundDeviceManager::getAudioRoutesWithRefresh(bool refresh)
@@ -176,8 +234,8 @@ void SipSoundDeviceManager::shutdownSoundDevices()
     if (!hasCoreToSwitch())
         return;
     linphone::LoggingService::get()->message("Shutting down sound devices....");
-    // Working from files, with none given, the library opens no sound device for a call.
-    core_->setUseFiles(true);
+    shutDown_ = true;
+    useFiles(true);
 }
 
 void SipSoundDeviceManager::restartSoundDevices()
@@ -186,8 +244,9 @@ void SipSoundDeviceManager::restartSoundDevices()
         return;
     auto log = linphone::LoggingService::get();
     log->message("Re-Starting sound devices....");
-    // The core kept its devices while it worked from files; calls take them again.
-    core_->setUseFiles(false);
+    // Calls take the chosen devices again.
+    shutDown_ = false;
+    useFiles(false);
     if (!core_->getDefaultInputAudioDevice())
         log->error("Unable to get capture audio devices : none chosen");
     if (!core_->getDefaultOutputAudioDevice())
