@@ -13,6 +13,16 @@
 
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// Under AddressSanitizer (scripts/sanitize): the web engine deletes objects of its own at another size
+// than it made them, inside libQt6WebEngineCore, a report the sanitizer cannot suppress by library.
+// The check is off in this process only, where the engine runs (tests/sanitize/asan.supp).
+extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char *argv[])
 {
     // The lines to the program get a descriptor of their own; anything a library prints to

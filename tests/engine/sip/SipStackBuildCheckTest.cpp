@@ -68,6 +68,10 @@ TEST_F(SipStackAgainstSystemCopyTest, LdLibraryPathCannotSwapInTheSystemCopy)
 
 TEST_F(SipStackAgainstSystemCopyTest, APreloadedSystemCopyIsToldApartAndTheProgramRefusesIt)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's runtime must be the first library loaded: it stops any process with a "
+                    "preloaded one before the program could tell the copy apart";
+#endif
     EXPECT_NE(thisProcessCheckWith(QStringLiteral("LD_PRELOAD"), kSystemStack).exitCode, 0);
 
     const FinishedRun program = runWith(QStringLiteral(PROGRAM_BINARY), {}, QStringLiteral("LD_PRELOAD"), kSystemStack);

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +46,13 @@ protected:
             ASSERT_TRUE(KeyringWait::store(kPassword, accountText(), kEmail).succeeded());
         else
             KeyringWait::remove(accountText(), kEmail);
+        remakeLoginManager();
+    }
+
+    // As a new start of the program: the screen holds the sign-in manager, so it must be gone first.
+    void remakeLoginManager()
+    {
+        ASSERT_TRUE(lastScreen_.isNull()) << "a live screen still holds the sign-in manager";
         rig_.remakeLoginManager();
     }
 
@@ -54,6 +62,7 @@ protected:
         screen->resize(380, 560);
         screen->show();
         screen->initiateLoadingOfLoginViews();
+        lastScreen_ = screen.get();
         return screen;
     }
 
@@ -62,6 +71,8 @@ protected:
         QTest::qWait(0);
         return screen.toastView() ? screen.toastView()->message() : QString();
     }
+
+    QPointer<MRXLoginViewController> lastScreen_;
 };
 
 } // namespace
@@ -376,7 +387,8 @@ TEST_F(LoginScreenTest, CancelInTheProgressScreenIsFinal)
 
     rig_.connection->handleAfterSystemSleep();
     rig_.connection->handleAfterSystemWakeUp();
-    rig_.remakeLoginManager();
+    screen.reset();
+    remakeLoginManager();
     auto nextStart = startScreen();
     EXPECT_NE(nextStart->optionsScreen(), nullptr) << "the next start does not sign in";
     EXPECT_EQ(authRequests(), 1);
