@@ -36,12 +36,13 @@ int truncated(float value)
     return static_cast<int>(clamped);
 }
 
-// A figure as text: reached with Tab for a screen reader, selectable to copy, never edited.
-QLabel *valueField(const QString &objectName, const QString &accessibleName)
+// A figure as text: reached with Tab, selectable to copy, never edited. Its text is the name a
+// screen reader reads, so it changes with the figure; the description says what the figure is.
+QLabel *valueField(const QString &objectName, const QString &caption)
 {
     auto *field = new QLabel(MRXStatisticsViewController::kPlaceholder);
     field->setObjectName(objectName);
-    field->setAccessibleName(accessibleName);
+    field->setAccessibleDescription(caption);
     field->setTextFormat(Qt::PlainText);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     field->setFocusPolicy(Qt::TabFocus);

@@ -21,6 +21,7 @@
 #include "stats/charts/ChartPageModule.h"
 #include "stats/charts/ChartScriptBridge.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,7 +398,10 @@ TEST_F(StatisticsWindowTest, EveryControlIsNamedForScreenReaders)
     for (QWidget *control :
          {static_cast<QWidget *>(window->statsTableView()), static_cast<QWidget *>(window->rxPacketLossTF()),
           static_cast<QWidget *>(window->rxJitterTF()), window->graphContainerView()})
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
+            << control->objectName().toStdString();
+    for (QLabel *figure : {window->rxPacketLossTF(), window->rxJitterTF()})
+        EXPECT_FALSE(figure->accessibleDescription().isEmpty()) << "says what the figure is";
     EXPECT_NE(window->rxPacketLossTF()->focusPolicy(), Qt::NoFocus) << "the figures can be reached by keyboard";
 }
 
