@@ -42,9 +42,6 @@ public:
     QLabel *rxPacketLossTF() const { return rxPacketLossTF_; }
     QLabel *rxJitterTF() const { return rxJitterTF_; }
     QWidget *graphContainerView() const { return graphContainerView_; }
-    // What shows in the chart's place while there is no chart to see: the wait for the first
-    // sample, no figures to show, or a chart that cannot be shown.
-    QLabel *chartNotice() const { return chartNotice_; }
     // Null while the window is closed.
     ChartScriptBridge *chartBridge() const { return bridge_.get(); }
     const MRXStatisticsViewManager *viewManager() const { return viewManager_.get(); }
@@ -78,6 +75,8 @@ private:
     QLabel *rxJitterTF_;
     QWidget *graphContainerView_;
     QVBoxLayout *graphLayout_;
+    // In the chart's place while there is no chart to see: the wait for the first sample, no
+    // figures to show, or a chart that cannot be shown.
     QLabel *chartNotice_;
     int samplesPlotted_ = 0;
     bool chartFailed_ = false;

@@ -16,6 +16,9 @@ namespace CallControls {
 namespace {
 
 const QColor kAnswerGreen(0x4b, 0xaa, 0x39);
+// The grey layer of the controls, and the light text on the screens.
+const QColor kControlLayer(0x48, 0x48, 0x48);
+const QColor kLightText(Qt::white);
 // Dark enough for its white title to read.
 const QColor kEndRed(0xc6, 0x28, 0x28);
 // Light blue reads on the dark screen around every layer, grey, white, green or red.
@@ -64,7 +67,7 @@ const QPalette &fieldPalette()
 {
     static const QPalette light = [] {
         QPalette palette;
-        palette.setColor(QPalette::WindowText, lightText());
+        palette.setColor(QPalette::WindowText, kLightText);
         return palette;
     }();
     return light;
@@ -90,16 +93,6 @@ QColor background()
     return QColor(34, 34, 34);
 }
 
-QColor controlLayer()
-{
-    return QColor(0x48, 0x48, 0x48);
-}
-
-QColor lightText()
-{
-    return Qt::white;
-}
-
 QPushButton *button(const QString &titleKey, const QString &objectName, QWidget *parent, const QString &accessibleKey)
 {
     return named(new QPushButton(StringTable::text(titleKey), parent), objectName,
@@ -114,13 +107,13 @@ QPushButton *answerButton(const QString &titleKey, const QString &objectName, QW
 
 QIcon image(const QString &imageName)
 {
-    return MonochromeIcon::icon(imageName, lightText(), background());
+    return MonochromeIcon::icon(imageName, kLightText, background());
 }
 
 MRXCustomButton *control(const QString &titleKey, const QString &objectName, const QString &imageName, QWidget *parent)
 {
     MRXCustomButton *button = titled(titleKey, objectName, parent);
-    button->getButtonWithBackgroundColor(controlLayer(), lightText());
+    button->getButtonWithBackgroundColor(kControlLayer, kLightText);
     // On, the layer turns white: the state shows in the whole button, not in its title alone.
     button->setCheckedColors(Qt::white, background());
     button->setFocusRing(kFocusRing, true);
@@ -134,7 +127,7 @@ MRXCustomButton *control(const QString &titleKey, const QString &objectName, con
 MRXCustomButton *topButton(const QString &titleKey, const QString &objectName, QWidget *parent)
 {
     MRXCustomButton *button = titled(titleKey, objectName, parent);
-    button->getButtonWithBackgroundColor(controlLayer(), lightText());
+    button->getButtonWithBackgroundColor(kControlLayer, kLightText);
     button->setFocusRing(kFocusRing, false);
     button->setIconSize(QSize(kTopImage, kTopImage));
     return button;
@@ -152,8 +145,8 @@ MRXCustomButton *stripButton(const QString &titleKey, const QString &objectName,
 
 void showStripButtonSelected(MRXCustomButton *button, const QString &imageName, bool selected)
 {
-    const QColor title = selected ? lightText() : kStripDim;
-    button->getButtonWithBackgroundColor(selected ? controlLayer() : QColor(Qt::transparent), title);
+    const QColor title = selected ? kLightText : kStripDim;
+    button->getButtonWithBackgroundColor(selected ? kControlLayer : QColor(Qt::transparent), title);
     button->setIcon(MonochromeIcon::icon(imageName, title, title));
 }
 

@@ -37,9 +37,6 @@ QIcon image(const QString &imageName);
 
 // The dark grey the call screens and the in-call keypad paint behind their controls.
 QColor background();
-// The grey layer of the controls, and the light text on the screens.
-QColor controlLayer();
-QColor lightText();
 
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize = 13);
 // A field for text from outside (a caller's name or number): plain text, elided to its width.

@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -30,7 +30,6 @@ public:
     // What the layer and title show now, checked or not.
     QColor currentBackgroundColor() const;
     QColor currentTitleColor() const;
-    ImagePosition imagePosition() const { return imagePosition_; }
 
     // The cell's parts at the present size.
     QRect layerRect() const;
