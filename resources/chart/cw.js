@@ -72,9 +72,9 @@
         'angleShowLineOut', 'angleLineColor', 'angleLineWidth', 'pointLabelFontFamily', 'pointLabelFontStyle',
         'pointLabelFontSize', 'pointLabelFontColor', 'scaleShowLabelBackdrop', 'scaleBackdropColor',
         'scaleBackdropPaddingY', 'scaleBackdropPaddingX', 'segmentShowStroke', 'segmentStrokeColor',
-        'segmentStrokeWidth', 'percentageInnerCutout', 'animateRotate', 'animateScale'];
-    // Kept for the records' sake, with nothing to draw: the canvas keeps its fixed size and there is no legend.
-    const ignoredOptions = ['responsive', 'maintainAspectRatio', 'customTooltips', 'legendTemplate'];
+        'segmentStrokeWidth', 'percentageInnerCutout', 'animateRotate', 'animateScale', 'legendTemplate'];
+    // Kept for the records' sake, with nothing to draw: the canvas keeps its fixed size.
+    const ignoredOptions = ['responsive', 'maintainAspectRatio', 'customTooltips'];
 
     function cartesianScale(o, axis) {
         const grid = {
@@ -103,13 +103,18 @@
                 const label = o.scaleLabel;
                 scale.ticks.callback = function (value) { return template(label, '', value); };
             }
+            const start = num(o.scaleStartValue, 0);
+            const steps = num(o.scaleSteps, 0);
+            const width = num(o.scaleStepWidth, 0);
             if (bool(o.scaleOverride, false)) {
-                const start = num(o.scaleStartValue, 0);
-                const steps = num(o.scaleSteps, 0);
-                const width = num(o.scaleStepWidth, 0);
                 scale.min = start;
                 scale.max = start + steps * width;
                 if (width > 0) scale.ticks.stepSize = width;
+            } else if (steps > 0 && width > 0) {
+                // Without the override the steps are the least the scale shows (1.x ignored them):
+                // the data widen it, and a flat line does not sit on a scale of 0 to 1.
+                scale.suggestedMin = start;
+                scale.suggestedMax = start + steps * width;
             }
         }
         return scale;
@@ -159,7 +164,7 @@
                 easing: typeof o.animationEasing === 'string' ? o.animationEasing : 'easeOutQuart',
             } : false,
             plugins: {
-                legend: {display: false},
+                legend: legendOptions(o, kind),
                 tooltip: tooltipOptions(o),
             },
             elements: {},
@@ -188,6 +193,9 @@
         if (kind === 'line' || kind === 'bar') {
             options.scales = {x: cartesianScale(o, 'x'), y: cartesianScale(o, 'y')};
             if (kind === 'bar') options.scales.y.beginAtZero = bool(o.scaleBeginAtZero, true);
+            // Points sit in the middle of their place on the axis, so the first is not lost against
+            // the scale's line.
+            if (kind === 'line') options.scales.x.offset = true;
         }
         if (kind === 'radar' || kind === 'polarArea') options.scales = {r: radialScale(o, kind)};
         if (kind === 'polarArea' || kind === 'pie' || kind === 'doughnut') {
@@ -203,6 +211,30 @@
         if (kind === 'pie' || kind === 'doughnut')
             options.cutout = num(o.percentageInnerCutout, kind === 'doughnut' ? 50 : 0) + '%';
         return options;
+    }
+
+    // A legend only when the records ask for one: each entry is the template with "<%=label%>" the
+    // data set's (or segment's) label; lines show as short lines in their colour.
+    function legendOptions(o, kind) {
+        if (typeof o.legendTemplate !== 'string') return {display: false};
+        const text = o.legendTemplate;
+        const lines = kind === 'line' || kind === 'radar';
+        return {
+            display: true,
+            position: 'top',
+            labels: {
+                usePointStyle: lines,
+                pointStyle: lines ? 'line' : undefined,
+                generateLabels: function (chart) {
+                    const own = Chart.overrides[kind] && Chart.overrides[kind].plugins &&
+                        Chart.overrides[kind].plugins.legend && Chart.overrides[kind].plugins.legend.labels &&
+                        Chart.overrides[kind].plugins.legend.labels.generateLabels;
+                    const items = (own || Chart.defaults.plugins.legend.labels.generateLabels)(chart);
+                    items.forEach(item => { item.text = template(text, item.text, ''); });
+                    return items;
+                },
+            },
+        };
     }
 
     function tooltipOptions(o) {
@@ -500,6 +532,10 @@
             state.resolved.yMax = chart.scales.y.max;
             state.resolved.yTicks = chart.scales.y.ticks.map(tick => String(tick.label));
         }
+        if (resolved.scales && resolved.scales.x && chart.scales.x)
+            state.resolved.xTicks = chart.scales.x.ticks.map(tick => String(tick.label));
+        state.resolved.legendTexts = chart.legend && chart.legend.legendItems
+            ? chart.legend.legendItems.map(item => String(item.text)) : [];
         if (entry.kind === 'pie' || entry.kind === 'doughnut') state.resolved.cutout = resolved.cutout;
         return state;
     }

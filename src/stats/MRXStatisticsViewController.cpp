@@ -11,7 +11,6 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QTableWidget>
@@ -37,13 +36,16 @@ int truncated(float value)
     return static_cast<int>(clamped);
 }
 
-QLineEdit *valueField(const QString &objectName, const QString &accessibleName)
+// A figure as text: reached with Tab, selectable to copy, never edited. Its text is the name a
+// screen reader reads, so it changes with the figure; the description says what the figure is.
+QLabel *valueField(const QString &objectName, const QString &caption)
 {
-    auto *field = new QLineEdit;
+    auto *field = new QLabel(MRXStatisticsViewController::kPlaceholder);
     field->setObjectName(objectName);
-    field->setAccessibleName(accessibleName);
-    field->setReadOnly(true);
-    field->setText(MRXStatisticsViewController::kPlaceholder);
+    field->setAccessibleDescription(caption);
+    field->setTextFormat(Qt::PlainText);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    field->setFocusPolicy(Qt::TabFocus);
     return field;
 }
 
@@ -60,13 +62,15 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     , rxJitterTF_(valueField(QStringLiteral("rxJitterTF"), StringTable::text(QStringLiteral("stats_rx_jitter"))))
     , graphContainerView_(new QWidget(this))
     , graphLayout_(new QVBoxLayout(graphContainerView_))
-    , chartUnavailable_(new QLabel(StringTable::text(QStringLiteral("stats_chart_unavailable")), graphContainerView_))
+    , chartNotice_(new QLabel(graphContainerView_))
     , rowTitles_({QStringLiteral("Packets"), QStringLiteral("Lost"), QStringLiteral("Discarded"),
                   QStringLiteral("Jitter"), QStringLiteral("Codec")})
 {
     setObjectName(QStringLiteral("MRXStatisticsViewController"));
     setWindowTitle(StringTable::text(QStringLiteral("stats_window_title")));
     setAccessibleName(windowTitle());
+    // The window itself takes the focus when it opens, so no figure looks chosen; Tab goes on to them.
+    setFocusPolicy(Qt::StrongFocus);
     // Escape closes the window, as it closes a dialog.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -81,16 +85,20 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     graphContainerView_->setAccessibleName(StringTable::text(QStringLiteral("stats_chart")));
     graphContainerView_->setFixedSize(kChartContainerSize);
     graphLayout_->setContentsMargins(0, 0, 0, 0);
-    chartUnavailable_->setAlignment(Qt::AlignCenter);
-    chartUnavailable_->setAccessibleName(chartUnavailable_->text());
-    chartUnavailable_->hide();
-    graphLayout_->addWidget(chartUnavailable_);
+    chartNotice_->setObjectName(QStringLiteral("chartNotice"));
+    chartNotice_->setAlignment(Qt::AlignCenter);
+    chartNotice_->setWordWrap(true);
+    chartNotice_->hide();
+    graphLayout_->addWidget(chartNotice_);
 
     auto *fields = new QFormLayout;
+    fields->setHorizontalSpacing(16);
     fields->addRow(StringTable::text(QStringLiteral("stats_rx_loss")), rxPacketLossTF_);
     fields->addRow(StringTable::text(QStringLiteral("stats_rx_jitter")), rxJitterTF_);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(10);
     layout->addWidget(statsTableView_);
     layout->addLayout(fields);
     layout->addWidget(graphContainerView_, 0, Qt::AlignHCenter);
@@ -131,6 +139,12 @@ void MRXStatisticsViewController::buildTable()
     statsTableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     statsTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statsTableView_->setSelectionMode(QAbstractItemView::NoSelection);
+    // Figures to read, laid out as a table: no cell to pick, no grid of boxes, no focus inside.
+    statsTableView_->setFocusPolicy(Qt::NoFocus);
+    statsTableView_->setShowGrid(false);
+    statsTableView_->setFrameShape(QFrame::NoFrame);
+    statsTableView_->setAlternatingRowColors(true);
+    statsTableView_->horizontalHeader()->setHighlightSections(false);
     reloadTable();
     statsTableView_->setFixedHeight(statsTableView_->horizontalHeader()->sizeHint().height()
                                     + rowTitles_.size() * statsTableView_->verticalHeader()->defaultSectionSize() + 4);
@@ -139,7 +153,10 @@ void MRXStatisticsViewController::buildTable()
 void MRXStatisticsViewController::initiateGraphView()
 {
     stopGraphView();
-    chartUnavailable_->hide();
+    samplesPlotted_ = 0;
+    chartFailed_ = false;
+    chartNotice_->setText(StringTable::text(QStringLiteral("stats_waiting_first_sample")));
+    chartNotice_->show();
     // The bridge holds the chart's calls until the page is there and has loaded, however late.
     bridge_ = std::make_unique<ChartScriptBridge>();
     connect(bridge_.get(), &ChartScriptBridge::pageFailed, this, &MRXStatisticsViewController::showChartUnavailable);
@@ -163,15 +180,28 @@ void MRXStatisticsViewController::showChartPage(std::unique_ptr<ChartPage> page)
     }
     page_->view()->setFixedSize(kChartContainerSize);
     page_->view()->setAccessibleName(StringTable::text(QStringLiteral("stats_chart")));
+    // Out of sight until it has a sample to show.
+    page_->view()->hide();
     graphLayout_->addWidget(page_->view());
     bridge_->attach(*page_);
+    showChartOnceSampled();
 }
 
 void MRXStatisticsViewController::showChartUnavailable()
 {
+    chartFailed_ = true;
     if (page_)
         page_->view()->hide();
-    chartUnavailable_->show();
+    chartNotice_->setText(StringTable::text(QStringLiteral("stats_chart_unavailable")));
+    chartNotice_->show();
+}
+
+void MRXStatisticsViewController::showChartOnceSampled()
+{
+    if (chartFailed_ || !page_ || samplesPlotted_ == 0)
+        return;
+    chartNotice_->hide();
+    page_->view()->show();
 }
 
 void MRXStatisticsViewController::stopGraphView()
@@ -190,15 +220,20 @@ void MRXStatisticsViewController::startPlotting()
     if (!call || call->statsDatasets.size() < 2 || call->statsDatasets[0].isEmpty()
         || call->statsDatasets[1].isEmpty()) {
         APP_LOG_INFO(QStringLiteral("No call statistics to plot"));
+        if (samplesPlotted_ == 0 && !chartFailed_)
+            chartNotice_->setText(StringTable::text(QStringLiteral("stats_no_samples")));
         return;
     }
     const float loss = call->statsDatasets[0].last();
     const float jitter = call->statsDatasets[1].last();
     if (viewManager_)
-        viewManager_->addChart(truncated(loss), truncated(jitter));
+        viewManager_->addChart(truncated(loss), truncated(jitter),
+                               call->callStatistics ? call->callStatistics->callTime : QString());
     rxPacketLossTF_->setText(QString::asprintf("%0.2f", static_cast<double>(loss)));
     rxJitterTF_->setText(QString::asprintf("%0.2f", static_cast<double>(jitter)));
     showValues(call->callStatistics ? &*call->callStatistics : nullptr);
+    ++samplesPlotted_;
+    showChartOnceSampled();
     sampleTimer_.start();
     emit samplePlotted();
 }
@@ -229,9 +264,16 @@ void MRXStatisticsViewController::reloadTable()
                 text = values[row];
             auto *cell = new QTableWidgetItem(text);
             cell->setData(Qt::UserRole, kCellIdentifiers[column]);
+            cell->setFlags(Qt::ItemIsEnabled);
             statsTableView_->setItem(row, column, cell);
         }
     }
+}
+
+void MRXStatisticsViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MRXStatisticsViewController::closeEvent(QCloseEvent *event)

@@ -15,13 +15,13 @@ class MRXCallStatistics;
 class MRXStatisticsViewManager;
 class MRXVoIPCallManager;
 class QLabel;
-class QLineEdit;
 class QTableWidget;
 class QVBoxLayout;
 
 // The statistics window's content: the current call's sent and received figures side by
 // side, its receive loss and jitter as text, and both plotted on a line chart that moves
-// with every sample.
+// with every sample. The figures are text to read, nothing in them is selected or editable; until
+// the first sample the chart's place says what the window waits for.
 class MRXStatisticsViewController : public QWidget {
     Q_OBJECT
 public:
@@ -39,8 +39,8 @@ public:
     void stopGraphView();
 
     QTableWidget *statsTableView() const { return statsTableView_; }
-    QLineEdit *rxPacketLossTF() const { return rxPacketLossTF_; }
-    QLineEdit *rxJitterTF() const { return rxJitterTF_; }
+    QLabel *rxPacketLossTF() const { return rxPacketLossTF_; }
+    QLabel *rxJitterTF() const { return rxJitterTF_; }
     QWidget *graphContainerView() const { return graphContainerView_; }
     // Null while the window is closed.
     ChartScriptBridge *chartBridge() const { return bridge_.get(); }
@@ -52,6 +52,7 @@ signals:
     void samplePlotted();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -59,6 +60,8 @@ private:
     void showChartPage(std::unique_ptr<ChartPage> page);
     // In place of a chart that cannot be drawn; the figures go on.
     void showChartUnavailable();
+    // The chart in view once it has a sample to show, the notice before.
+    void showChartOnceSampled();
     void startPlotting();
     void showValues(const MRXCallStatistics *statistics);
     void reloadTable();
@@ -68,11 +71,15 @@ private:
     StatisticsTiming timing_;
 
     QTableWidget *statsTableView_;
-    QLineEdit *rxPacketLossTF_;
-    QLineEdit *rxJitterTF_;
+    QLabel *rxPacketLossTF_;
+    QLabel *rxJitterTF_;
     QWidget *graphContainerView_;
     QVBoxLayout *graphLayout_;
-    QLabel *chartUnavailable_;
+    // In the chart's place while there is no chart to see: the wait for the first sample, no
+    // figures to show, or a chart that cannot be shown.
+    QLabel *chartNotice_;
+    int samplesPlotted_ = 0;
+    bool chartFailed_ = false;
 
     QStringList rowTitles_;
     QStringList txValues_;

@@ -21,10 +21,13 @@ public:
     {
     }
 
-    // Adds the two-line chart, webViewWidth - 30 by 200, and starts the samples afresh.
+    // Adds the two-line chart, webViewWidth - 30 by 200, and starts the samples afresh. The chart
+    // names each line with its unit in a legend, starts its scale at zero and shows at least 0 to 5,
+    // and runs along the call time.
     void addLine(int webViewWidth);
-    // Plots one sample; before addLine there is nothing to plot on and the sample is dropped.
-    void addChart(int loss, int jitter);
+    // Plots one sample at the call time given ("01:05"); before addLine there is nothing to plot on
+    // and the sample is dropped.
+    void addChart(int loss, int jitter, const QString &callTime);
 
     const CWLineChart *lineChart() const { return lineChart_.get(); }
     // Every sample since addLine; the chart shows the last kMaxPoints.

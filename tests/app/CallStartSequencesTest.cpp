@@ -211,7 +211,10 @@ protected:
             << (caller ? caller->name.toStdString() : std::string());
         const auto farEnd = peerCalledFor(number);
         EXPECT_TRUE(farEnd) << "the INVITE reached the far end for " << number.toStdString();
-        saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_") + name.simplified().replace(' ', '_'));
+        // The dialling screen's picture pulses: taken at its fullest.
+        saveBrightestWindowScreenshot(program_.windowId(),
+                                      QStringLiteral("call_start_") + name.simplified().replace(' ', '_'),
+                                      std::chrono::milliseconds(2200));
         press(text("cancel_call"), screen);
         EXPECT_TRUE(tree_->waitForGone(screen));
         if (farEnd) {

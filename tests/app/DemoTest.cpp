@@ -36,8 +36,7 @@ const QString kUnreadVoicemails = QStringLiteral("2");
 const QString kEchoNumber = QStringLiteral("1002");
 // Handed through the demo to the program, after the demo's own.
 const QStringList kProgramArguments{QStringLiteral("--sip-port"), QStringLiteral("5062")};
-// AT-SPI's roles of a label and of a menu's entries, those of the menu bar among them.
-constexpr int kLabel = 29;
+// AT-SPI's role of a menu's entries, those of the menu bar among them.
 constexpr int kMenuItem = 35;
 
 QString text(const char *key)
@@ -307,12 +306,14 @@ TEST_F(DemoTest, SignsInCallsTheEchoShowsItsStatisticsAndLeavesNothingBehind)
     ASSERT_NO_FATAL_FAILURE(press(text("call_statistics"), midCall));
     ASSERT_TRUE(tree_->waitFor(text("stats_window_title")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return receivedPackets() > 0; }, 20000)) << "RTP comes back from the echo";
-    // The field, not its label in the form.
-    const auto loss = tree_->findMatching(
-        [](const AccessibleTree::Node &node) { return node.name == text("stats_rx_loss") && node.role != kLabel; });
-    ASSERT_TRUE(loss);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->textOf(*loss) == QStringLiteral("0.00"); }, 15000))
-        << "receive loss " << tree_->textOf(*loss).toStdString();
+    // The figure, which says what it is in its description and the value in its name.
+    const auto loss = [&] {
+        return tree_->findMatching(
+            [](const AccessibleTree::Node &node) { return node.description == text("stats_rx_loss"); });
+    };
+    ASSERT_TRUE(loss());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loss() && loss()->name == QStringLiteral("0.00"); }, 15000))
+        << "receive loss " << (loss() ? loss()->name.toStdString() : std::string());
     const auto chart = tree_->waitFor(text("stats_chart"));
     ASSERT_TRUE(chart);
     EXPECT_TRUE(QTest::qWaitFor([&] { return showsADrawing(chart->extents); }, 20000)) << "the chart is drawn";

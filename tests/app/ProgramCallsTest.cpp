@@ -121,6 +121,13 @@ protected:
         EXPECT_TRUE(saveWindowScreenshot(program_.windowId(), QStringLiteral("program_calls_") + name));
     }
 
+    // A ringing or dialling screen, its pulsing picture at its fullest.
+    void screenshotWhileRinging(const QString &name)
+    {
+        EXPECT_TRUE(saveBrightestWindowScreenshot(program_.windowId(), QStringLiteral("program_calls_") + name,
+                                                  std::chrono::milliseconds(2200)));
+    }
+
     // The incoming screen's caller picture pulses in from nothing: waits until most of it is in colour.
     bool waitForCallerPicture(const QString &screen)
     {
@@ -227,7 +234,7 @@ TEST_F(ProgramCallsTest, DialledCallIsHeldSendsDigitsIsMutedAndEndsFromTheFarEnd
     ASSERT_NO_FATAL_FAILURE(dialByHand(kPeer));
     ASSERT_TRUE(peerReaches(linphone::Call::State::IncomingReceived)) << "the INVITE reached the far end";
     ASSERT_TRUE(tree_->waitFor(text("outgoing_call")));
-    screenshot(QStringLiteral("outgoing"));
+    screenshotWhileRinging(QStringLiteral("outgoing"));
 
     recorder_->lastCall->accept();
     ASSERT_TRUE(peerReaches(linphone::Call::State::StreamsRunning)) << "confirmed at the far end";
@@ -379,7 +386,7 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
     EXPECT_EQ(notifications_.calls().at(int(*id) - 1),
               QStringLiteral("Notify Incoming Call %1 default||answer|Answer|ignore|Ignore").arg(hostile))
         << "a server without body markup is given the text as it is";
-    screenshot(QStringLiteral("hostile_caller"));
+    screenshotWhileRinging(QStringLiteral("hostile_caller"));
 
     ASSERT_TRUE(notifications_.emitAction(*id, QStringLiteral("ignore")));
     EXPECT_TRUE(caller.waitForFinished(std::chrono::seconds(10)));

@@ -39,6 +39,8 @@ const QString kTransferredPeer = QStringLiteral("1004");
 constexpr int kSippPort = 5090;
 const QString kSippAddress = QStringLiteral("127.0.0.2");
 const QString kTransferTarget = QStringLiteral("1005");
+// A whole fade out and in of a ringing call's picture, and a little more.
+constexpr std::chrono::milliseconds kPicturePulse{2200};
 
 QString text(const char *key)
 {
@@ -103,15 +105,17 @@ protected:
 
     // The screen as a screen reader finds it: every control on it that can be used has a name,
     // and every one that can be pressed has an action that presses it. The screenshot is of the
-    // window with this title when one is given (a window of its own in front of the main one).
-    void audit(const char *state, const QString &windowTitle = {})
+    // window with this title when one is given (a window of its own in front of the main one); of a
+    // ringing screen, with its picture at its fullest.
+    void audit(const char *state, const QString &windowTitle = {}, bool fadingPicture = false)
     {
         QString file = QStringLiteral("working_day_%1_%2").arg(QLatin1String(look().what), QLatin1String(state));
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         QTest::qWait(100); // the state's last repaint
         const quint64 window = windowTitle.isEmpty() ? program_.windowId() : program_.windowTitled(windowTitle);
         EXPECT_NE(window, 0u) << "no window titled " << windowTitle.toStdString();
-        EXPECT_TRUE(saveWindowScreenshot(window, file.toLower()));
+        EXPECT_TRUE(fadingPicture ? saveBrightestWindowScreenshot(window, file.toLower(), kPicturePulse)
+                                  : saveWindowScreenshot(window, file.toLower()));
         static const QStringList named{"push button", "toggle button", "check box",   "radio button", "page tab",
                                        "link",        "menu item",     "text",        "entry",        "password text",
                                        "combo box",   "slider",        "spin button", "list",         "table",
@@ -238,7 +242,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     press(text("call_number"));
     ASSERT_TRUE(peerReaches(linphone::Call::State::IncomingReceived));
     ASSERT_TRUE(tree_->waitFor(text("outgoing_call")));
-    audit("outgoing call");
+    audit("outgoing call", {}, true);
     EXPECT_FALSE(labelled("accessible_call_state", text("outgoing_call")).isEmpty()) << "the state is read out";
     recorder_->lastCall->accept();
     ASSERT_TRUE(peerReaches(linphone::Call::State::StreamsRunning));
@@ -270,6 +274,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     press(text("hold_call"), midCall);
     ASSERT_TRUE(peerReaches(linphone::Call::State::PausedByRemote));
     EXPECT_TRUE(tree_->waitFor(text("call_on_hold"), midCall));
+    audit("call held");
     press(text("resume_call"), midCall);
     ASSERT_TRUE(peerReaches(linphone::Call::State::StreamsRunning));
     EXPECT_TRUE(tree_->waitForGone(text("call_on_hold"), midCall));
@@ -279,6 +284,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     ASSERT_TRUE(farSpeaker.waitForTone(kOurTone));
     press(text("mute_call"), midCall);
     EXPECT_TRUE(farSpeaker.waitForSilence()) << "muted, the far end hears nothing";
+    audit("call muted");
     press(text("unmute_call"), midCall);
     EXPECT_TRUE(farSpeaker.waitForTone(kOurTone)) << "unmuted, the far end hears us again";
 
@@ -305,7 +311,7 @@ TEST_P(WorkingDayTest, AWholeDayThroughAccessibilityActionsOnly)
     ASSERT_TRUE(incoming);
     const QString ringing = text("incoming_call");
     ASSERT_TRUE(tree_->waitFor(ringing));
-    audit("incoming call");
+    audit("incoming call", {}, true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return labelled("accessible_caller_number", ringing).contains(kPeer); }));
     press(text("answer_call"), ringing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return incoming->getState() == linphone::Call::State::StreamsRunning; }, 10000));

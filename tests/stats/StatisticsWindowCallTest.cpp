@@ -278,6 +278,7 @@ TEST_F(StatisticsWindowCallTest, SamplesAt2sThenEvery5sShowTheCallsFiguresAndLos
     const double loss = window->rxPacketLossTF()->text().toDouble();
     EXPECT_GT(loss, kFarEndLossPercent / 3) << "the far end's loss shows";
     EXPECT_LT(loss, kFarEndLossPercent * 3);
+    ASSERT_TRUE(waitForChartPlaceDrawn(window));
     ASSERT_TRUE(saveScreenshot(window, "statistics-window-call-with-loss"));
 
     QPointer<MRXStatisticsViewController> watched(window);
@@ -297,6 +298,7 @@ TEST_F(StatisticsWindowCallTest, ClosingEndsTheChartHostAndItsEngineAndTheWindow
         ASSERT_TRUE(window);
         EXPECT_EQ(EngineHelperProcesses::chartHostsBelow().size(), 1) << "the page is the host's";
         EXPECT_FALSE(EngineHelperProcesses::renderersBelow().isEmpty()) << "the page has a renderer";
+        ASSERT_TRUE(waitForChartPlaceDrawn(window));
         ASSERT_TRUE(saveScreenshot(window, QStringLiteral("statistics-window-opening-%1").arg(opening)));
 
         window->close();
@@ -338,6 +340,7 @@ TEST_F(StatisticsWindowCallTest, AFailedPageOrAKilledRendererOrHostShowsTheNotic
         const int packets = cell(window->statsTableView(), 0, 2).toInt();
         EXPECT_TRUE(QTest::qWaitFor([&] { return cell(window->statsTableView(), 0, 2).toInt() > packets; }, 10000))
             << "the figures go on";
+        ASSERT_TRUE(waitForChartPlaceDrawn(window));
         ASSERT_TRUE(saveScreenshot(window, QStringLiteral("statistics-window-%1").arg(fault.name)));
         controller.close();
     }

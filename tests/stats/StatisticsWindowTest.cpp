@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 #include "support/TempDataFolder.h"
 #include "support/charts/BuiltChartPageModule.h"
@@ -20,14 +21,18 @@
 #include "stats/charts/ChartPageModule.h"
 #include "stats/charts/ChartScriptBridge.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <optional>
 
@@ -54,6 +59,24 @@ QStringList column(QTableWidget *table, int column)
     for (int row = 0; row < table->rowCount(); ++row)
         texts << table->item(row, column)->text();
     return texts;
+}
+
+// The text shown in the chart's place, empty when none shows.
+QString chartPlaceText(const MRXStatisticsViewController *window)
+{
+    for (const QLabel *label : window->graphContainerView()->findChildren<QLabel *>())
+        if (label->isVisible())
+            return label->text();
+    return {};
+}
+
+// Whether the chart page's view shows in the window.
+bool chartShown(const MRXStatisticsViewController *window)
+{
+    for (const QWidget *child : window->graphContainerView()->findChildren<QWidget *>())
+        if (child->inherits("QWindowContainer") && child->isVisible())
+            return true;
+    return false;
 }
 
 // The statistics window as the program opens it: the mid-call screen's button goes to the
@@ -114,6 +137,9 @@ TEST_F(StatisticsWindowTest, WithNoCallTheTableShowsDashesAndNoSampleIsTaken)
     EXPECT_EQ(column(window->statsTableView(), 2), QStringList(5, "--"));
     EXPECT_EQ(window->rxPacketLossTF()->text(), QLatin1String("--"));
     ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", 0));
+    EXPECT_EQ(chartPlaceText(window), StringTable::text("stats_no_samples")) << "not half a window of blank";
+    EXPECT_FALSE(chartShown(window));
+    ASSERT_TRUE(waitForChartPlaceDrawn(window));
     ASSERT_TRUE(saveScreenshot(window, "statistics-window-no-call"));
 }
 
@@ -135,7 +161,7 @@ TEST_F(StatisticsWindowTest, ASampleFillsTheFieldsAndTableAndPlotsTruncatedValue
     const QVariantMap state = ChartPageProbe::chartState(*window->chartBridge(), "LineChart1");
     const QVariantList sets = state.value("datasets").toList();
     ASSERT_EQ(sets.size(), 2);
-    EXPECT_EQ(sets[0].toMap().value("label").toString(), QLatin1String("Label 1"));
+    EXPECT_EQ(sets[0].toMap().value("label").toString(), StringTable::text("stats_rx_loss"));
     EXPECT_EQ(sets[0].toMap().value("data").toList().first().toDouble(), 3) << "plotted truncated";
     EXPECT_EQ(sets[1].toMap().value("data").toList().first().toDouble(), 12);
     EXPECT_EQ(sets[0].toMap().value("borderColor").toString(), QLatin1String("rgba(239,111,43,1.000000)"));
@@ -144,6 +170,7 @@ TEST_F(StatisticsWindowTest, ASampleFillsTheFieldsAndTableAndPlotsTruncatedValue
     EXPECT_EQ(state.value("height").toInt(), 200);
     EXPECT_EQ(state.value("resolved").toMap().value("gridColor").toString(),
               QLatin1String("rgba(255,255,255,1.000000)"));
+    ASSERT_TRUE(waitForChartPlaceDrawn(window));
     ASSERT_TRUE(saveScreenshot(window, "statistics-window-first-sample"));
 }
 
@@ -175,6 +202,111 @@ TEST_F(StatisticsWindowTest, TheChartShowsTheLast25SamplesWhileTheSamplesKeepEve
     EXPECT_EQ(window->viewManager()->lossSamples().size(), 26);
     EXPECT_EQ(window->viewManager()->jitterSamples().last(), 125);
 }
+
+TEST_F(StatisticsWindowTest, UntilTheFirstSampleTheChartsPlaceSaysWhatItWaitsFor)
+{
+    callWithSamples(1, 2);
+    MRXStatisticsViewController *window = openWindow();
+    ASSERT_TRUE(window);
+    samples_.emplace(window, &MRXStatisticsViewController::samplePlotted);
+    EXPECT_EQ(chartPlaceText(window), StringTable::text("stats_waiting_first_sample"));
+    EXPECT_FALSE(chartShown(window)) << "no empty chart meanwhile";
+
+    ASSERT_TRUE(samples_->wait(5000));
+    ASSERT_TRUE(ChartPageProbe::waitUntil([&] { return chartShown(window); }, 10000)) << "the chart, once sampled";
+    EXPECT_EQ(chartPlaceText(window), QString());
+}
+
+TEST_F(StatisticsWindowTest, TheFiguresAreTextToReadWithNothingSelected)
+{
+    callWithSamples(3.75f, 12.5f);
+    MRXStatisticsViewController *window = openWindowAndWaitForASample();
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QWidget *figure :
+         {static_cast<QWidget *>(window->rxPacketLossTF()), static_cast<QWidget *>(window->rxJitterTF())}) {
+        EXPECT_EQ(qobject_cast<QLineEdit *>(figure), nullptr) << "text, not a box to type in";
+        EXPECT_NE(figure->focusPolicy(), Qt::NoFocus) << "still reached with Tab";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), window) << "no figure looks chosen when the window opens";
+
+    QTableWidget *table = window->statsTableView();
+    EXPECT_EQ(table->focusPolicy(), Qt::NoFocus) << "no focus rectangle in a cell";
+    EXPECT_FALSE(table->currentIndex().isValid()) << "no cell is the current one";
+    EXPECT_TRUE(table->selectedItems().isEmpty());
+    EXPECT_FALSE(table->showGrid()) << "no boxes around the figures";
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            EXPECT_EQ(table->item(row, column)->flags() & (Qt::ItemIsEditable | Qt::ItemIsSelectable), 0)
+                << row << "," << column;
+}
+
+struct SamplesCase {
+    const char *what;
+    int samples;
+};
+
+void PrintTo(const SamplesCase &row, std::ostream *out)
+{
+    *out << row.what;
+}
+
+class StatisticsChartTest : public StatisticsWindowTest, public ::testing::WithParamInterface<SamplesCase> { };
+
+TEST_P(StatisticsChartTest, TheChartNamesItsLinesWithTheirUnitsAndRunsAlongTheCallTime)
+{
+    const int wanted = GetParam().samples;
+    const MRXVoIPCallPtr call = callWithSamples(0, 4);
+    if (wanted == 0)
+        call->statsDatasets.clear();
+    LogCapture log;
+    MRXStatisticsViewController *window = openWindow();
+    ASSERT_TRUE(window);
+    // Each sample the call gives is five seconds of the call later; after the last, it gives none.
+    int plotted = 0;
+    QObject::connect(window, &MRXStatisticsViewController::samplePlotted, window, [&] {
+        ++plotted;
+        call->callStatistics->callTime = MRXCallStatistics::timeFormatted(5 * (plotted + 1));
+        if (plotted == wanted) {
+            call->statsDatasets.clear();
+            return;
+        }
+        call->statsDatasets[0].append(static_cast<float>(plotted % 3));
+        call->statsDatasets[1].append(static_cast<float>(4 + plotted));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("No call statistics to plot"); }, 20000));
+    ASSERT_EQ(plotted, wanted);
+    ASSERT_TRUE(ChartPageProbe::waitForPoints(*window->chartBridge(), "LineChart1", wanted));
+
+    const QVariantMap state = ChartPageProbe::chartState(*window->chartBridge(), "LineChart1");
+    const QVariantMap resolved = state.value("resolved").toMap();
+    EXPECT_TRUE(resolved.value("legend").toBool()) << "a legend";
+    EXPECT_EQ(resolved.value("legendTexts").toStringList(),
+              (QStringList{StringTable::text("stats_rx_loss"), StringTable::text("stats_rx_jitter")}))
+        << "each line named with its unit";
+    EXPECT_TRUE(resolved.value("legendTexts").toStringList().join(' ').contains("(%)"));
+    EXPECT_TRUE(resolved.value("legendTexts").toStringList().join(' ').contains("(ms)"));
+
+    QStringList times;
+    for (int sample = 1; sample <= wanted; ++sample)
+        times << MRXCallStatistics::timeFormatted(5 * sample);
+    EXPECT_EQ(state.value("labels").toStringList(), times) << "each point at its call time";
+    const QStringList ticks = resolved.value("xTicks").toStringList();
+    EXPECT_EQ(ticks.isEmpty(), wanted == 0);
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$"));
+    for (const QString &tick : ticks)
+        EXPECT_TRUE(time.match(tick).hasMatch()) << "the time axis reads " << tick.toStdString();
+
+    EXPECT_EQ(resolved.value("yMin").toDouble(), 0);
+    EXPECT_GE(resolved.value("yMax").toDouble(), 5) << "a flat line does not sit on a scale of 0 to 1";
+    EXPECT_GE(resolved.value("yMax").toDouble(), wanted > 0 ? 4 + wanted - 1 : 0) << "and the data fit";
+    EXPECT_EQ(chartPlaceText(window).isEmpty(), wanted > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, StatisticsChartTest,
+                         ::testing::Values(SamplesCase{"none", 0}, SamplesCase{"one", 1}, SamplesCase{"a minute", 12}),
+                         CaseName());
 
 TEST_F(StatisticsWindowTest, TheButtonAgainRaisesTheOpenWindowWithoutStartingAgain)
 {
@@ -266,7 +398,10 @@ TEST_F(StatisticsWindowTest, EveryControlIsNamedForScreenReaders)
     for (QWidget *control :
          {static_cast<QWidget *>(window->statsTableView()), static_cast<QWidget *>(window->rxPacketLossTF()),
           static_cast<QWidget *>(window->rxJitterTF()), window->graphContainerView()})
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
+            << control->objectName().toStdString();
+    for (QLabel *figure : {window->rxPacketLossTF(), window->rxJitterTF()})
+        EXPECT_FALSE(figure->accessibleDescription().isEmpty()) << "says what the figure is";
     EXPECT_NE(window->rxPacketLossTF()->focusPolicy(), Qt::NoFocus) << "the figures can be reached by keyboard";
 }
 
@@ -309,6 +444,7 @@ TEST(StatisticsWindowWithoutModule, ShowsTheFiguresAndSaysTheChartCannotBeShown)
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), StringTable::text("stats_chart_unavailable"));
     EXPECT_TRUE(log.contains("No chart host"));
+    ASSERT_TRUE(waitForChartPlaceDrawn(window));
     ASSERT_TRUE(saveScreenshot(window, "statistics-window-chart-unavailable"));
 }
 

@@ -59,9 +59,10 @@ int main(int argc, char *argv[])
     white.setColor(QPalette::Window, Qt::white);
     view->setPalette(white);
     view->setAutoFillBackground(true);
-    // Out of sight until the program has taken it in.
+    // Out of sight until the program has taken it in. Shown before it is named: the geometry the
+    // showing applies must come before the program's own, or it would move the window back out of sight.
     view->move(-10000, -10000);
-    session.announceWindow(static_cast<qint64>(view->winId()));
     view->show();
+    session.announceWindow(static_cast<qint64>(view->winId()));
     return app.exec();
 }

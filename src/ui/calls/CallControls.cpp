@@ -3,6 +3,8 @@
 #include "base/StringTable.h"
 #include "ui/calls/FilledCallButton.h"
 #include "ui/controls/ElidedLabel.h"
+#include "ui/controls/MRXCustomButton.h"
+#include "ui/controls/MonochromeIcon.h"
 
 #include <QColor>
 #include <QLabel>
@@ -13,7 +15,24 @@ namespace CallControls {
 
 namespace {
 
-QPushButton *named(QPushButton *button, const QString &objectName, const QString &accessibleName)
+const QColor kAnswerGreen(0x4b, 0xaa, 0x39);
+// The grey layer of the controls, and the light text on the screens.
+const QColor kControlLayer(0x48, 0x48, 0x48);
+const QColor kLightText(Qt::white);
+// Dark enough for its white title to read.
+const QColor kEndRed(0xc6, 0x28, 0x28);
+// Light blue reads on the dark screen around every layer, grey, white, green or red.
+const QColor kFocusRing(0x8a, 0xb4, 0xf8);
+constexpr int kControlImage = 24;
+constexpr int kTopImage = 20;
+constexpr int kActionImage = 20;
+constexpr int kActionWidth = 150;
+constexpr int kActionHeight = 40;
+constexpr int kStripImage = 16;
+// The strip's title while its page is out of view: dimmer than white, and still reading on the dark.
+const QColor kStripDim(0xb8, 0xb8, 0xb8);
+
+template <typename Button> Button *named(Button *button, const QString &objectName, const QString &accessibleName)
 {
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
@@ -22,10 +41,24 @@ QPushButton *named(QPushButton *button, const QString &objectName, const QString
     return button;
 }
 
-QPushButton *filled(const QString &titleKey, const QString &objectName, QWidget *parent, const QColor &colour)
+MRXCustomButton *titled(const QString &titleKey, const QString &objectName, QWidget *parent)
 {
-    const QString title = StringTable::text(titleKey);
-    return named(new FilledCallButton(title, colour, parent), objectName, title);
+    auto *button = new MRXCustomButton(parent);
+    button->updateTitle(StringTable::text(titleKey));
+    return named(button, objectName, button->text());
+}
+
+MRXCustomButton *action(const QString &titleKey, const QString &objectName, const QColor &colour,
+                        const QString &imageName, QWidget *parent)
+{
+    MRXCustomButton *button = titled(titleKey, objectName, parent);
+    button->getButtonWithBackgroundColor(colour, Qt::white);
+    button->setFocusRing(kFocusRing, true);
+    button->setIcon(MonochromeIcon::icon(imageName, Qt::white, Qt::white));
+    button->setIconSize(QSize(kActionImage, kActionImage));
+    button->setMinimumSize(kActionWidth, kActionHeight);
+    button->setCornerRadius((kActionHeight - 6) / 2.0);
+    return button;
 }
 
 // Light text on the dark screens. One palette shared by every field: labels draw their text
@@ -34,7 +67,7 @@ const QPalette &fieldPalette()
 {
     static const QPalette light = [] {
         QPalette palette;
-        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::WindowText, kLightText);
         return palette;
     }();
     return light;
@@ -68,12 +101,63 @@ QPushButton *button(const QString &titleKey, const QString &objectName, QWidget 
 
 QPushButton *answerButton(const QString &titleKey, const QString &objectName, QWidget *parent)
 {
-    return filled(titleKey, objectName, parent, QColor(0x4b, 0xaa, 0x39));
+    const QString title = StringTable::text(titleKey);
+    return named(new FilledCallButton(title, kAnswerGreen, parent), objectName, title);
 }
 
-QPushButton *hangUpButton(const QString &titleKey, const QString &objectName, QWidget *parent)
+QIcon image(const QString &imageName)
 {
-    return filled(titleKey, objectName, parent, QColor(0xe0, 0x39, 0x3e));
+    return MonochromeIcon::icon(imageName, kLightText, background());
+}
+
+MRXCustomButton *control(const QString &titleKey, const QString &objectName, const QString &imageName, QWidget *parent)
+{
+    MRXCustomButton *button = titled(titleKey, objectName, parent);
+    button->getButtonWithBackgroundColor(kControlLayer, kLightText);
+    // On, the layer turns white: the state shows in the whole button, not in its title alone.
+    button->setCheckedColors(Qt::white, background());
+    button->setFocusRing(kFocusRing, true);
+    button->setCornerRadius(8);
+    button->setImagePosition(MRXCustomButton::ImagePosition::AboveTitle);
+    button->setIcon(image(imageName));
+    button->setIconSize(QSize(kControlImage, kControlImage));
+    return button;
+}
+
+MRXCustomButton *topButton(const QString &titleKey, const QString &objectName, QWidget *parent)
+{
+    MRXCustomButton *button = titled(titleKey, objectName, parent);
+    button->getButtonWithBackgroundColor(kControlLayer, kLightText);
+    button->setFocusRing(kFocusRing, false);
+    button->setIconSize(QSize(kTopImage, kTopImage));
+    return button;
+}
+
+MRXCustomButton *stripButton(const QString &titleKey, const QString &objectName, QWidget *parent)
+{
+    MRXCustomButton *button = titled(titleKey, objectName, parent);
+    button->setFocusRing(kFocusRing, false);
+    button->setCornerRadius(6);
+    button->setImagePosition(MRXCustomButton::ImagePosition::AboveTitle);
+    button->setIconSize(QSize(kStripImage, kStripImage));
+    return button;
+}
+
+void showStripButtonSelected(MRXCustomButton *button, const QString &imageName, bool selected)
+{
+    const QColor title = selected ? kLightText : kStripDim;
+    button->getButtonWithBackgroundColor(selected ? kControlLayer : QColor(Qt::transparent), title);
+    button->setIcon(MonochromeIcon::icon(imageName, title, title));
+}
+
+MRXCustomButton *answerCallButton(const QString &titleKey, const QString &objectName, QWidget *parent)
+{
+    return action(titleKey, objectName, kAnswerGreen, QStringLiteral("call-handset"), parent);
+}
+
+MRXCustomButton *endCallButton(const QString &titleKey, const QString &objectName, QWidget *parent)
+{
+    return action(titleKey, objectName, kEndRed, QStringLiteral("call-hang-up"), parent);
 }
 
 QLabel *field(const QString &objectName, const QString &accessibleKey, QWidget *parent, int pointSize)

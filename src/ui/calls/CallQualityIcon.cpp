@@ -1,5 +1,6 @@
 #include "ui/calls/CallQualityIcon.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -19,7 +20,10 @@ QIcon draw(const QString &imageName)
         colour = QColor(0xf2, 0xb1, 0x1b);
         bars = 2;
     }
-    QPixmap pixmap(kSize, kSize);
+    // Sharp on a scaled screen too.
+    const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(kSize, kSize) * scale);
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

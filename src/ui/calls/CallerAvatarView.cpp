@@ -7,30 +7,63 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 CallerAvatarView::CallerAvatarView(QWidget *parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("callerAvatarImageView"));
     setAccessibleName(StringTable::text(QStringLiteral("accessible_caller_picture")));
-    setFixedSize(kSize, kSize);
+    setMaximumSize(kSize, kSize);
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+}
+
+QSize CallerAvatarView::sizeHint() const
+{
+    return {kSize, kSize};
+}
+
+QSize CallerAvatarView::minimumSizeHint() const
+{
+    return {kSize, 0};
+}
+
+int CallerAvatarView::diameter() const
+{
+    return std::min(width(), height());
+}
+
+void CallerAvatarView::showIfRoomEnough()
+{
+    setVisible(diameter() >= kSmallestSize);
 }
 
 void CallerAvatarView::setAvatar(const QImage &image)
 {
-    QPixmap round(kSize, kSize);
-    round.fill(Qt::transparent);
-    QPainter painter(&round);
+    image_ = image;
+    update();
+}
+
+void CallerAvatarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF round(0, 0, diameter(), diameter());
+    round.moveCenter(QRectF(rect()).center());
     QPainterPath circle;
-    circle.addEllipse(0, 0, kSize, kSize);
+    circle.addEllipse(round);
     painter.setClipPath(circle);
-    if (image.isNull())
-        painter.fillRect(round.rect(), QColor(0xC8, 0xCE, 0xD4));
-    else
-        painter.drawImage(round.rect(),
-                          image.scaled(kSize, kSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    painter.end();
-    setPixmap(round);
+    if (image_.isNull()) {
+        painter.fillRect(round, QColor(0xC8, 0xCE, 0xD4));
+        return;
+    }
+    // The middle of the picture, filling the circle.
+    QRectF middle(QPointF(), QSizeF(round.size()).scaled(QSizeF(image_.size()), Qt::KeepAspectRatio));
+    middle.moveCenter(QRectF(image_.rect()).center());
+    painter.drawImage(round, image_, middle);
 }
 
 void CallerAvatarView::animateAvatar(std::chrono::milliseconds period)

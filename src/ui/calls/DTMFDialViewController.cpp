@@ -5,6 +5,7 @@
 #include "ui/calls/DTMFDialViewConyrollerDelegate.h"
 #include "ui/calls/DialKeypad.h"
 #include "ui/calls/KeypadCharacters.h"
+#include "ui/controls/MRXCustomButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,19 +26,29 @@ DTMFDialViewController::DTMFDialViewController(KeyTones keyTones, QWidget *paren
     : QWidget(parent)
     , keyTones_(std::move(keyTones))
     , dialedNumberField_(
-          CallControls::field(QStringLiteral("dialedNumberField"), QStringLiteral("accessible_dtmf_digits"), this, 20))
+          CallControls::field(QStringLiteral("dialedNumberField"), QStringLiteral("accessible_dtmf_digits"), this, 15))
     , keypad_(new DialKeypad(QStringLiteral("dtmf"), this))
-    , endCallButton_(CallControls::hangUpButton(QStringLiteral("end_call"), QStringLiteral("dtmfEndCallButton"), this))
-    , hideButton_(CallControls::button(QStringLiteral("hide_keypad"), QStringLiteral("dtmfHideButton"), this))
+    , endCallButton_(CallControls::endCallButton(QStringLiteral("end_call"), QStringLiteral("dtmfEndCallButton"), this))
+    , hideButton_(CallControls::topButton(QStringLiteral("hide_keypad"), QStringLiteral("dtmfHideButton"), this))
 {
     setObjectName(QStringLiteral("DTMFDialViewController"));
     // Painted dark, not by a palette, for the same reason as the call screens.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    hideButton_->setIcon(CallControls::image(QStringLiteral("call-hide-keypad")));
+    hideButton_->setMinimumHeight(endCallButton_->minimumHeight());
+    // The digits' line keeps its height before the first key.
+    dialedNumberField_->setMinimumHeight(dialedNumberField_->fontMetrics().height());
+    keypad_->layout()->setSpacing(6);
+    keypad_->layout()->setContentsMargins(0, 0, 0, 0);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(hideButton_);
-    buttons->addWidget(endCallButton_);
+    buttons->setSpacing(8);
+    buttons->addWidget(hideButton_, 1);
+    buttons->addWidget(endCallButton_, 1);
+    // Inside the call screen, whose margins it shares.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
     layout->addWidget(dialedNumberField_);
     layout->addWidget(keypad_);
     layout->addLayout(buttons);

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPushButton>
 
-// A call button filled with its colour (the green of answering, the red of ending a call), drawn
+// A call button filled with its colour (the green of calling on the keypad), drawn
 // here rather than by the style: a palette of its own would give every new call screen new entries
 // in Qt's pixmap cache, which the style keys by palette.
 class FilledCallButton : public QPushButton {

@@ -20,9 +20,9 @@ MRXDialPadBaseViewController::MRXDialPadBaseViewController(MRXActiveCallViewCont
     , calls_(calls)
     , tabViewCtrl_(new QStackedWidget(this))
     , buttons_(new QWidget(this))
-    , dialpadButton_(CallControls::button(QStringLiteral("tab_keypad"), QStringLiteral("dialpadButton"), buttons_))
+    , dialpadButton_(CallControls::stripButton(QStringLiteral("tab_keypad"), QStringLiteral("dialpadButton"), buttons_))
     , activeCallButton_(
-          CallControls::button(QStringLiteral("tab_active_call"), QStringLiteral("activeCallButton"), buttons_))
+          CallControls::stripButton(QStringLiteral("tab_active_call"), QStringLiteral("activeCallButton"), buttons_))
 {
     setObjectName(QStringLiteral("MRXDialPadBaseViewController"));
     setAutoFillBackground(true);
@@ -35,20 +35,29 @@ MRXDialPadBaseViewController::MRXDialPadBaseViewController(MRXActiveCallViewCont
     dialpadButton_->setProperty("tag", int(KeypadItem));
     activeCallButton_->setProperty("tag", int(ActiveCallItem));
 
+    // Dark as the call above it.
+    buttons_->setAutoFillBackground(true);
+    QPalette dark = buttons_->palette();
+    dark.setColor(QPalette::Window, CallControls::background());
+    buttons_->setPalette(dark);
     auto *strip = new QHBoxLayout(buttons_);
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->addWidget(activeCallButton_);
-    strip->addWidget(dialpadButton_);
+    strip->setContentsMargins(8, 1, 8, 1);
+    strip->setSpacing(8);
+    strip->addWidget(activeCallButton_, 1);
+    strip->addWidget(dialpadButton_, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(tabViewCtrl_, 1);
     layout->addWidget(buttons_);
 
+    connect(tabViewCtrl_, &QStackedWidget::currentChanged, this, &MRXDialPadBaseViewController::showSelectedPage);
     connect(dialpadButton_, &QPushButton::clicked, this, [this] { tabItemSelected(KeypadItem); });
     connect(activeCallButton_, &QPushButton::clicked, this, [this] { tabItemSelected(ActiveCallItem); });
     NotificationCenter::defaultCenter().addObserver(this, MRXActiveCallViewController::kEndMidCallScreenNotification,
                                                     [this](const Notification &) { switchToAppropriateTab(); });
     tabViewCtrl_->setCurrentIndex(KeypadItem);
+    showSelectedPage();
     updateButtons();
 }
 
@@ -80,6 +89,13 @@ void MRXDialPadBaseViewController::tabItemSelected(int tag)
 int MRXDialPadBaseViewController::selectedItem() const
 {
     return tabViewCtrl_->currentIndex();
+}
+
+void MRXDialPadBaseViewController::showSelectedPage()
+{
+    const bool callInView = tabViewCtrl_->currentIndex() == ActiveCallItem;
+    CallControls::showStripButtonSelected(activeCallButton_, QStringLiteral("call-handset"), callInView);
+    CallControls::showStripButtonSelected(dialpadButton_, QStringLiteral("call-keypad"), !callInView);
 }
 
 void MRXDialPadBaseViewController::updateButtons()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/controls/MRXCustomButton.h"
+
 #include <QWidget>
 
 class DialPadViewController;
 class MRXActiveCallViewController;
 class MRXVoIPCallManager;
-class QPushButton;
 class QStackedWidget;
 
 // The dial-pad tab: the connected call while there is one, the keypad otherwise.
@@ -24,20 +25,21 @@ public:
 
     MRXActiveCallViewController *activeCall() const { return activeCall_; }
     DialPadViewController *keypad() const { return keypad_; }
-    QPushButton *dialpadButton() const { return dialpadButton_; }
-    QPushButton *activeCallButton() const { return activeCallButton_; }
+    MRXCustomButton *dialpadButton() const { return dialpadButton_; }
+    MRXCustomButton *activeCallButton() const { return activeCallButton_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void updateButtons();
+    void showSelectedPage();
 
     MRXActiveCallViewController *activeCall_;
     DialPadViewController *keypad_;
     MRXVoIPCallManager &calls_;
     QStackedWidget *tabViewCtrl_;
     QWidget *buttons_;
-    QPushButton *dialpadButton_;
-    QPushButton *activeCallButton_;
+    MRXCustomButton *dialpadButton_;
+    MRXCustomButton *activeCallButton_;
 };

@@ -5,6 +5,7 @@
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallerAvatarView.h"
 #include "ui/controls/EscapeKey.h"
+#include "ui/controls/MRXCustomButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,23 +22,27 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
     , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
                                                       QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
-    , acceptButton_(CallControls::answerButton(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
-    , rejectButton_(CallControls::hangUpButton(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))
+    , acceptButton_(CallControls::answerCallButton(QStringLiteral("answer_call"), QStringLiteral("acceptButton"), this))
+    , rejectButton_(CallControls::endCallButton(QStringLiteral("decline_call"), QStringLiteral("rejectButton"), this))
 {
     setObjectName(QStringLiteral("MRXIncomingCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("incoming_call")));
     incomingCallString_->setText(StringTable::text(QStringLiteral("incoming_call")));
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(rejectButton_);
-    buttons->addWidget(acceptButton_);
+    buttons->setSpacing(12);
+    buttons->addWidget(rejectButton_, 1);
+    buttons->addWidget(acceptButton_, 1);
+    // As the call in progress: who at the top, the actions at the bottom.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 12);
+    layout->setSpacing(4);
     layout->addWidget(incomingCallString_);
-    layout->addSpacing(16);
-    layout->addWidget(callerAvatarImageView_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addWidget(callerAvatarImageView_, CallerAvatarView::kLayoutStretch, Qt::AlignHCenter);
     layout->addWidget(callerName_);
     layout->addWidget(callerExtension_);
-    layout->addStretch();
+    layout->addStretch(2);
     layout->addLayout(buttons);
     setTabOrder(acceptButton_, rejectButton_);
 

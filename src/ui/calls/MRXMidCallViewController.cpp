@@ -4,6 +4,7 @@
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "engine/calls/MRXCallActionManager.h"
+#include "engine/calls/MRXCallStatistics.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallQualityIcon.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,29 +26,52 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The panel's controls: images above their titles, side by side, none wider than this.
+constexpr int kControlMaximumWidth = 96;
+
+void keepRoomWhileHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+} // namespace
+
 MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &services, QWidget *parent)
     : MRXBaseCallViewController(parent)
     , services_(services)
     , callerName_(CallControls::outsideTextField(QStringLiteral("callerName"), QStringLiteral("accessible_caller_name"),
-                                                 this, 20))
+                                                 this, 18))
     , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
                                                       QStringLiteral("accessible_caller_number"), this))
     , callTimer_(CallControls::field(QStringLiteral("callTimer"), QStringLiteral("accessible_call_time"), this, 15))
     , callState_(CallControls::field(QStringLiteral("callState"), QStringLiteral("accessible_call_state"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
     , callStatisticsIndicator_(
-          CallControls::button(QStringLiteral("call_statistics"), QStringLiteral("callStatisticsIndicator"), this))
-    , hideDTMFButton_(CallControls::button(QStringLiteral("hide_keypad"), QStringLiteral("hideDTMFButton"), this))
+          CallControls::topButton(QStringLiteral("call_statistics"), QStringLiteral("callStatisticsIndicator"), this))
+    , hideDTMFButton_(CallControls::topButton(QStringLiteral("hide_keypad"), QStringLiteral("hideDTMFButton"), this))
     , midCallControlsBgView_(new QWidget(this))
     , midCallControlBgView_(new QWidget(midCallControlsBgView_))
     , controls_(new QWidget(midCallControlBgView_))
-    , endCallButton_(CallControls::hangUpButton(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
-    , holdButton_(CallControls::button(QStringLiteral("hold_call"), QStringLiteral("holdButton"), controls_))
-    , muteButton_(CallControls::button(QStringLiteral("mute_call"), QStringLiteral("muteButton"), controls_))
-    , dtmfButton_(CallControls::button(QStringLiteral("show_keypad"), QStringLiteral("dtmfButton"), controls_))
-    , transferButton_(CallControls::button(QStringLiteral("transfer"), QStringLiteral("transferButton"), controls_))
+    , endCallButton_(
+          CallControls::endCallButton(QStringLiteral("end_call"), QStringLiteral("endCallButton"), controls_))
+    , holdButton_(CallControls::control(QStringLiteral("hold_call"), QStringLiteral("holdButton"),
+                                        QStringLiteral("call-hold"), controls_))
+    , muteButton_(CallControls::control(QStringLiteral("mute_call"), QStringLiteral("muteButton"),
+                                        QStringLiteral("call-microphone"), controls_))
+    , dtmfButton_(CallControls::control(QStringLiteral("show_keypad"), QStringLiteral("dtmfButton"),
+                                        QStringLiteral("call-keypad"), controls_))
+    , transferButton_(CallControls::control(QStringLiteral("transfer"), QStringLiteral("transferButton"),
+                                            QStringLiteral("call-transfer"), controls_))
     , dtmfVC_(new DTMFDialViewController(services.keyTones, midCallControlBgView_))
     , slide_(new QPropertyAnimation(midCallControlBgView_, "pos", this))
+    , holdImage_(CallControls::image(QStringLiteral("call-hold")))
+    , resumeImage_(CallControls::image(QStringLiteral("call-resume")))
+    , muteImage_(CallControls::image(QStringLiteral("call-microphone")))
+    , unmuteImage_(CallControls::image(QStringLiteral("call-microphone-off")))
 {
     setObjectName(QStringLiteral("MRXMidCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("call_in_progress")));
@@ -56,43 +79,67 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
     midCallControlBgView_->setObjectName(QStringLiteral("midCallControlBgView"));
     holdButton_->setCheckable(true);
     muteButton_->setCheckable(true);
+    hideDTMFButton_->setIcon(CallControls::image(QStringLiteral("call-hide-keypad")));
+    // The quality picture comes with the first sample; the button asks for its room from the start.
+    callStatisticsIndicator_->setIcon(CallQualityIcon::forImageName(QStringLiteral("Statistics_indicator_green")));
     callStatisticsIndicator_->setIconSize(QSize(CallQualityIcon::kSize, CallQualityIcon::kSize));
+    // The time from the moment the call is connected, before the first tick.
+    callTimer_->setText(MRXCallStatistics::timeFormatted(0));
+    callState_->setText(StringTable::text(QStringLiteral("call_on_hold")));
+    for (QWidget *comesAndGoes : {static_cast<QWidget *>(hideDTMFButton_),
+                                  static_cast<QWidget *>(callStatisticsIndicator_), static_cast<QWidget *>(callState_)})
+        keepRoomWhileHidden(comesAndGoes);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(hideDTMFButton_);
-    header->addStretch();
-    header->addWidget(callStatisticsIndicator_);
+    auto *top = new QHBoxLayout;
+    top->addWidget(hideDTMFButton_);
+    top->addStretch();
+    top->addWidget(callStatisticsIndicator_);
 
-    auto *grid = new QGridLayout(controls_);
-    grid->addWidget(muteButton_, 0, 0);
-    grid->addWidget(dtmfButton_, 0, 1);
-    grid->addWidget(holdButton_, 0, 2);
-    grid->addWidget(transferButton_, 1, 0, 1, 3);
-    grid->addWidget(endCallButton_, 2, 0, 1, 3, Qt::AlignHCenter);
-    for (QPushButton *button : {muteButton_, dtmfButton_, holdButton_, transferButton_})
-        button->setMinimumHeight(44);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addStretch();
+    for (MRXCustomButton *button : {muteButton_, dtmfButton_, holdButton_, transferButton_}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMaximumWidth(std::max(kControlMaximumWidth, button->minimumSizeHint().width()));
+        row->addWidget(button, 1);
+    }
+    row->addStretch();
+    auto *controls = new QVBoxLayout(controls_);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(0);
+    controls->addStretch();
+    controls->addLayout(row);
+    controls->addSpacing(16);
+    controls->addWidget(endCallButton_, 0, Qt::AlignHCenter);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addWidget(callerAvatarImageView_, 0, Qt::AlignHCenter);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addStretch(1);
+    layout->addWidget(callerAvatarImageView_, CallerAvatarView::kLayoutStretch, Qt::AlignHCenter);
     layout->addWidget(callerName_);
     layout->addWidget(callerExtension_);
     layout->addWidget(callTimer_);
     layout->addWidget(callState_);
-    layout->addWidget(midCallControlsBgView_, 1);
+    layout->addStretch(1);
+    layout->addWidget(midCallControlsBgView_);
 
-    // Both halves of the sliding panel are placed by hand: the panel is kept as tall as the taller needs,
+    // Both halves of the sliding panel are placed by hand: the panel is as tall as the taller needs,
     // measured with the style's fonts and margins.
     controls_->ensurePolished();
     dtmfVC_->ensurePolished();
-    midCallControlsBgView_->setMinimumHeight(
-        std::max({300, controls_->minimumSizeHint().height(), dtmfVC_->minimumSizeHint().height()}));
-    // The panel also changes size without the screen, when the caller's picture gives way.
+    midCallControlsBgView_->setFixedHeight(
+        std::max(controls_->minimumSizeHint().height(), dtmfVC_->minimumSizeHint().height()));
+    midCallControlsBgView_->setMinimumWidth(
+        std::max(controls_->minimumSizeHint().width(), dtmfVC_->minimumSizeHint().width()));
+    // The panel also changes size without the screen.
     midCallControlsBgView_->installEventFilter(this);
     dtmfVC_->setDelegate(this);
     dtmfVC_->hide();
     hideDTMFButton_->hide();
     callStatisticsIndicator_->hide();
+    callState_->hide();
     slide_->setEasingCurve(QEasingCurve::InOutCubic);
     slide_->setDuration(int(services_.panelSlide.count()));
 
@@ -124,7 +171,7 @@ MRXMidCallViewController::MRXMidCallViewController(const CallScreenServices &ser
         else if (showingDTMF_)
             hideDTMF();
     });
-    // Tab follows the screen from the top: the header's buttons, the controls row by row, End call.
+    // Tab follows the screen from the top: the header's buttons, the controls left to right, End call.
     setTabOrder(hideDTMFButton_, callStatisticsIndicator_);
     setTabOrder(callStatisticsIndicator_, muteButton_);
     setTabOrder(muteButton_, dtmfButton_);
@@ -162,7 +209,7 @@ void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
 
 bool MRXMidCallViewController::event(QEvent *event)
 {
-    // What the screen needs also changes without a resize: the header's buttons come and go.
+    // The layout also moves the picture without a resize: with the style's fonts, say.
     if (event->type() == QEvent::LayoutRequest)
         fitCallerPicture();
     return MRXBaseCallViewController::event(event);
@@ -177,12 +224,8 @@ bool MRXMidCallViewController::eventFilter(QObject *watched, QEvent *event)
 
 void MRXMidCallViewController::fitCallerPicture()
 {
-    if (contactSelectVC_)
-        return;
-    const int pictureHeight = callerAvatarImageView_->height() + layout()->spacing();
-    const int neededWithPicture
-        = layout()->minimumSize().height() + (callerAvatarImageView_->isHidden() ? pictureHeight : 0);
-    callerAvatarImageView_->setVisible(height() >= neededWithPicture);
+    if (!contactSelectVC_)
+        callerAvatarImageView_->showIfRoomEnough();
 }
 
 QWidget *MRXMidCallViewController::callerPicture() const
@@ -253,14 +296,16 @@ void MRXMidCallViewController::refreshToggles()
     const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
     const bool held = call && call->holdState == 1;
     const bool muted = call && call->muteState == 1;
+    // The whole button turns while on; its title says what pressing it does now.
     holdButton_->setChecked(held);
-    holdButton_->setText(StringTable::text(held ? QStringLiteral("resume_call") : QStringLiteral("hold_call")));
+    holdButton_->setIcon(held ? resumeImage_ : holdImage_);
+    holdButton_->updateTitle(StringTable::text(held ? QStringLiteral("resume_call") : QStringLiteral("hold_call")));
     holdButton_->setAccessibleName(holdButton_->text());
     muteButton_->setChecked(muted);
-    muteButton_->setText(StringTable::text(muted ? QStringLiteral("unmute_call") : QStringLiteral("mute_call")));
+    muteButton_->setIcon(muted ? unmuteImage_ : muteImage_);
+    muteButton_->updateTitle(StringTable::text(muted ? QStringLiteral("unmute_call") : QStringLiteral("mute_call")));
     muteButton_->setAccessibleName(muteButton_->text());
-    // Said in words, not only by the button's title; a screen reader hears the text change.
-    callState_->setText(held ? StringTable::text(QStringLiteral("call_on_hold")) : QString());
+    // Said in words, not only by the button; a screen reader hears the text come.
     callState_->setVisible(held);
 }
 

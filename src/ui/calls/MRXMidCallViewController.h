@@ -4,19 +4,24 @@
 #include "ui/calls/DTMFDialViewConyrollerDelegate.h"
 #include "ui/calls/MRXBaseCallViewController.h"
 #include "ui/controls/ElidedLabel.h"
+#include "ui/controls/MRXCustomButton.h"
 
 #include <QPointer>
+
+#include <QIcon>
 
 class CallerAvatarView;
 class DTMFDialViewController;
 class MRXContactSelectViewController;
 class QLabel;
 class QPropertyAnimation;
-class QPushButton;
 
 // The screen of the connected call: who, the call time and quality, and end, hold, mute, the
 // in-call keypad (sliding in beside the controls), blind transfer through the contact picker and the
 // statistics window.
+// What shows who is called keeps its place whatever the call's state: what comes and goes (the
+// statistics button, hide keypad, on hold) keeps its room while hidden, and the picture's size
+// follows the screen's height alone.
 // Digits typed on the keyboard go out as DTMF.
 class MRXMidCallViewController : public MRXBaseCallViewController, public DTMFDialViewConyrollerDelegate {
     Q_OBJECT
@@ -47,13 +52,13 @@ public:
     ElidedLabel *callerExtension() const { return callerExtension_; }
     QLabel *callTimer() const { return callTimer_; }
     QLabel *callState() const { return callState_; }
-    QPushButton *callStatisticsIndicator() const { return callStatisticsIndicator_; }
-    QPushButton *holdButton() const { return holdButton_; }
-    QPushButton *muteButton() const { return muteButton_; }
-    QPushButton *dtmfButton() const { return dtmfButton_; }
-    QPushButton *hideDTMFButton() const { return hideDTMFButton_; }
-    QPushButton *transferButton() const { return transferButton_; }
-    QPushButton *endCallButton() const { return endCallButton_; }
+    MRXCustomButton *callStatisticsIndicator() const { return callStatisticsIndicator_; }
+    MRXCustomButton *holdButton() const { return holdButton_; }
+    MRXCustomButton *muteButton() const { return muteButton_; }
+    MRXCustomButton *dtmfButton() const { return dtmfButton_; }
+    MRXCustomButton *hideDTMFButton() const { return hideDTMFButton_; }
+    MRXCustomButton *transferButton() const { return transferButton_; }
+    MRXCustomButton *endCallButton() const { return endCallButton_; }
     QWidget *callerPicture() const;
     DTMFDialViewController *dtmfVC() const { return dtmfVC_; }
     MRXContactSelectViewController *contactSelectVC() const;
@@ -70,8 +75,8 @@ private:
     void didSelectContact(const QString &number);
     void animateAndShowCallControls(bool show);
     void layOutPanel();
-    // On a screen too short for everything the caller's picture gives way, so the controls and the
-    // keypad stay whole and reachable.
+    // On a screen too short for everything the caller's picture shrinks, then gives way, so the
+    // controls and the keypad stay whole and reachable.
     void fitCallerPicture();
     void refreshToggles();
     void closeTransferPanel();
@@ -82,21 +87,25 @@ private:
     QLabel *callTimer_;
     QLabel *callState_;
     CallerAvatarView *callerAvatarImageView_;
-    QPushButton *callStatisticsIndicator_;
-    QPushButton *hideDTMFButton_;
+    MRXCustomButton *callStatisticsIndicator_;
+    MRXCustomButton *hideDTMFButton_;
     QWidget *midCallControlsBgView_; // clips the sliding panel
     QWidget *midCallControlBgView_; // the sliding panel: controls, then the keypad to their right
     QWidget *controls_;
-    QPushButton *endCallButton_;
-    QPushButton *holdButton_;
-    QPushButton *muteButton_;
-    QPushButton *dtmfButton_;
-    QPushButton *transferButton_;
+    MRXCustomButton *endCallButton_;
+    MRXCustomButton *holdButton_;
+    MRXCustomButton *muteButton_;
+    MRXCustomButton *dtmfButton_;
+    MRXCustomButton *transferButton_;
     DTMFDialViewController *dtmfVC_;
     QPointer<MRXContactSelectViewController> contactSelectVC_;
     // What the open picker covers is hidden meanwhile, so screen readers and Tab skip it.
     QList<QPointer<QWidget>> covered_;
     QPropertyAnimation *slide_;
+    const QIcon holdImage_;
+    const QIcon resumeImage_;
+    const QIcon muteImage_;
+    const QIcon unmuteImage_;
     bool showingDTMF_ = false;
     bool appeared_ = false;
 };

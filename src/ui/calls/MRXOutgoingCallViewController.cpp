@@ -5,6 +5,7 @@
 #include "ui/calls/CallControls.h"
 #include "ui/calls/CallerAvatarView.h"
 #include "ui/controls/EscapeKey.h"
+#include "ui/controls/MRXCustomButton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,19 +20,22 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     , callerExtension_(CallControls::outsideTextField(QStringLiteral("callerExtension"),
                                                       QStringLiteral("accessible_caller_number"), this))
     , callerAvatarImageView_(new CallerAvatarView(this))
-    , dropButton_(CallControls::hangUpButton(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
+    , dropButton_(CallControls::endCallButton(QStringLiteral("cancel_call"), QStringLiteral("dropButton"), this))
 {
     setObjectName(QStringLiteral("MRXOutgoingCallViewController"));
     setAccessibleName(StringTable::text(QStringLiteral("outgoing_call")));
     ringState_->setText(QStringLiteral("Dialing..."));
 
+    // As the call in progress: who at the top, the action at the bottom.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 12);
+    layout->setSpacing(4);
     layout->addWidget(ringState_);
-    layout->addSpacing(16);
-    layout->addWidget(callerAvatarImageView_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addWidget(callerAvatarImageView_, CallerAvatarView::kLayoutStretch, Qt::AlignHCenter);
     layout->addWidget(callerName_);
     layout->addWidget(callerExtension_);
-    layout->addStretch();
+    layout->addStretch(2);
     layout->addWidget(dropButton_, 0, Qt::AlignHCenter);
 
     connect(dropButton_, &QPushButton::clicked, this, [this] {

@@ -1,7 +1,9 @@
 #include "support/screenshots/Screenshot.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -15,6 +17,16 @@ bool save(const QPixmap &shot, const QString &name)
     QDir folder(qEnvironmentVariable("SOFTPHONE_SCREENSHOT_DIR", QStringLiteral(SCREENSHOT_DIR)));
     return folder.mkpath(QStringLiteral(".")) && !shot.isNull()
         && shot.save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+qint64 brightness(const QPixmap &shot)
+{
+    const QImage image = shot.toImage();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            sum += image.pixelColor(x, y).lightness();
+    return sum;
 }
 
 } // namespace
@@ -32,4 +44,24 @@ bool saveWindowScreenshot(quint64 windowId, const QString &name)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen && save(screen->grabWindow(WId(windowId)), name);
+}
+
+bool saveBrightestWindowScreenshot(quint64 windowId, const QString &name, std::chrono::milliseconds period)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    QPixmap brightest;
+    qint64 most = -1;
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < period.count()) {
+        const QPixmap shot = screen->grabWindow(WId(windowId));
+        if (const qint64 light = brightness(shot); light > most) {
+            most = light;
+            brightest = shot;
+        }
+        QCoreApplication::processEvents();
+    }
+    return save(brightest, name);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
+
 class QWidget;
 
 // Saves what the screen shows of the window as build/screenshots/<name>.png (or in the folder
@@ -10,3 +12,7 @@ class QWidget;
 bool saveScreenshot(QWidget *window, const QString &name);
 // The same for another program's window, by its X window id.
 bool saveWindowScreenshot(quint64 windowId, const QString &name);
+// The same, for a window in which a part fades in and out on a dark ground (a ringing call's
+// picture): of the frames shown over the period, the one in which the window is brightest, the
+// fading part at its fullest.
+bool saveBrightestWindowScreenshot(quint64 windowId, const QString &name, std::chrono::milliseconds period);

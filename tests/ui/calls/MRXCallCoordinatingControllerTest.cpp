@@ -274,7 +274,7 @@ TEST_F(CallCoordinatorTest, TicksReachOnlyTheMidCallScreen)
     callState(5);
     auto *midCall = qobject_cast<MRXMidCallViewController *>(midCallScreen());
     ASSERT_NE(midCall, nullptr);
-    EXPECT_TRUE(midCall->callTimer()->text().isEmpty());
+    EXPECT_EQ(midCall->callTimer()->text(), "00:00") << "the tick before the screen came did not reach it";
     coordinator.shouldUpdateCallTime(QStringLiteral("00:02"));
     EXPECT_EQ(midCall->callTimer()->text(), "00:02");
 }

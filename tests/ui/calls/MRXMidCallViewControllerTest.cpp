@@ -9,9 +9,14 @@
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
+
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -67,6 +72,150 @@ TEST_F(MidCallTest, HoldAndMuteToggleWithTheCall)
     EXPECT_FALSE(screen->holdButton()->isChecked());
     EXPECT_FALSE(screen->muteButton()->isChecked());
 }
+
+TEST_F(MidCallTest, TheCallTimeShowsFromTheMomentTheCallConnects)
+{
+    EXPECT_EQ(screen->callTimer()->text(), "00:00") << "before the first tick";
+    coordinator.shouldUpdateCallTime(QStringLiteral("00:01"));
+    EXPECT_EQ(screen->callTimer()->text(), "00:01");
+}
+
+// The share of the pixels whose lightness changed clearly from one picture to the other.
+double clearlyChanged(const QImage &before, const QImage &after)
+{
+    const int width = std::min(before.width(), after.width());
+    const int height = std::min(before.height(), after.height());
+    int changed = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            changed += std::abs(before.pixelColor(x, y).lightness() - after.pixelColor(x, y).lightness()) > 80;
+    return width * height > 0 ? double(changed) / (width * height) : 0;
+}
+
+TEST_F(MidCallTest, HoldAndMuteShowInTheWholeButtonAndAreAnnounced)
+{
+    struct Toggle {
+        QPushButton *button;
+        const char *onTitle;
+    };
+    for (const Toggle &toggle :
+         {Toggle{screen->holdButton(), "resume_call"}, Toggle{screen->muteButton(), "unmute_call"}}) {
+        SCOPED_TRACE(toggle.onTitle);
+        const QImage off = toggle.button->grab().toImage();
+        QTest::mouseClick(toggle.button, Qt::LeftButton);
+        EXPECT_TRUE(toggle.button->isChecked());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(toggle.button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->state().checkable);
+        EXPECT_TRUE(accessible->state().checked) << "a screen reader hears it is on";
+        EXPECT_EQ(accessible->text(QAccessible::Name), StringTable::text(toggle.onTitle));
+        EXPECT_GT(clearlyChanged(off, toggle.button->grab().toImage()), 0.4)
+            << "the button itself turns, not only its title";
+    }
+}
+
+// Where the caller's picture, name, number and call time are in the window.
+struct CallerPlace {
+    bool pictureShown;
+    QRect picture;
+    QRect name;
+    QRect number;
+    QRect time;
+    bool operator==(const CallerPlace &) const = default;
+};
+
+void PrintTo(const CallerPlace &place, std::ostream *out)
+{
+    const auto rect = [](const QRect &r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+            + std::to_string(r.height());
+    };
+    *out << "picture " << (place.pictureShown ? "shown " : "hidden ") << rect(place.picture) << ", name "
+         << rect(place.name) << ", number " << rect(place.number) << ", time " << rect(place.time);
+}
+
+struct WindowCase {
+    const char *what;
+    QSize size; // empty: the smallest the call screen can be laid out in, 340 wide at least
+    bool pictureShown;
+};
+
+void PrintTo(const WindowCase &row, std::ostream *out)
+{
+    *out << row.what;
+}
+
+class CallerPlaceTest : public MidCallTest, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    CallerPlace place() const
+    {
+        const auto inWindow
+            = [this](const QWidget *widget) { return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()); };
+        return {screen->callerPicture()->isVisible(), inWindow(screen->callerPicture()), inWindow(screen->callerName()),
+                inWindow(screen->callerExtension()), inWindow(screen->callTimer())};
+    }
+};
+
+TEST_P(CallerPlaceTest, TheCallerKeepsItsPlaceThroughEveryStateOfTheCall)
+{
+    QSize size = GetParam().size;
+    if (size.isEmpty()) {
+        window.resize(340, 200);
+        QApplication::processEvents();
+        size = window.minimumSizeHint().expandedTo(QSize(340, 0));
+    }
+    window.resize(size);
+    QApplication::processEvents();
+    const CallerPlace start = place();
+    EXPECT_EQ(start.pictureShown, GetParam().pictureShown);
+
+    MRXCallStatistics sample{CallStatisticsDictionary{}};
+    sample.sampledAveragePacketsLostDuringRx = QStringLiteral("0.00");
+    loadDirectory();
+    // The picker covers the screen; who is called is where it was once it closes.
+    struct Step {
+        const char *what;
+        std::function<void()> take;
+        bool callerInView = true;
+    };
+    const Step steps[] = {
+        {"the first quality sample", [&] { coordinator.shouldUpdateCallStatistics(sample); }},
+        {"a tick", [&] { coordinator.shouldUpdateCallTime(QStringLiteral("00:01")); }},
+        {"hold", [&] { QTest::mouseClick(screen->holdButton(), Qt::LeftButton); }},
+        {"mute", [&] { QTest::mouseClick(screen->muteButton(), Qt::LeftButton); }},
+        {"the keypad",
+         [&] {
+             QTest::mouseClick(screen->dtmfButton(), Qt::LeftButton);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hideDTMFButton()->isVisible(); }));
+             QTest::keyClicks(screen, QStringLiteral("12#"));
+         }},
+        {"the keypad hidden",
+         [&] {
+             QTest::mouseClick(screen->hideDTMFButton(), Qt::LeftButton);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->hideDTMFButton()->isVisible(); }));
+         }},
+        {"the transfer picker", [&] { QTest::mouseClick(screen->transferButton(), Qt::LeftButton); }, false},
+        {"a contact in the picker", [&] { screen->contactSelectVC()->openDetailForRow(0); }, false},
+        {"the picker closed", [&] { screen->removeCallTransferScreen(); }},
+        {"resume", [&] { QTest::mouseClick(screen->holdButton(), Qt::LeftButton); }},
+        {"unmute", [&] { QTest::mouseClick(screen->muteButton(), Qt::LeftButton); }},
+    };
+    for (const Step &step : steps) {
+        step.take();
+        // Queued updates and the layouts they ask for.
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        if (step.callerInView) {
+            EXPECT_EQ(place(), start) << "after " << step.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CallerPlaceTest,
+                         ::testing::Values(WindowCase{"the test window", QSize(364, 560), true},
+                                           WindowCase{"smallest", QSize(), false},
+                                           WindowCase{"tall", QSize(420, 800), true}),
+                         CaseName());
 
 TEST_F(MidCallTest, OnAShortScreenThePictureGivesWayAndTheControlsStayWhole)
 {
