@@ -12,6 +12,8 @@
 
 #include "base/NotificationCenter.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 
@@ -95,6 +97,78 @@ TEST_F(HostileNamesTest, TheExpandedContactRowShowsEachNameAsWrittenWithinTheWin
             tab.didSelectRow(row);
         }
     }
+}
+
+// The rows of the list as the list lays them out now: no two overlap, the one expanded row is the
+// only row widget seen and holds it whole, and each of its lines is whole and apart from the others.
+void expectRowsApartAndLinesWhole(ContactsViewController &tab, const QString &step)
+{
+    QListView *list = tab.listView();
+    const int rows = tab.rows()->rowCount();
+    for (int row = 0; row + 1 < rows; ++row) {
+        const QRect above = list->visualRect(tab.rows()->index(row));
+        const QRect below = list->visualRect(tab.rows()->index(row + 1));
+        EXPECT_FALSE(above.intersects(below)) << step.toStdString() << ": rows " << row << " and " << row + 1;
+    }
+    QList<MRXCustomContactTableViewCell *> seen;
+    for (auto *cell : list->viewport()->findChildren<MRXCustomContactTableViewCell *>())
+        if (cell->isVisibleTo(list->viewport()))
+            seen << cell;
+    MRXCustomContactTableViewCell *expanded = tab.expandedCell();
+    ASSERT_EQ(seen.size(), expanded ? 1 : 0) << step.toStdString() << ": expanded rows seen";
+    if (!expanded)
+        return;
+    const QRect row = list->visualRect(tab.rows()->index(tab.selectedRow()));
+    EXPECT_EQ(expanded->geometry(), row) << step.toStdString() << ": the expanded row fills its own row";
+    EXPECT_GE(row.height(), expanded->sizeHint().height())
+        << step.toStdString() << ": the row is as tall as its content";
+    QList<QRect> lines;
+    for (QWidget *line : expanded->findChildren<QWidget *>()) {
+        if (!line->isVisibleTo(expanded) || !(qobject_cast<QLabel *>(line) || qobject_cast<QPushButton *>(line)))
+            continue;
+        const QRect area(line->mapTo(expanded, QPoint(0, 0)), line->size());
+        EXPECT_TRUE(expanded->rect().contains(area))
+            << step.toStdString() << ": " << line->metaObject()->className() << " cut by the row's edge";
+        EXPECT_GE(line->height(), line->minimumSizeHint().height())
+            << step.toStdString() << ": " << line->metaObject()->className() << " cut through";
+        for (const QRect &other : std::as_const(lines))
+            EXPECT_FALSE(area.intersects(other)) << step.toStdString() << ": lines drawn over each other";
+        lines << area;
+    }
+}
+
+// Rows opened one after another, each with the next click and also after a close, at the desktop's
+// usual font and at a large one: every row keeps its own place.
+TEST_F(HostileNamesTest, ContactRowsOpenedOneAfterAnotherNeverOverlap)
+{
+    const struct {
+        const char *name;
+        int fontPixels; // 0: the desktop's own
+    } fonts[] = {{"desktop font", 0}, {"large font", 22}};
+    const QFont desktopFont = QApplication::font();
+    for (const auto &font : fonts) {
+        QFont shown = desktopFont;
+        if (font.fontPixels > 0)
+            shown.setPixelSize(font.fontPixels);
+        QApplication::setFont(shown);
+        ContactsViewController tab(environment());
+        showAtTabSize(tab);
+        for (const HostileName &name : hostileNames()) {
+            for (const UserPtr &contact : contactsNamed(name.text)) {
+                const int row = static_cast<int>(tab.rows()->contacts().indexOf(contact));
+                ASSERT_GE(row, 0) << name.name;
+                const QString step = QStringLiteral("%1, %2").arg(QLatin1String(font.name), QLatin1String(name.name));
+                tab.didSelectRow(row); // closes the row open before
+                QCoreApplication::processEvents();
+                ASSERT_NE(tab.expandedCell(), nullptr) << step.toStdString();
+                expectRowsApartAndLinesWhole(tab, step + QStringLiteral(" opened"));
+            }
+        }
+        tab.didSelectRow(tab.selectedRow());
+        QCoreApplication::processEvents();
+        expectRowsApartAndLinesWhole(tab, QLatin1String(font.name) + QStringLiteral(", the last one closed"));
+    }
+    QApplication::setFont(desktopFont);
 }
 
 TEST_F(HostileNamesTest, ThePickersDetailShowsEachNameAsWrittenWithinTheWindow)
