@@ -305,5 +305,7 @@ bool MRXLoginViewController::userDidFailToLogout(const Error &, const QString &t
 
 QRect MRXLoginViewController::toastGeometry() const
 {
-    return QRect(0, height() - kToastBottomMargin - MRXCustomToastView::kHeight, width(), MRXCustomToastView::kHeight);
+    // Grows upwards from its place above the foot of the window.
+    const int bannerHeight = toastView() ? toastView()->heightForWidth(width()) : MRXCustomToastView::kHeight;
+    return QRect(0, height() - kToastBottomMargin - bannerHeight, width(), bannerHeight);
 }

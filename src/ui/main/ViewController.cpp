@@ -409,7 +409,8 @@ QWidget *ViewController::toastHost()
 
 QRect ViewController::toastGeometry() const
 {
-    return QRect(0, kToastTop, tabArea_->width(), MRXCustomToastView::kHeight);
+    const int width = tabArea_->width();
+    return QRect(0, kToastTop, width, toastView() ? toastView()->heightForWidth(width) : MRXCustomToastView::kHeight);
 }
 
 void ViewController::showEvent(QShowEvent *event)
