@@ -2,6 +2,7 @@
 
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
+#include "ui/controls/OutsideText.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowPainter.h"
 
@@ -75,13 +76,13 @@ void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(ContactRowPainter::nameFont(false));
     painter->setPen(ContactRowPainter::nameColor(false));
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                      painter->fontMetrics().elidedText(user->displayName, Qt::ElideRight, text.width()));
+                      OutsideText::elided(painter->fontMetrics(), user->displayName, text.width()));
     QFont small = painter->font();
     small.setPixelSize(12);
     painter->setFont(small);
     painter->setPen(ContactRowPainter::secondaryTextColor());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                      painter->fontMetrics().elidedText(user->extension, Qt::ElideRight, text.width()));
+                      OutsideText::elided(painter->fontMetrics(), user->extension, text.width()));
 
     const QRect tags(star.left() - 90, top, 86, kAvatarSize);
     if (user->xtraPredefined) {

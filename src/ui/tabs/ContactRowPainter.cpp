@@ -1,5 +1,7 @@
 #include "ui/tabs/ContactRowPainter.h"
 
+#include "services/InitialsAvatar.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,7 +37,7 @@ void drawAvatar(QPainter &painter, const QRect &rect, const User &user)
     } else {
         painter.fillRect(rect, QColor(200, 200, 200));
         painter.setPen(Qt::white);
-        painter.drawText(rect, Qt::AlignCenter, user.avatarInitials());
+        painter.drawText(rect, Qt::AlignCenter, InitialsAvatar::shownInitials(user.avatarInitials(), painter.font()));
     }
     painter.restore();
 }

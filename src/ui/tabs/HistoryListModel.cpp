@@ -58,6 +58,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return call->displayName;
+    case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return QStringList{call->displayName, call->extension, callTypeText(call->callType),
                            callDateFrom(call->callTime), callTimeFrom(call->callTime)}

@@ -1,5 +1,6 @@
 #include "ui/tabs/HistoryRowDelegate.h"
 
+#include "ui/controls/OutsideText.h"
 #include "ui/tabs/ContactRowPainter.h"
 #include "ui/tabs/HistoryListModel.h"
 
@@ -42,7 +43,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(ContactRowPainter::nameFont(false));
     painter->setPen(ContactRowPainter::nameColor(false));
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                      painter->fontMetrics().elidedText(call->displayName, Qt::ElideRight, text.width()));
+                      OutsideText::elided(painter->fontMetrics(), call->displayName, text.width()));
 
     QFont small = painter->font();
     small.setPixelSize(12);
@@ -54,7 +55,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(ContactRowPainter::secondaryTextColor());
     const QRect number = text.adjusted(typeWidth, 0, 0, 0);
     painter->drawText(number, Qt::AlignLeft | Qt::AlignBottom,
-                      painter->fontMetrics().elidedText(call->extension, Qt::ElideRight, number.width()));
+                      OutsideText::elided(painter->fontMetrics(), call->extension, number.width()));
     painter->drawText(when, Qt::AlignRight | Qt::AlignTop, HistoryListModel::callTimeFrom(call->callTime));
     painter->drawText(when, Qt::AlignRight | Qt::AlignBottom, HistoryListModel::callDateFrom(call->callTime));
     painter->restore();

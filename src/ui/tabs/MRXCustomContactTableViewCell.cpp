@@ -7,6 +7,7 @@
 #include "signin/MRXRootScreen.h"
 #include "ui/controls/ElidedButton.h"
 #include "ui/controls/ElidedLabel.h"
+#include "ui/controls/OutsideText.h"
 #include "ui/tabs/ContactRowPainter.h"
 
 #include <QEvent>
@@ -124,7 +125,7 @@ void MRXCustomContactTableViewCell::setUser(const UserPtr &user, int listType)
         showSlot(slot, placeholder, kPlaceholder, false);
     }
     const bool hasEmail = !user->userEmail.isEmpty();
-    emailButton_->setTitle(hasEmail ? user->userEmail : kPlaceholder);
+    emailButton_->setTitle(hasEmail ? OutsideText::addressWithPartsIsolated(user->userEmail) : kPlaceholder);
     emailButton_->setEnabled(hasEmail);
     emailButton_->setAccessibleName(StringTable::text(QStringLiteral("accessible_send_mail")) + QLatin1Char(' ')
                                     + emailButton_->title());
@@ -158,7 +159,7 @@ void MRXCustomContactTableViewCell::favoriteSelected()
 
 void MRXCustomContactTableViewCell::emailButtonPressed()
 {
-    const QString address = emailButton_->title();
+    const QString address = user_ ? user_->userEmail : QString();
     if (StringUtilities::isValidEmail(address)) {
         if (openUrl_)
             openUrl_(QUrl(QStringLiteral("mailto:") + address));

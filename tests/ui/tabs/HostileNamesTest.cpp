@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTextLayout>
 
 namespace {
 
@@ -169,6 +170,71 @@ TEST_F(HostileNamesTest, ContactRowsOpenedOneAfterAnotherNeverOverlap)
         expectRowsApartAndLinesWhole(tab, QLatin1String(font.name) + QStringLiteral(", the last one closed"));
     }
     QApplication::setFont(desktopFont);
+}
+
+// Where the cursor stands before each position of the painted text, laid out on one line from the
+// left as the label paints it.
+QList<qreal> cursorPositions(const QString &painted, const QFont &font)
+{
+    QTextLayout layout(painted, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    QList<qreal> positions;
+    for (int position = 0; position <= painted.size(); ++position)
+        positions << line.cursorToX(position);
+    return positions;
+}
+
+// The text painted after a text from outside lies right of every character of it: direction
+// controls in it never turn what follows around. PAINTED holds the outside text from START on, then
+// AFTER (the rest of a name, of an address, or the ellipsis of an elided text).
+void expectPaintedAfter(const QString &painted, const QFont &font, qsizetype start, qsizetype length, qsizetype after,
+                        const std::string &what)
+{
+    ASSERT_GE(start, 0) << what << " painted as written";
+    ASSERT_GT(after, start) << what;
+    const qsizetype end = std::min(after, start + length);
+    const QList<qreal> x = cursorPositions(painted, font);
+    for (qsizetype position = start; position < end; ++position)
+        EXPECT_LE(std::max(x.at(position), x.at(position + 1)), x.at(after) + 0.5)
+            << what << ": character " << position - start << " is painted right of what follows it";
+}
+
+// Direction controls in a first name stay inside it: in the expanded row, the last name after it and
+// the domain of the e-mail address after it (or the ellipsis of an elided one) keep their place.
+TEST_F(HostileNamesTest, DirectionControlsInANameNeverTurnTheTextAfterItAround)
+{
+    ContactsViewController tab(environment());
+    showAtTabSize(tab);
+    for (const HostileName &name : hostileNames()) {
+        for (const UserPtr &contact : contactsNamed(name.text)) {
+            if (contact->lastName.isEmpty())
+                continue;
+            tab.didSelectRow(static_cast<int>(tab.rows()->contacts().indexOf(contact)));
+            QCoreApplication::processEvents();
+            ASSERT_NE(tab.expandedCell(), nullptr) << name.name;
+            const ElidedLabel *label = tab.expandedCell()->findChildren<ElidedLabel *>().value(0);
+            ASSERT_NE(label, nullptr);
+            const QString named = label->paintedText();
+            expectPaintedAfter(named, label->font(), named.indexOf(name.text.left(3)), name.text.size(),
+                               label->isElided() ? named.lastIndexOf(QChar(0x2026))
+                                                 : named.lastIndexOf(contact->lastName),
+                               std::string(name.name) + ", name");
+            const ElidedButton *mail = tab.expandedCell()->emailButton();
+            const QString addressed = mail->paintedTitle();
+            const bool elided = mail->shownTitle() != mail->title();
+            expectPaintedAfter(addressed, mail->font(), addressed.indexOf(name.text.left(3)), name.text.size(),
+                               elided ? addressed.lastIndexOf(QChar(0x2026))
+                                      : addressed.lastIndexOf(QStringLiteral("@example.test")),
+                               std::string(name.name) + ", e-mail address");
+            tab.didSelectRow(tab.selectedRow());
+        }
+    }
 }
 
 TEST_F(HostileNamesTest, ThePickersDetailShowsEachNameAsWrittenWithinTheWindow)

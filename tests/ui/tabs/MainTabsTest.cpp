@@ -2,6 +2,7 @@
 #include "TabsFixture.h"
 
 #include "base/StringTable.h"
+#include "base/StringUtilities.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
 #include "support/HostileNames.h"
@@ -178,7 +179,8 @@ TEST_F(MainTabsTest, HostileDirectoryNamesShowAsWrittenInTheContactsTab)
         MRXCustomContactTableViewCell *cell = contacts->expandedCell();
         const auto *label = cell->findChildren<ElidedLabel *>().value(0);
         ASSERT_NE(label, nullptr);
-        EXPECT_TRUE(label->text().startsWith(name.text)) << name.name;
+        // As written, in a direction run of its own when it holds direction controls.
+        EXPECT_TRUE(label->text().startsWith(StringUtilities::directionIsolated(name.text))) << name.name;
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.name;
         EXPECT_LE(cell->mapTo(window, QPoint(cell->width(), 0)).x(), window->width()) << name.name;
         EXPECT_LE(label->mapTo(window, QPoint(label->width(), 0)).x(), window->width()) << name.name;
