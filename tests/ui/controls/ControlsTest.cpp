@@ -1,12 +1,18 @@
 #include "base/StringTable.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +144,37 @@ TEST(TabButton, TitleIsBlackOnlyWhileSelected)
     button.setSelected(false);
     EXPECT_EQ(button.titleColor(), QColor(Qt::lightGray));
     EXPECT_EQ(button.accessibleName(), "Contacts");
+}
+
+// A text from outside cut short shows whole in its tooltip and its accessible name; one that fits
+// has no tooltip.
+TEST(ElidedText, CutShortShowsWholeInTheTooltipAndTheAccessibleName)
+{
+    const auto tooltipOf = [](QWidget &widget) {
+        QToolTip::hideText();
+        const QPoint inside(4, 4);
+        QHelpEvent help(QEvent::ToolTip, inside, widget.mapToGlobal(inside));
+        QApplication::sendEvent(&widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct {
+        const char *name;
+        QString text;
+        bool cutShort;
+    } cases[] = {{"fits", QStringLiteral("Bob Roe"), false}, {"too wide", QString(200, QLatin1Char('W')), true}};
+    for (const auto &c : cases) {
+        ElidedLabel label(c.text);
+        label.resize(150, 24);
+        label.show();
+        EXPECT_EQ(label.isElided(), c.cutShort) << c.name;
+        EXPECT_EQ(tooltipOf(label), c.cutShort ? c.text : QString()) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), c.text) << c.name;
+
+        ElidedButton button(c.text);
+        button.resize(150, 30);
+        button.show();
+        EXPECT_EQ(tooltipOf(button), c.cutShort ? c.text : QString()) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name), c.text) << c.name;
+    }
+    QToolTip::hideText();
 }
