@@ -3,12 +3,14 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
+#include "engine/calls/MRXVoIPCallManager.h"
 #include "services/AppManager.h"
 #include "services/Colors.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "ui/ShellIcons.h"
 #include "ui/SingleSignOn.h"
+#include "ui/calls/CallFailureText.h"
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -311,8 +313,7 @@ void ViewController::voicemailButtonPressed()
     const std::shared_ptr<User> user = environment().appManager->loggedInUser();
     const QString number = user ? user->voicemailNumber : QString();
     if (number.isEmpty()) {
-        showToastWithMessage(StringTable::text(QStringLiteral("voicemail_not_configured")), false, MRXToastTypePlain,
-                             0);
+        showToastWithMessage(StringTable::text(voicemailMissingReason()), false, MRXToastTypePlain, 0);
         return;
     }
     if (!environment().networkReachable())
@@ -323,6 +324,21 @@ void ViewController::voicemailButtonPressed()
     entry->extension = number;
     if (environment().placeCall)
         environment().placeCall(number, entry);
+}
+
+QString ViewController::voicemailMissingReason() const
+{
+    // While the sign-in is not complete the box is not known yet: the reason is the one a call gets.
+    const CallStartRefusal refusal
+        = environment().voipCallManager ? environment().voipCallManager->refusalForNewCall() : CallStartRefusal::None;
+    switch (refusal) {
+    case CallStartRefusal::NotSignedIn:
+    case CallStartRefusal::Reconnecting:
+    case CallStartRefusal::WaitingToRetry:
+        return CallFailureText::keyForRefusal(refusal);
+    default:
+        return QStringLiteral("voicemail_not_configured");
+    }
 }
 
 void ViewController::reachabilityChanged()
