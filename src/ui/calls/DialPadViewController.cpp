@@ -60,6 +60,13 @@ DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, M
     grey.setColor(QPalette::ButtonText, Qt::gray);
     clearButton_->setPalette(grey);
 
+    // Hidden while the field is empty, yet holding their room, so nothing moves with the first digit.
+    for (QPushButton *clear : {clearButton_, clearAllButton_}) {
+        QSizePolicy keepsRoom = clear->sizePolicy();
+        keepsRoom.setRetainSizeWhenHidden(true);
+        clear->setSizePolicy(keepsRoom);
+    }
+
     auto *field = new QHBoxLayout;
     field->addWidget(clearAllButton_);
     field->addWidget(dialTextField_, 1);
