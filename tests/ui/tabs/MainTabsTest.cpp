@@ -73,13 +73,17 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     auto *settings = mainScreen->findChild<SettingsViewController *>();
     ASSERT_NE(settings, nullptr);
 
+    // The signed-in header comes with the contacts tab: the screen has settled once it shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen->header()->name() == rig_.app->loggedInUser()->displayName; }));
     QTest::mouseClick(mainScreen->tabButton(ViewController::SettingsTab), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
     EXPECT_EQ(settings->loginButton()->text(), StringTable::text("Sign Out"));
     screenshot(*window, QStringLiteral("main_window_settings_tab"));
+    EXPECT_EQ(mainScreen->selectedTab(), ViewController::SettingsTab) << "the shot shows the settings tab";
     QTest::mouseClick(mainScreen->tabButton(ViewController::ContactsTab), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 10000));
     screenshot(*window, QStringLiteral("main_window_contacts_tab"));
+    EXPECT_EQ(mainScreen->selectedTab(), ViewController::ContactsTab) << "the shot shows the contacts tab";
     QTest::mouseClick(mainScreen->tabButton(ViewController::SettingsTab), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
 
