@@ -111,10 +111,22 @@ TEST_F(ScreenshotTest, LoginWindowStates)
         save(QLatin1String(c.state));
     }
 
-    login->showToastWithMessage(StringTable::text("invalid_username_or_password"), false, MRXToastTypePlain, 0);
+    // A sign-in the server refuses, right after one the form refused itself: the form comes back
+    // with the server's reason in the banner and no reason of its own under it.
+    MRXManualConfigLoginViewController *form = login->manualScreen();
+    form->emailField()->setText(kEmail);
+    form->passwordField()->setText(QStringLiteral("wrong"));
+    form->accountField()->setText(accountText());
+    form->signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return login->manualScreen() && login->toastView()
+            && login->toastView()->message() == StringTable::text("invalid_username_or_password");
+    }));
+    EXPECT_TRUE(login->manualScreen()->errorMessageField()->text().isEmpty())
+        << login->manualScreen()->errorMessageField()->text().toStdString();
     save("login_sign_in_failed");
 
-    MRXManualConfigLoginViewController *form = login->manualScreen();
+    form = login->manualScreen();
     form->emailField()->setText(kEmail);
     form->passwordField()->setText(kPassword);
     form->accountField()->setText(accountText());
