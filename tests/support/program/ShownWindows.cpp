@@ -39,8 +39,8 @@ QList<ShownWindow> shownTopLevelWindows()
         window.id = match.captured(1).toULongLong(nullptr, 16);
         window.name = match.captured(3);
         window.geometry = QRect(field(info, QStringLiteral("Absolute upper-left X")),
-                                field(info, QStringLiteral("Absolute upper-left Y")), field(info, QStringLiteral("Width")),
-                                field(info, QStringLiteral("Height")));
+                                field(info, QStringLiteral("Absolute upper-left Y")),
+                                field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
         shown << window;
     }
     return shown;
