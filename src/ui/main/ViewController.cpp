@@ -83,6 +83,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
         button->setProperty("tag", index);
         setupTabBarButton(button, QLatin1String(kTabButtons[index].titleKey), QLatin1String(kTabButtons[index].image),
                           QLatin1String(kTabButtons[index].image) + QStringLiteral("-filled"));
+        button->setStripColor(app.appTabBarColor());
         connect(button, &QToolButton::clicked, this, [this, index] { tabItemSelected(index); });
         stripLayout->addWidget(button);
         tabButtons_[index] = button;
@@ -92,6 +93,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     voicemailTabButton_->setCheckable(false);
     setupTabBarButton(voicemailTabButton_, QStringLiteral("tab_voicemail"), QStringLiteral("tab-bar-voicemail"),
                       QString());
+    voicemailTabButton_->setStripColor(app.appTabBarColor());
     connect(voicemailTabButton_, &QToolButton::clicked, this, &ViewController::voicemailButtonPressed);
     stripLayout->addWidget(voicemailTabButton_);
     badgeTextView_->setObjectName(QStringLiteral("badgeTextView"));

@@ -2,7 +2,6 @@
 
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
-#include "ui/controls/OutsideText.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowPainter.h"
 
@@ -20,22 +19,6 @@ const ContactListModel *rowsOf(const QModelIndex &index)
     return qobject_cast<const ContactListModel *>(index.model());
 }
 
-void drawTag(QPainter &painter, const QRect &rightEdge, const QString &text, const QColor &fill)
-{
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    const QString padded = QLatin1Char(' ') + text + QLatin1Char(' ');
-    const int width = painter.fontMetrics().horizontalAdvance(padded) + 4;
-    const QRect tag(rightEdge.right() - width, rightEdge.center().y() - 8, width, 16);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(tag, 5, 5);
-    painter.setPen(Qt::white);
-    painter.drawText(tag, Qt::AlignCenter, padded);
-}
-
 } // namespace
 
 ContactRowDelegate::ContactRowDelegate(QObject *parent)
@@ -47,6 +30,41 @@ QRect ContactRowDelegate::starRect(const QRect &rowRect)
 {
     return {rowRect.right() - kMargin - kStarSize, rowRect.top() + (ContactListModel::kCollapsedHeight - kStarSize) / 2,
             kStarSize, kStarSize};
+}
+
+QList<ContactRowPainter::RowText> ContactRowDelegate::texts(const QRect &row, const QModelIndex &index) const
+{
+    const ContactListModel *rows = rowsOf(index);
+    const UserPtr user = rows ? rows->contact(index.row()) : nullptr;
+    if (!user)
+        return {};
+    const int top = row.top() + (ContactListModel::kCollapsedHeight - kAvatarSize) / 2;
+    const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
+    const QRect star = starRect(row);
+    const QRect text(textLeft, top, star.left() - textLeft - 90, kAvatarSize);
+
+    QList<ContactRowPainter::RowText> texts;
+    texts << ContactRowPainter::RowText{user->displayName,
+                                        text,
+                                        Qt::AlignLeft | Qt::AlignTop,
+                                        ContactRowPainter::nameFont(false),
+                                        ContactRowPainter::nameColor(false),
+                                        {},
+                                        true};
+    texts << ContactRowPainter::RowText{user->extension,
+                                        text,
+                                        Qt::AlignLeft | Qt::AlignBottom,
+                                        ContactRowPainter::secondaryFont(),
+                                        ContactRowPainter::secondaryTextColor(),
+                                        {},
+                                        true};
+    const QRect tags(star.left() - 90, top, 86, kAvatarSize);
+    if (user->xtraPredefined)
+        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_corporate")), Qt::gray);
+    else if (listType_ != MRXContactsManager::ServerContacts && user->contactSourceType == User::SourceAddressBook)
+        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_address_book")),
+                                        ContactRowPainter::kAddressBookTagColor);
+    return texts;
 }
 
 void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -69,30 +87,13 @@ void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const int top = row.top() + (ContactListModel::kCollapsedHeight - kAvatarSize) / 2;
     ContactRowPainter::drawAvatar(*painter, QRect(row.left() + kMargin, top, kAvatarSize, kAvatarSize), *user);
-
-    const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
-    const QRect star = starRect(row);
-    const QRect text(textLeft, top, star.left() - textLeft - 90, kAvatarSize);
-    painter->setFont(ContactRowPainter::nameFont(false));
-    painter->setPen(ContactRowPainter::nameColor(false));
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                      OutsideText::elided(painter->fontMetrics(), user->displayName, text.width()));
-    QFont small = painter->font();
-    small.setPixelSize(12);
-    painter->setFont(small);
-    painter->setPen(ContactRowPainter::secondaryTextColor());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                      OutsideText::elided(painter->fontMetrics(), user->extension, text.width()));
-
-    const QRect tags(star.left() - 90, top, 86, kAvatarSize);
-    if (user->xtraPredefined) {
-        drawTag(*painter, tags, StringTable::text(QStringLiteral("contact_corporate")), Qt::gray);
-    } else {
+    for (const ContactRowPainter::RowText &text : texts(row, index))
+        ContactRowPainter::draw(*painter, text);
+    if (!user->xtraPredefined) {
+        const QRect star = starRect(row);
         painter->setFont(QFont(painter->font().family(), 16));
         painter->setPen(user->isFavorite ? QColor(245, 166, 35) : QColor(180, 180, 180));
         painter->drawText(star, Qt::AlignCenter, user->isFavorite ? QStringLiteral("★") : QStringLiteral("☆"));
-        if (listType_ != MRXContactsManager::ServerContacts && user->contactSourceType == User::SourceAddressBook)
-            drawTag(*painter, tags, StringTable::text(QStringLiteral("contact_address_book")), QColor(21, 150, 241));
     }
     painter->restore();
 }

@@ -5,6 +5,7 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/PhoneLabels.h"
+#include "ui/controls/ReadableText.h"
 #include "ui/controls/SearchField.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowDelegate.h"
@@ -54,7 +55,7 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
 {
     setObjectName(QStringLiteral("ContactsViewController"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
     if (!environment_.openUrl)
         environment_.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 

@@ -1,6 +1,7 @@
 #include "ui/tabs/HistoryListModel.h"
 
 #include "base/StringTable.h"
+#include "services/Colors.h"
 
 #include <QSize>
 
@@ -39,10 +40,15 @@ QString HistoryListModel::callTypeText(const QString &callType)
 QColor HistoryListModel::callTypeColor(const QString &callType)
 {
     if (callType == kIncoming)
-        return Qt::gray;
+        return Colors::readableOn(Qt::gray, Qt::white);
     if (callType == kMissed)
         return {251, 35, 35};
     return {21, 150, 241};
+}
+
+bool HistoryListModel::isCallTypeColorExact(const QString &callType)
+{
+    return callType != kIncoming;
 }
 
 int HistoryListModel::rowCount(const QModelIndex &parent) const

@@ -24,11 +24,13 @@ namespace {
 
 constexpr int kAvatarSize = 40;
 
-QLabel *makeTag(const QString &text, const QString &background)
+// A source tag as the collapsed row draws it: white on its colour, at a size that reads.
+QLabel *makeTag(const QString &text, const QColor &fill)
 {
-    auto *tag = new QLabel(QLatin1Char(' ') + text + QLatin1Char(' '));
-    tag->setStyleSheet(
-        QStringLiteral("color: white; background: %1; border-radius: 5px; font-size: 10px;").arg(background));
+    const ContactRowPainter::RowText look = ContactRowPainter::tag(QRect(), text, fill);
+    auto *tag = new QLabel(look.text);
+    tag->setFont(look.font);
+    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 5px;").arg(look.fill.name()));
     return tag;
 }
 
@@ -47,9 +49,9 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     , nameLabel_(new ElidedLabel)
     , emailButton_(makeLinkButton())
     , favoriteButton_(new QToolButton)
-    , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), QStringLiteral("gray")))
+    , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), Qt::gray))
     , personalContactLabel_(
-          makeTag(StringTable::text(QStringLiteral("contact_address_book")), QStringLiteral("rgb(21, 150, 241)")))
+          makeTag(StringTable::text(QStringLiteral("contact_address_book")), ContactRowPainter::kAddressBookTagColor))
 {
     setObjectName(QStringLiteral("cellView"));
     setAutoFillBackground(false);

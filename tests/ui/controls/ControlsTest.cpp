@@ -1,4 +1,5 @@
 #include "base/StringTable.h"
+#include "services/Colors.h"
 #include "ui/controls/ElidedButton.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/MRXBadgeView.h"
@@ -137,12 +138,17 @@ TEST(BadgeView, WidthFollowsTheTextLength)
 
 TEST(TabButton, TitleIsBlackOnlyWhileSelected)
 {
+    const QColor strip(249, 249, 249);
     MRXCustomTabViewButton button;
+    button.setStripColor(strip);
     button.setTitle("Contacts");
     button.setSelected(true);
     EXPECT_EQ(button.titleColor(), QColor(Qt::black));
     button.setSelected(false);
-    EXPECT_EQ(button.titleColor(), QColor(Qt::lightGray));
+    // Light grey, as dark as it must be to read on the strip.
+    EXPECT_EQ(button.titleColor(), Colors::readableOn(Qt::lightGray, strip));
+    EXPECT_GE(Colors::contrastRatio(button.titleColor(), strip), Colors::kReadableContrast);
+    EXPECT_LT(Colors::contrastRatio(button.titleColor(), strip), 4.7) << "no darker than it must be";
     EXPECT_EQ(button.accessibleName(), "Contacts");
 }
 
