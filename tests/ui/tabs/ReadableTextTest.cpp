@@ -83,13 +83,15 @@ QList<ShownText> widgetTexts(QWidget *window, const std::function<bool(const QWi
         const QFontMetrics metrics = widget->fontMetrics();
         if (auto *key = qobject_cast<DialPadKey *>(widget)) {
             texts << ShownText{describe(key, key->text()),
-                               inWindow(key, textBox(QFontMetrics(key->digitFont()), key->digitArea().toRect(),
-                                                     Qt::AlignHCenter | Qt::AlignBottom, key->text())),
+                               inWindow(key,
+                                        textBox(QFontMetrics(key->digitFont()), key->digitArea().toRect(),
+                                                Qt::AlignHCenter | Qt::AlignBottom, key->text())),
                                key->digitFont(), exactColours};
             if (!key->letters().isEmpty())
                 texts << ShownText{describe(key, key->letters()),
-                                   inWindow(key, textBox(QFontMetrics(key->lettersFont()), key->lettersArea().toRect(),
-                                                         Qt::AlignHCenter | Qt::AlignTop, key->letters())),
+                                   inWindow(key,
+                                            textBox(QFontMetrics(key->lettersFont()), key->lettersArea().toRect(),
+                                                    Qt::AlignHCenter | Qt::AlignTop, key->letters())),
                                    key->lettersFont(), exactColours};
         } else if (auto *tab = qobject_cast<MRXCustomTabViewButton *>(widget)) {
             // The title under the image.
@@ -101,16 +103,16 @@ QList<ShownText> widgetTexts(QWidget *window, const std::function<bool(const QWi
             QStyleOptionButton option;
             option.initFrom(check);
             const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
-            texts << ShownText{describe(check, check->text()),
-                               inWindow(check, textBox(metrics, contents, Qt::AlignLeft | Qt::AlignVCenter,
-                                                       check->text())),
-                               check->font(), exactColours};
+            texts << ShownText{
+                describe(check, check->text()),
+                inWindow(check, textBox(metrics, contents, Qt::AlignLeft | Qt::AlignVCenter, check->text())),
+                check->font(), exactColours};
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             if (button->text().isEmpty() || !button->icon().isNull())
                 continue;
             // Inside the frame, which is not text.
-            texts << ShownText{describe(button, button->text()), inWindow(button, button->rect().adjusted(4, 4, -4, -4)),
-                               button->font(), exactColours};
+            texts << ShownText{describe(button, button->text()),
+                               inWindow(button, button->rect().adjusted(4, 4, -4, -4)), button->font(), exactColours};
         } else if (auto *label = qobject_cast<QLabel *>(widget)) {
             if (label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
@@ -127,13 +129,13 @@ QList<ShownText> widgetTexts(QWidget *window, const std::function<bool(const QWi
             QStyleOptionFrame option;
             option.initFrom(field);
             const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
-            texts << ShownText{describe(field, shown),
-                               inWindow(field, textBox(metrics, contents.adjusted(2, 0, 0, 0),
-                                                       int(field->alignment()), shown)),
-                               field->font(), exactColours};
+            texts << ShownText{
+                describe(field, shown),
+                inWindow(field, textBox(metrics, contents.adjusted(2, 0, 0, 0), int(field->alignment()), shown)),
+                field->font(), exactColours};
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-            texts << ShownText{describe(combo, combo->currentText()), inWindow(combo, combo->rect().adjusted(4, 4, -24, -4)),
-                               combo->font(), exactColours};
+            texts << ShownText{describe(combo, combo->currentText()),
+                               inWindow(combo, combo->rect().adjusted(4, 4, -24, -4)), combo->font(), exactColours};
         }
     }
     return texts;
@@ -243,9 +245,9 @@ protected:
 // buttons with their white titles, the link colour, and the missed and outgoing colours of Recents.
 bool givenExactly(const QWidget *widget)
 {
-    static const QStringList names = {QStringLiteral("messageField"), QStringLiteral("badgeTextView"),
-                                      QStringLiteral("callButton"), QStringLiteral("SSOSignInButton"),
-                                      QStringLiteral("signInButton"), QStringLiteral("manualButtonBgView")};
+    static const QStringList names
+        = {QStringLiteral("messageField"),    QStringLiteral("badgeTextView"), QStringLiteral("callButton"),
+           QStringLiteral("SSOSignInButton"), QStringLiteral("signInButton"),  QStringLiteral("manualButtonBgView")};
     for (const QWidget *part = widget; part; part = part->parentWidget())
         if (names.contains(part->objectName()) || qobject_cast<const MRXCustomToastView *>(part))
             return true;
@@ -296,7 +298,8 @@ TEST_F(ReadableTextTest, EveryTextOfTheMainScreensReads)
              QTest::mouseClick(contacts()->filterButton(MRXContactsManager::FavoriteContacts), Qt::LeftButton);
              ASSERT_TRUE(QTest::qWaitFor([&] {
                  const QList<UserPtr> &shown = contacts()->rows()->contacts();
-                 return std::any_of(shown.cbegin(), shown.cend(), [](const UserPtr &user) { return user->xtraPredefined; });
+                 return std::any_of(shown.cbegin(), shown.cend(),
+                                    [](const UserPtr &user) { return user->xtraPredefined; });
              }));
          },
          [&] { return widgetTexts(window(), givenExactly) + rowTexts(contacts()->listView()); }},
