@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAvatarSize = 40;
@@ -41,9 +43,17 @@ QList<ContactRowPainter::RowText> ContactRowDelegate::texts(const QRect &row, co
     const int top = row.top() + (ContactListModel::kCollapsedHeight - kAvatarSize) / 2;
     const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
     const QRect star = starRect(row);
-    const QRect text(textLeft, top, star.left() - textLeft - 90, kAvatarSize);
 
     QList<ContactRowPainter::RowText> texts;
+    const QRect tags(star.left() - 90, top, 86, kAvatarSize);
+    if (user->xtraPredefined)
+        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_corporate")), Qt::gray);
+    else if (listType_ != MRXContactsManager::ServerContacts && user->contactSourceType == User::SourceAddressBook)
+        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_address_book")),
+                                        ContactRowPainter::kAddressBookTagColor);
+    // The name and the extension end before the tag, however wide the desktop's font makes it.
+    const int textRight = texts.isEmpty() ? tags.left() : std::min(tags.left(), texts.first().box.left() - 6);
+    const QRect text(textLeft, top, textRight - textLeft, kAvatarSize);
     texts << ContactRowPainter::RowText{user->displayName,
                                         text,
                                         Qt::AlignLeft | Qt::AlignTop,
@@ -58,12 +68,6 @@ QList<ContactRowPainter::RowText> ContactRowDelegate::texts(const QRect &row, co
                                         ContactRowPainter::secondaryTextColor(),
                                         {},
                                         true};
-    const QRect tags(star.left() - 90, top, 86, kAvatarSize);
-    if (user->xtraPredefined)
-        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_corporate")), Qt::gray);
-    else if (listType_ != MRXContactsManager::ServerContacts && user->contactSourceType == User::SourceAddressBook)
-        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_address_book")),
-                                        ContactRowPainter::kAddressBookTagColor);
     return texts;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/controls/ElidedButton.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/tabs/ContactListModel.h"
+#include "ui/tabs/ContactRowDelegate.h"
 #include "ui/tabs/ContactsViewController.h"
 #include "ui/tabs/HistoryListModel.h"
 #include "ui/tabs/HistoryViewController.h"
@@ -106,10 +107,22 @@ void expectRowsApartAndLinesWhole(ContactsViewController &tab, const QString &st
 {
     QListView *list = tab.listView();
     const int rows = tab.rows()->rowCount();
-    for (int row = 0; row + 1 < rows; ++row) {
-        const QRect above = list->visualRect(tab.rows()->index(row));
-        const QRect below = list->visualRect(tab.rows()->index(row + 1));
-        EXPECT_FALSE(above.intersects(below)) << step.toStdString() << ": rows " << row << " and " << row + 1;
+    const auto *delegate = qobject_cast<ContactRowDelegate *>(list->itemDelegate());
+    for (int row = 0; row < rows; ++row) {
+        const QRect rect = list->visualRect(tab.rows()->index(row));
+        if (row + 1 < rows) {
+            const QRect below = list->visualRect(tab.rows()->index(row + 1));
+            EXPECT_FALSE(rect.intersects(below)) << step.toStdString() << ": rows " << row << " and " << row + 1;
+        }
+        // A collapsed row's name, extension and tag each keep to their own place.
+        const QList<ContactRowPainter::RowText> texts = delegate->texts(rect, tab.rows()->index(row));
+        for (qsizetype one = 0; one < texts.size(); ++one)
+            for (qsizetype other = one + 1; other < texts.size(); ++other)
+                EXPECT_FALSE(ContactRowPainter::shownArea(texts.at(one))
+                                 .intersects(ContactRowPainter::shownArea(texts.at(other))))
+                    << step.toStdString() << ": row " << row << " paints \""
+                    << texts.at(one).text.left(20).toStdString() << "\" over \""
+                    << texts.at(other).text.left(20).toStdString() << "\"";
     }
     QList<MRXCustomContactTableViewCell *> seen;
     for (auto *cell : list->viewport()->findChildren<MRXCustomContactTableViewCell *>())
