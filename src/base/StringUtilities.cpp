@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace StringUtilities {
 
 QString md5(const QString &text)
@@ -67,7 +69,16 @@ QString removingCharacters(const QString &text, const QString &characters)
 
 QString combined(const QString &first, const QString &second)
 {
-    return QStringLiteral("%1 %2").arg(first, second);
+    return QStringLiteral("%1 %2").arg(directionIsolated(first), directionIsolated(second));
+}
+
+QString directionIsolated(const QString &text)
+{
+    // The embeddings and overrides with their pop, and the isolates with theirs.
+    static const QString controls = QStringLiteral("\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069");
+    const bool directional
+        = std::any_of(text.cbegin(), text.cend(), [](QChar character) { return controls.contains(character); });
+    return directional ? QChar(0x2068) + text + QChar(0x2069) : text;
 }
 
 } // namespace StringUtilities

@@ -21,7 +21,13 @@ bool isValidEmail(const QString &text);
 
 QString removingCharacters(const QString &text, const QString &characters);
 
-// "first second", a null text taken as empty, so one blank always separates them.
+// "first second", a null text taken as empty, so one blank always separates them. A part that holds
+// a direction override, embedding or isolate keeps it to itself (see directionIsolated).
 QString combined(const QString &first, const QString &second);
+
+// The text in a direction run of its own (between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE)
+// when it holds an explicit direction control, so that control never reorders what follows it;
+// other texts unchanged.
+QString directionIsolated(const QString &text);
 
 } // namespace StringUtilities

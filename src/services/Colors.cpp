@@ -2,6 +2,9 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool isHexDigit(QChar c)
@@ -52,6 +55,41 @@ QColor colorForAvatar()
 QColor callAvatarColor()
 {
     return QColor::fromRgbF(253 / 255.0f, 182 / 255.0f, 13 / 255.0f, 1.0f);
+}
+
+namespace {
+
+double linear(float channel)
+{
+    return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &color)
+{
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor &color, const QColor &background)
+{
+    QColor shade = color.toHsl();
+    shade.setAlpha(255);
+    // Away from the background, towards whichever of black and white stands out more from it.
+    const int step = contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background) ? -1 : 1;
+    for (int lightness = shade.lightness(); lightness >= 0 && lightness <= 255; lightness += step) {
+        shade.setHsl(shade.hslHue(), shade.hslSaturation(), lightness);
+        if (contrastRatio(shade, background) >= kReadableContrast)
+            return shade.toRgb();
+    }
+    return step < 0 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 } // namespace Colors

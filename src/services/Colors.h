@@ -22,4 +22,15 @@ QColor colorForAvatar();
 // The fixed background of the larger call-screen avatar.
 QColor callAvatarColor();
 
+// The least contrast a text needs against its background (WCAG 2, level AA).
+inline constexpr double kReadableContrast = 4.5;
+
+// The WCAG 2 contrast ratio of two opaque colours, from 1 to 21.
+double contrastRatio(const QColor &first, const QColor &second);
+
+// The colour as text on that background: unchanged when it reads there, otherwise the nearest colour
+// of its hue that does, darkened on a light background and lightened on a dark one. What a named
+// system colour ("light grey", "gray") becomes in a text or behind a white one. Opaque.
+QColor readableOn(const QColor &color, const QColor &background);
+
 } // namespace Colors

@@ -1,9 +1,13 @@
 #include "services/InitialsAvatar.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +31,24 @@ QImage InitialsAvatar::render(const QString &text, int size, Type type, const QC
     return image;
 }
 
+QString InitialsAvatar::shownInitials(const QString &text, const QFont &font)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    if (std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint code) { return !QChar::isPrint(char32_t(code)); }))
+        return QString(QChar::ReplacementCharacter);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    // Glyph 0 is the font's "missing" box, left where no font has the character.
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    const bool missing = std::any_of(runs.cbegin(), runs.cend(), [](const QGlyphRun &run) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        return std::find(glyphs.cbegin(), glyphs.cend(), 0u) != glyphs.cend();
+    });
+    return missing ? QString(QChar::ReplacementCharacter) : text;
+}
+
 QImage InitialsAvatar::paint(const QString &text, int size, Type type, const QColor &background)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -38,6 +60,6 @@ QImage InitialsAvatar::paint(const QString &text, int size, Type type, const QCo
     font.setPixelSize(type == Type::Call ? 44 : 20);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.drawText(image.rect(), Qt::AlignCenter, shownInitials(text, font));
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -16,6 +17,11 @@ public:
     static constexpr int kCallSize = 84;
 
     static QImage render(const QString &text, int size, Type type, const QColor &background);
+
+    // The initials as they can be shown in that font: a letter no font has a glyph for, or one that
+    // prints nothing (a control character), becomes the replacement character instead of an empty
+    // box or nothing at all.
+    static QString shownInitials(const QString &text, const QFont &font);
 
 private:
     static QImage paint(const QString &text, int size, Type type, const QColor &background);

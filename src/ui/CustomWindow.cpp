@@ -4,6 +4,7 @@
 #include "services/Colors.h"
 #include "ui/RootScreenWidget.h"
 #include "ui/ShellIcons.h"
+#include "ui/controls/ReadableText.h"
 
 #include <QCloseEvent>
 #include <QStackedWidget>
@@ -17,7 +18,7 @@ CustomWindow::CustomWindow(QWidget *parent)
     setWindowIcon(ShellIcons::applicationIcon());
     QPalette background = palette();
     background.setColor(QPalette::Window, Colors::colorWithHexString(QStringLiteral("F2F2F2")));
-    setPalette(background);
+    setPalette(ReadableText::withReadablePlaceholder(background));
     setAutoFillBackground(true);
     setCentralWidget(stack_);
     // The smallest window still shows the mid-call screen with its keypad open under the header and

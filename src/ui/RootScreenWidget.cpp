@@ -100,11 +100,13 @@ void RootScreenWidget::replaceToast(const QString &message, bool actionButton, i
     toastView_ = new MRXCustomToastView({environment_.isNetworkReachable, environment_.reconnectNow,
                                          environment_.plainToastLifetime, environment_.countdownTick},
                                         toastHost());
+    // Each text it shows may take another number of lines.
+    connect(toastView_, &MRXCustomToastView::shownTextChanged, this, &RootScreenWidget::placeToast);
+    connect(toastView_, &MRXCustomToastView::lifetimeEnded, this, &RootScreenWidget::uncoverCountdown);
+    toastView_->updateToastWithMessage(message, actionButton, toastType, reconnectDuration);
     placeToast();
     toastView_->show();
     toastView_->raise();
-    toastView_->updateToastWithMessage(message, actionButton, toastType, reconnectDuration);
-    connect(toastView_, &MRXCustomToastView::lifetimeEnded, this, &RootScreenWidget::uncoverCountdown);
     updateWriteFailureNotice();
 }
 
@@ -150,9 +152,9 @@ void RootScreenWidget::updateWriteFailureNotice()
 void RootScreenWidget::placeToast()
 {
     if (toastView_)
-        toastView_->setGeometry(toastGeometry());
+        toastView_->setGeometry(toastGeometry(*toastView_));
     if (writeFailureNotice_)
-        writeFailureNotice_->setGeometry(toastGeometry());
+        writeFailureNotice_->setGeometry(toastGeometry(*writeFailureNotice_));
 }
 
 void RootScreenWidget::resizeEvent(QResizeEvent *event)

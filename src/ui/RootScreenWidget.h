@@ -44,7 +44,8 @@ protected:
     void becomeLoginDelegate();
     // Where the banner goes: its parent and its geometry inside it.
     virtual QWidget *toastHost() { return this; }
-    virtual QRect toastGeometry() const = 0;
+    // Where a banner goes, at the height its text needs.
+    virtual QRect toastGeometry(const MRXCustomToastView &banner) const = 0;
     void placeToast();
     void resizeEvent(QResizeEvent *event) override;
 

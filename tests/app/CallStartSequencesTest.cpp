@@ -148,11 +148,22 @@ protected:
     }
 
     // List rows, clicked where the tree shows them.
+    // A click lands where the row shows: a banner over it (the one before hides itself after a
+    // while) is waited out, as a person would.
     void clickRow(const AccessibleTree::Match &match, const QString &list)
     {
         std::optional<AccessibleTree::Node> row;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (row = tree_->findMatching(match, list)).has_value(); }, 10000));
-        ASSERT_TRUE(program_.click(row->centre()));
+        const QPoint centre = row->centre();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !tree_->findMatching([&](const AccessibleTree::Node &node) {
+                    return node.description == text("accessible_toast") && node.extents.contains(centre);
+                });
+            },
+            10000))
+            << "a banner stays over the row";
+        ASSERT_TRUE(program_.click(centre));
     }
 
     void dial(const QString &number)
@@ -370,8 +381,9 @@ struct RefusalCase {
     const char *toastKey;
     // Entry points the window does not offer in that state, so nothing can start there.
     QList<EntryPoint> notOffered;
-    // Entry points that refuse by themselves in that state, with their own toast: while the
-    // sign-in is redone the user's voicemail number is not known yet.
+    // Entry points that refuse by themselves in that state, before any call is tried: while the
+    // sign-in is redone the user's voicemail number is not known yet, and the button says why with
+    // the reason a call gets.
     QList<EntryPoint> withoutVoicemailBox;
 };
 
@@ -529,8 +541,8 @@ TEST_P(CallStartRefusalTest, EveryEntryPointIsRefusedWithItsToastAndNothingOnThe
             EXPECT_TRUE(QTest::qWaitFor([&] { return refusalsLogged(refusal.toastKey) > refusedBefore; }, 10000))
                 << "refused for " << refusal.toastKey;
         }
-        EXPECT_TRUE(tree_->waitFor(text(withoutBox ? "voicemail_not_configured" : refusal.toastKey)))
-            << "the toast says why";
+        EXPECT_TRUE(tree_->waitFor(text(refusal.toastKey))) << "the toast says why";
+        EXPECT_FALSE(tree_->find(text("voicemail_not_configured"))) << "the box is not known yet, not missing";
         EXPECT_FALSE(tree_->find(text("outgoing_call"))) << "no call screen";
     }
     saveWindowScreenshot(program_.windowId(), QStringLiteral("call_start_refusal_table_") + refusal.what);

@@ -11,6 +11,7 @@
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProgramSignIn.h"
 #include "support/program/ProvisionedUser.h"
+#include "support/program/ShownWindows.h"
 #include "support/program/TmpfsDataFolder.h"
 #include "support/screenshots/Screenshot.h"
 #include "support/sipcalls/LoopbackSipCore.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -116,6 +118,21 @@ protected:
 
     void openTab(const char *titleKey) { click(text(titleKey), {}); }
 
+    // The program shows its main window and nothing else, and no other window covers it: what a
+    // screenshot of the window shows is the program alone.
+    void expectTheWindowAloneOnScreen(const char *when)
+    {
+        const QList<ShownWindow> shown = shownTopLevelWindows();
+        const auto main = std::find_if(shown.cbegin(), shown.cend(),
+                                       [&](const ShownWindow &window) { return window.id == program_.windowId(); });
+        ASSERT_NE(main, shown.cend()) << when << ": the main window is shown";
+        EXPECT_EQ(program_.shownWindows(), QList<quint64>{program_.windowId()})
+            << when << ": the program shows no window besides its main window";
+        for (const ShownWindow &window : shown)
+            EXPECT_TRUE(window.id == main->id || !window.geometry.intersects(main->geometry))
+                << when << ": the window \"" << window.name.toStdString() << "\" covers the program's window";
+    }
+
     void screenshot(const QString &name)
     {
         EXPECT_TRUE(saveWindowScreenshot(program_.windowId(), QStringLiteral("program_calls_") + name));
@@ -161,11 +178,14 @@ protected:
         click(text("call_number"));
     }
 
-    // Another window takes the focus, so the program is in the background.
+    // Another window takes the focus, so the program is in the background. It stands beside the
+    // program's window, as another program's would, not over it.
     void putTheProgramInTheBackground()
     {
         elsewhere_.setWindowTitle(QStringLiteral("Another program"));
         elsewhere_.resize(200, 100);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        elsewhere_.move(screen.right() - elsewhere_.width(), screen.bottom() - elsewhere_.height());
         elsewhere_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere_));
         elsewhere_.activateWindow();
@@ -386,6 +406,7 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
     EXPECT_EQ(notifications_.calls().at(int(*id) - 1),
               QStringLiteral("Notify Incoming Call %1 default||answer|Answer|ignore|Ignore").arg(hostile))
         << "a server without body markup is given the text as it is";
+    expectTheWindowAloneOnScreen("at the incoming call");
     screenshotWhileRinging(QStringLiteral("hostile_caller"));
 
     ASSERT_TRUE(notifications_.emitAction(*id, QStringLiteral("ignore")));
@@ -401,6 +422,7 @@ TEST_F(ProgramCallsTest, ACallerNamedWithMarkupRingsWithTheNameAsWritten)
                                    text("accessible_history_list"));
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return entry().has_value(); }, 10000));
+    expectTheWindowAloneOnScreen("after the call");
     screenshot(QStringLiteral("hostile_caller_in_recents"));
 }
 

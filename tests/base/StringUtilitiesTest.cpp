@@ -65,3 +65,28 @@ TEST(StringUtilities, InitialsCombinationAndRemoval)
     EXPECT_EQ(removingCharacters("a-b c", "- "), "abc");
     EXPECT_EQ(removingCharacters("abc", {}), "");
 }
+
+// A part that holds a direction control keeps it to itself in the combined text; other parts are
+// joined as they are.
+TEST(StringUtilities, CombinedKeepsADirectionControlInsideItsPart)
+{
+    const QString isolate(QChar(0x2068));
+    const QString pop(QChar(0x2069));
+    const struct {
+        const char *name;
+        QString first;
+        QString second;
+        QString combined;
+    } cases[] = {
+        {"plain", "Ann", "Dir", "Ann Dir"},
+        {"right-to-left letters", QStringLiteral("\u05D0\u05D1"), "Dir", QStringLiteral("\u05D0\u05D1 Dir")},
+        {"override", QStringLiteral("Ann \u202Egnp.exe"), "Dir",
+         isolate + QStringLiteral("Ann \u202Egnp.exe") + pop + " Dir"},
+        {"embedding left open", "Ann", QStringLiteral("\u202BDir"),
+         "Ann " + isolate + QStringLiteral("\u202BDir") + pop},
+        {"stray pop", QStringLiteral("Ann\u202C"), "Dir", isolate + QStringLiteral("Ann\u202C") + pop + " Dir"},
+        {"isolate left open", QStringLiteral("\u2067Ann"), "Dir", isolate + QStringLiteral("\u2067Ann") + pop + " Dir"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(combined(c.first, c.second), c.combined) << c.name;
+}

@@ -34,3 +34,36 @@ TEST(AvatarPalette, PicksOnlyPaletteColours)
     for (int i = 0; i < 50; ++i)
         EXPECT_NE(std::find(palette.begin(), palette.end(), Colors::colorForAvatar()), palette.end());
 }
+
+// WCAG 2's ratio, and a named colour made readable: unchanged when it reads, otherwise the nearest
+// shade of it that does, darker on a light background and lighter on a dark one.
+TEST(ReadableColors, ReachTheReadableContrastWithTheNearestShade)
+{
+    EXPECT_NEAR(Colors::contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(Colors::contrastRatio(Qt::white, Qt::white), 1.0, 0.01);
+    const struct {
+        const char *name;
+        QColor color;
+        QColor background;
+        bool unchanged;
+    } cases[] = {
+        {"light grey on the tab strip", Qt::lightGray, QColor(249, 249, 249), false},
+        {"system grey on a row", Qt::gray, Qt::white, false},
+        {"dark grey on the dark call screen", Qt::darkGray, QColor(34, 34, 34), false},
+        {"near-black on white", QColor(1, 1, 1), Qt::white, true},
+        {"outgoing blue on white", QColor(21, 150, 241), Qt::white, false},
+    };
+    for (const auto &c : cases) {
+        const QColor readable = Colors::readableOn(c.color, c.background);
+        EXPECT_GE(Colors::contrastRatio(readable, c.background), Colors::kReadableContrast) << c.name;
+        EXPECT_EQ(readable == c.color, c.unchanged) << c.name;
+        // The nearest: one step of lightness back towards the colour no longer reads.
+        if (!c.unchanged) {
+            QColor closer = readable.toHsl();
+            const int back = c.background.lightness() > 128 ? 1 : -1;
+            closer.setHsl(closer.hslHue(), closer.hslSaturation(), closer.lightness() + back);
+            EXPECT_LT(Colors::contrastRatio(closer, c.background), Colors::kReadableContrast) << c.name;
+            EXPECT_EQ(readable.toHsl().hslHue(), c.color.toHsl().hslHue()) << c.name << " keeps its hue";
+        }
+    }
+}

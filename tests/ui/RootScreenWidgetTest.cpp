@@ -46,7 +46,10 @@ public:
     void performLogoutForType(unsigned) override { }
 
 protected:
-    QRect toastGeometry() const override { return QRect(0, 0, width(), MRXCustomToastView::kHeight); }
+    QRect toastGeometry(const MRXCustomToastView &banner) const override
+    {
+        return QRect(0, 0, width(), banner.heightForWidth(width()));
+    }
 };
 
 struct Step {

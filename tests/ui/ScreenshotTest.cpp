@@ -4,12 +4,16 @@
 #include "ui/CustomWindow.h"
 #include "ui/controls/MRXCustomToastView.h"
 #include "ui/controls/TextLinkView.h"
+#include "ui/controls/WrappedLabel.h"
 #include "ui/login/MRXLoginOptionsViewController.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/login/MRXManualConfigLoginViewController.h"
 #include "ui/main/ViewController.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 
@@ -59,6 +63,22 @@ protected:
     CustomWindow window_;
 };
 
+// Every text of the string table, each a message a banner may carry, and the retry countdown's.
+QStringList everyBannerText()
+{
+    QFile table(QStringLiteral(":/strings/en.json"));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly));
+    QStringList texts;
+    const QJsonObject strings = QJsonDocument::fromJson(table.readAll()).object();
+    for (auto it = strings.begin(); it != strings.end(); ++it)
+        texts << it.value().toString();
+    texts << QStringLiteral("%1 %2 %3")
+                 .arg(StringTable::text("connecting_in"))
+                 .arg(30)
+                 .arg(StringTable::text("ReconnectMsg2"));
+    return texts;
+}
+
 } // namespace
 
 TEST_F(ScreenshotTest, LoginWindowStates)
@@ -91,10 +111,22 @@ TEST_F(ScreenshotTest, LoginWindowStates)
         save(QLatin1String(c.state));
     }
 
-    login->showToastWithMessage(StringTable::text("invalid_username_or_password"), false, MRXToastTypePlain, 0);
+    // A sign-in the server refuses, right after one the form refused itself: the form comes back
+    // with the server's reason in the banner and no reason of its own under it.
+    MRXManualConfigLoginViewController *form = login->manualScreen();
+    form->emailField()->setText(kEmail);
+    form->passwordField()->setText(QStringLiteral("wrong"));
+    form->accountField()->setText(accountText());
+    form->signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return login->manualScreen() && login->toastView()
+            && login->toastView()->message() == StringTable::text("invalid_username_or_password");
+    }));
+    EXPECT_TRUE(login->manualScreen()->errorMessageField()->text().isEmpty())
+        << login->manualScreen()->errorMessageField()->text().toStdString();
     save("login_sign_in_failed");
 
-    MRXManualConfigLoginViewController *form = login->manualScreen();
+    form = login->manualScreen();
     form->emailField()->setText(kEmail);
     form->passwordField()->setText(kPassword);
     form->accountField()->setText(accountText());
@@ -142,4 +174,42 @@ TEST_F(ScreenshotTest, MainWindowStates)
     rig_.app->setLoggedInUser(nullptr);
     current->showLogoutState();
     save("main_logged_out");
+}
+
+// At the smallest width of the window, each banner text shows whole on both screens: every line of it
+// painted, no part elided, and the banner within the window.
+TEST_F(ScreenshotTest, EveryBannerTextShowsWholeAtTheSmallestWidth)
+{
+    window_.resize(window_.minimumSizeHint().width(), window_.height());
+    QCoreApplication::processEvents();
+    const QStringList texts = everyBannerText();
+    ASSERT_GT(texts.size(), 100);
+    const QString longest = *std::max_element(texts.cbegin(), texts.cend(),
+                                              [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    const struct {
+        const char *screen;
+        std::function<RootScreenWidget *()> show;
+    } screens[] = {{"login", [this] { return showLogin(); }}, {"main", [this] { return showMain(); }}};
+    for (const auto &screen : screens) {
+        RootScreenWidget *root = screen.show();
+        for (const QString &message : texts) {
+            root->showToastWithMessage(message, false, MRXToastTypePersistent, 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return root->toastView() && root->toastView()->message() == message; }))
+                << screen.screen << ": " << message.toStdString();
+            QCoreApplication::processEvents();
+            MRXCustomToastView *toast = root->toastView();
+            WrappedLabel *label = toast->messageField();
+            EXPECT_TRUE(toast->isVisible()) << screen.screen << ": " << message.toStdString();
+            EXPECT_EQ(label->shownLines().join(QString()), message) << screen.screen << ": painted whole";
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << screen.screen << ": every line of " << message.toStdString();
+            const QRect onWindow(toast->mapTo(&window_, QPoint(0, 0)), toast->size());
+            EXPECT_TRUE(window_.rect().contains(onWindow))
+                << screen.screen << ": " << message.toStdString() << " within the window";
+            if (message == longest || message == StringTable::text("call_refused_waiting_to_retry"))
+                save(QStringLiteral("%1_toast_smallest_%2")
+                         .arg(QLatin1String(screen.screen))
+                         .arg(message == longest ? "longest" : "call_refused"));
+        }
+    }
 }

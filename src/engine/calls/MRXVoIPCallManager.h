@@ -43,9 +43,10 @@ public:
     bool doWeHaveAnyConfirmedCall() const;
     const QList<MRXVoIPCallPtr> &calls() const { return calls_; }
 
-private:
     // Why a call could not start now (a call already listed, then the sign-in); None when it can.
     CallStartRefusal refusalForNewCall() const;
+
+private:
     void logCalls() const;
 
     CallPlacer placeCall_;

@@ -1,7 +1,10 @@
 #include "ui/calls/DialPadKey.h"
 
+#include "services/Colors.h"
 #include "ui/calls/KeypadCharacters.h"
+#include "ui/controls/ReadableText.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 DialPadKey::DialPadKey(int tag, QWidget *parent)
@@ -17,32 +20,70 @@ QString DialPadKey::lettersForTag(int tag)
     return tag >= 1000 && tag <= 1009 ? QString::fromLatin1(kLetters[tag - 1000]) : QString();
 }
 
+QRectF DialPadKey::circle() const
+{
+    const qreal side = qMin(width(), height()) - 2;
+    return {(width() - side) / 2, (height() - side) / 2, side, side};
+}
+
+QFont DialPadKey::digitFont() const
+{
+    QFont digit = font();
+    digit.setPixelSize(qMax(8, int(circle().height() * 0.42)));
+    return digit;
+}
+
+QFont DialPadKey::lettersFont() const
+{
+    QFont letters = font();
+    letters.setPixelSize(qMax(6, int(circle().height() * 0.17)));
+    // Small grey letters on strokes snapped to whole pixels, so they keep their colour.
+    letters.setHintingPreference(QFont::PreferFullHinting);
+    return ReadableText::atLeastReadable(letters);
+}
+
+QRectF DialPadKey::lettersArea() const
+{
+    if (letters_.isEmpty())
+        return {};
+    // Under the digit, as high as the letters' own line, a little above the circle's foot.
+    const QRectF round = circle();
+    const qreal height = QFontMetricsF(lettersFont()).height();
+    return {round.left(), round.bottom() - round.height() * 0.14 - height, round.width(), height};
+}
+
+QRectF DialPadKey::digitArea() const
+{
+    const QRectF round = circle();
+    const qreal bottom = letters_.isEmpty() ? round.top() + round.height() * 0.78 : lettersArea().top();
+    return {round.left(), round.top(), round.width(), bottom - round.top()};
+}
+
+QColor DialPadKey::fillColor() const
+{
+    return isDown() ? palette().color(QPalette::Mid) : palette().color(QPalette::Button);
+}
+
+QColor DialPadKey::lettersColor() const
+{
+    return Colors::readableOn(palette().color(QPalette::Dark), fillColor());
+}
+
 void DialPadKey::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(width(), height()) - 2;
-    const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
     const QPalette &colours = palette();
-    QColor fill = isDown() ? colours.color(QPalette::Mid) : colours.color(QPalette::Button);
     painter.setPen(hasFocus() ? QPen(colours.color(QPalette::Highlight), 2) : QPen(colours.color(QPalette::Mid), 1));
-    painter.setBrush(fill);
-    painter.drawEllipse(circle);
+    painter.setBrush(fillColor());
+    painter.drawEllipse(circle());
 
-    // The digit over the upper part of the circle, the letters small beneath it.
     painter.setPen(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    QFont digitFont = font();
-    digitFont.setPixelSize(qMax(8, int(side * 0.42)));
-    painter.setFont(digitFont);
-    const qreal digitBottom = circle.top() + side * (letters_.isEmpty() ? 0.78 : 0.66);
-    painter.drawText(QRectF(circle.left(), circle.top(), side, digitBottom - circle.top()),
-                     Qt::AlignHCenter | Qt::AlignBottom, text());
+    painter.setFont(digitFont());
+    painter.drawText(digitArea(), Qt::AlignHCenter | Qt::AlignBottom, text());
     if (letters_.isEmpty())
         return;
-    QFont letterFont = font();
-    letterFont.setPixelSize(qMax(6, int(side * 0.17)));
-    painter.setFont(letterFont);
-    painter.setPen(colours.color(QPalette::Dark));
-    painter.drawText(QRectF(circle.left(), digitBottom, side, circle.bottom() - digitBottom),
-                     Qt::AlignHCenter | Qt::AlignTop, letters_);
+    painter.setFont(lettersFont());
+    painter.setPen(lettersColor());
+    painter.drawText(lettersArea(), Qt::AlignHCenter | Qt::AlignTop, letters_);
 }

@@ -13,9 +13,20 @@ public:
     static QString lettersForTag(int tag);
     const QString &letters() const { return letters_; }
 
+    // Where and how the digit and the letters are drawn: the round key, the digit over its upper
+    // part and the letters beneath, never smaller than the least readable size.
+    QRectF circle() const;
+    QFont digitFont() const;
+    QFont lettersFont() const;
+    QRectF digitArea() const;
+    QRectF lettersArea() const;
+    QColor lettersColor() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QColor fillColor() const;
+
     QString letters_;
 };

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/StringTable.h"
 #include "base/UserDefaults.h"
+#include "services/Colors.h"
 #include "services/MRXContactsManager.h"
 #include "signin/MRXRootScreen.h"
 #include "ui/calls/CallControls.h"
@@ -57,8 +58,15 @@ DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, M
     clearButton_->setFont(clearFont);
     clearButton_->setFlat(true);
     QPalette grey = clearButton_->palette();
-    grey.setColor(QPalette::ButtonText, Qt::gray);
+    grey.setColor(QPalette::ButtonText, Colors::readableOn(Qt::gray, Qt::white));
     clearButton_->setPalette(grey);
+
+    // Hidden while the field is empty, yet holding their room, so nothing moves with the first digit.
+    for (QPushButton *clear : {clearButton_, clearAllButton_}) {
+        QSizePolicy keepsRoom = clear->sizePolicy();
+        keepsRoom.setRetainSizeWhenHidden(true);
+        clear->setSizePolicy(keepsRoom);
+    }
 
     auto *field = new QHBoxLayout;
     field->addWidget(clearAllButton_);

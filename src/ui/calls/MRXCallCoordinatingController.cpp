@@ -25,25 +25,6 @@ const QString kIgnoreAction = QStringLiteral("ignore");
 const QString kClickAction = QStringLiteral("default");
 const QString kFailedPlacementId = QStringLiteral("-1");
 
-QString refusalTextKey(CallStartRefusal refusal)
-{
-    switch (refusal) {
-    case CallStartRefusal::CallPresent:
-        return QStringLiteral("already_in_call");
-    case CallStartRefusal::NotSignedIn:
-        return QStringLiteral("please_login_to_manage_calls");
-    case CallStartRefusal::Reconnecting:
-        return QStringLiteral("call_refused_reconnecting");
-    case CallStartRefusal::WaitingToRetry:
-        return QStringLiteral("call_refused_waiting_to_retry");
-    case CallStartRefusal::InvalidNumber:
-        return QStringLiteral("dialed_number_not_valid");
-    case CallStartRefusal::None:
-        break;
-    }
-    return {};
-}
-
 enum CallState { Calling = 1, Incoming = 2, Early = 3, Connecting = 4, Confirmed = 5, Disconnected = 6 };
 
 } // namespace
@@ -261,7 +242,7 @@ void MRXCallCoordinatingController::initiateOutgoingCallWithContact(const UserPt
 
 void MRXCallCoordinatingController::refuseCallStart(CallStartRefusal refusal)
 {
-    const QString key = refusalTextKey(refusal);
+    const QString key = CallFailureText::keyForRefusal(refusal);
     if (key.isNull())
         return;
     APP_LOG_WARN(QStringLiteral("The call cannot start: %1").arg(key));

@@ -1,7 +1,11 @@
 #include "ui/controls/ElidedButton.h"
 
+#include "ui/controls/OutsideText.h"
+
+#include <QHelpEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -32,10 +36,31 @@ void ElidedButton::setTitle(const QString &title)
     setText(withoutMnemonic(title));
 }
 
+int ElidedButton::titleWidth() const
+{
+    return contentsRect().width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+}
+
 QString ElidedButton::shownTitle() const
 {
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
-    return fontMetrics().elidedText(title_, Qt::ElideRight, contentsRect().width() - margins);
+    return OutsideText::shown(fontMetrics(), title_, titleWidth());
+}
+
+QString ElidedButton::paintedTitle() const
+{
+    return OutsideText::elided(fontMetrics(), title_, titleWidth());
+}
+
+bool ElidedButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (shownTitle() != title_)
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), title_, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 QSize ElidedButton::sizeHint() const
@@ -54,6 +79,6 @@ void ElidedButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text = withoutMnemonic(shownTitle());
+    option.text = withoutMnemonic(paintedTitle());
     painter.drawControl(QStyle::CE_PushButton, option);
 }

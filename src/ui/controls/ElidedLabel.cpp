@@ -1,7 +1,11 @@
 #include "ui/controls/ElidedLabel.h"
 
+#include "ui/controls/OutsideText.h"
+
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -21,9 +25,37 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
     setText(text);
 }
 
+int ElidedLabel::textWidth() const
+{
+    return contentsRect().width() - 2 * margin();
+}
+
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width() - 2 * margin());
+    return OutsideText::shown(fontMetrics(), text(), textWidth());
+}
+
+QString ElidedLabel::paintedText() const
+{
+    return OutsideText::elided(fontMetrics(), text(), textWidth());
+}
+
+bool ElidedLabel::isElided() const
+{
+    return shownText() != text();
+}
+
+bool ElidedLabel::event(QEvent *event)
+{
+    // The whole text where it does not fit, unless the label was given a tooltip of its own.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isElided())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 QSize ElidedLabel::sizeHint() const
@@ -42,5 +74,5 @@ void ElidedLabel::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shownText(), foregroundRole());
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), paintedText(), foregroundRole());
 }

@@ -1,5 +1,7 @@
 #include "ui/controls/MRXCustomTabViewButton.h"
 
+#include "services/Colors.h"
+
 MRXCustomTabViewButton::MRXCustomTabViewButton(QWidget *parent)
     : QToolButton(parent)
 {
@@ -7,6 +9,9 @@ MRXCustomTabViewButton::MRXCustomTabViewButton(QWidget *parent)
     setCheckable(true);
     setAutoRaise(true);
     setIconSize(QSize(22, 22));
+    QFont crisp = font();
+    crisp.setHintingPreference(QFont::PreferFullHinting);
+    setFont(crisp);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     applyTitle();
@@ -32,9 +37,15 @@ void MRXCustomTabViewButton::setSelected(bool selected)
     applyTitle();
 }
 
+void MRXCustomTabViewButton::setStripColor(const QColor &color)
+{
+    stripColor_ = color;
+    applyTitle();
+}
+
 QColor MRXCustomTabViewButton::titleColor() const
 {
-    return isChecked() ? QColor(Qt::black) : QColor(Qt::lightGray);
+    return isChecked() ? QColor(Qt::black) : Colors::readableOn(Qt::lightGray, stripColor_);
 }
 
 void MRXCustomTabViewButton::applyTitle()

@@ -4,7 +4,8 @@
 #include <QToolButton>
 
 // A button of the main window's tab strip: its image above its title, the title black
-// while selected and light grey otherwise, the image switching to its selected form.
+// while selected and light grey otherwise (as dark as it must be to read on the strip), the image
+// switching to its selected form.
 class MRXCustomTabViewButton : public QToolButton {
     Q_OBJECT
 public:
@@ -15,6 +16,8 @@ public:
     void setImages(const QIcon &image, const QIcon &selectedImage);
     void setSelected(bool selected);
     bool isSelected() const { return isChecked(); }
+    // The colour of the strip it stands on, which its title reads against.
+    void setStripColor(const QColor &color);
     QColor titleColor() const;
 
 private:
@@ -23,4 +26,5 @@ private:
     QString ttl_;
     QIcon image_;
     QIcon selectedImage_;
+    QColor stripColor_ = Qt::white;
 };

@@ -2,28 +2,32 @@
 
 #include "base/StringTable.h"
 #include "ui/ShellIcons.h"
-#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/WrappedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kToastRed = QColor::fromRgbF(0.9607843137254902f, 0.1568627450980392f, 0.10588235294117647f, 0.8f);
+// Above and below the text of a banner that takes more than one line.
+constexpr int kTextPadding = 6;
 
 } // namespace
 
 MRXCustomToastView::MRXCustomToastView(Environment environment, QWidget *parent)
     : QWidget(parent)
     , environment_(std::move(environment))
-    , messageField_(new ElidedLabel(QString(), this))
+    , messageField_(new WrappedLabel(QString(), this))
     , tryNowButton_(new QToolButton(this))
     , dismissButton_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("toastView"));
-    setFixedHeight(kHeight);
+    setMinimumHeight(kHeight);
     setAttribute(Qt::WA_TranslucentBackground);
 
     QFont messageFont(QStringLiteral("Roboto"));
@@ -31,7 +35,9 @@ MRXCustomToastView::MRXCustomToastView(Environment environment, QWidget *parent)
     messageField_->setObjectName(QStringLiteral("messageField"));
     messageField_->setFont(messageFont);
     messageField_->setAlignment(Qt::AlignCenter);
-    messageField_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QPalette white = messageField_->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    messageField_->setPalette(white);
     messageField_->setAccessibleDescription(StringTable::text(QStringLiteral("accessible_toast")));
 
     tryNowButton_->setObjectName(QStringLiteral("tryNowButton"));
@@ -100,6 +106,16 @@ QString MRXCustomToastView::message() const
     return messageField_->text();
 }
 
+int MRXCustomToastView::heightForWidth(int width) const
+{
+    const QMargins margins = layout()->contentsMargins();
+    int textWidth = width - margins.left() - margins.right();
+    for (const QToolButton *button : {tryNowButton_, dismissButton_})
+        if (!button->isHidden())
+            textWidth -= button->width() + layout()->spacing();
+    return std::max(kHeight, messageField_->heightForWidth(textWidth) + 2 * kTextPadding);
+}
+
 void MRXCustomToastView::timerTick()
 {
     if (startTime_ < reconnectTime_) {
@@ -132,6 +148,7 @@ void MRXCustomToastView::showText(const QString &text)
 {
     messageField_->setText(text);
     messageField_->setAccessibleName(text);
+    emit shownTextChanged();
 }
 
 void MRXCustomToastView::paintEvent(QPaintEvent *)

@@ -6,17 +6,19 @@
 #include <chrono>
 #include <functional>
 
-class ElidedLabel;
 class QToolButton;
+class WrappedLabel;
 
 enum MRXToastType : int { MRXToastTypePlain = 0, MRXToastTypePersistent = 1 };
 
-// The one-line banner the root screens lay over their content: a plain message hides itself,
-// a persistent one with a reconnect duration counts down to the next reconnection and offers
-// to reconnect at once. A banner given a dismissal offers a button that calls it.
+// The banner the root screens lay over their content: a plain message hides itself, a persistent
+// one with a reconnect duration counts down to the next reconnection and offers to reconnect at
+// once. A banner given a dismissal offers a button that calls it. One line high, and as many more
+// as its message needs: it is never cut short.
 class MRXCustomToastView : public QWidget {
     Q_OBJECT
 public:
+    // The height of a one-line banner, the least it takes.
     static constexpr int kHeight = 30;
 
     struct Environment {
@@ -33,13 +35,19 @@ public:
     void hideMessage();
 
     QString message() const;
+    WrappedLabel *messageField() const { return messageField_; }
     QToolButton *tryNowButton() const { return tryNowButton_; }
     QToolButton *dismissButton() const { return dismissButton_; }
     bool isCountingDown() const { return reconnectTimer_.isActive(); }
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 signals:
     // A plain message hid itself at the end of its lifetime, rather than being replaced or removed.
     void lifetimeEnded();
+    // The text shown changed, and with it perhaps the height the banner needs.
+    void shownTextChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,7 +59,7 @@ private:
     void showText(const QString &text);
 
     Environment environment_;
-    ElidedLabel *messageField_;
+    WrappedLabel *messageField_;
     QToolButton *tryNowButton_;
     QToolButton *dismissButton_;
     QTimer reconnectTimer_;

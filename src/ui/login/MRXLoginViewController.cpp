@@ -310,7 +310,9 @@ bool MRXLoginViewController::userDidFailToLogout(const Error &, const QString &t
     return true;
 }
 
-QRect MRXLoginViewController::toastGeometry() const
+QRect MRXLoginViewController::toastGeometry(const MRXCustomToastView &banner) const
 {
-    return QRect(0, height() - kToastBottomMargin - MRXCustomToastView::kHeight, width(), MRXCustomToastView::kHeight);
+    // Grows upwards from its place above the foot of the window.
+    const int bannerHeight = banner.heightForWidth(width());
+    return QRect(0, height() - kToastBottomMargin - bannerHeight, width(), bannerHeight);
 }

@@ -41,7 +41,7 @@ public:
     void retire() override;
 
 protected:
-    QRect toastGeometry() const override;
+    QRect toastGeometry(const MRXCustomToastView &banner) const override;
 
 private:
     void addLoginOptionsVC();

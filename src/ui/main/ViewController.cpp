@@ -3,12 +3,14 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
+#include "engine/calls/MRXVoIPCallManager.h"
 #include "services/AppManager.h"
 #include "services/Colors.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "ui/ShellIcons.h"
 #include "ui/SingleSignOn.h"
+#include "ui/calls/CallFailureText.h"
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -83,6 +85,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
         button->setProperty("tag", index);
         setupTabBarButton(button, QLatin1String(kTabButtons[index].titleKey), QLatin1String(kTabButtons[index].image),
                           QLatin1String(kTabButtons[index].image) + QStringLiteral("-filled"));
+        button->setStripColor(app.appTabBarColor());
         connect(button, &QToolButton::clicked, this, [this, index] { tabItemSelected(index); });
         stripLayout->addWidget(button);
         tabButtons_[index] = button;
@@ -92,6 +95,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     voicemailTabButton_->setCheckable(false);
     setupTabBarButton(voicemailTabButton_, QStringLiteral("tab_voicemail"), QStringLiteral("tab-bar-voicemail"),
                       QString());
+    voicemailTabButton_->setStripColor(app.appTabBarColor());
     connect(voicemailTabButton_, &QToolButton::clicked, this, &ViewController::voicemailButtonPressed);
     stripLayout->addWidget(voicemailTabButton_);
     badgeTextView_->setObjectName(QStringLiteral("badgeTextView"));
@@ -334,8 +338,7 @@ void ViewController::voicemailButtonPressed()
     const std::shared_ptr<User> user = environment().appManager->loggedInUser();
     const QString number = user ? user->voicemailNumber : QString();
     if (number.isEmpty()) {
-        showToastWithMessage(StringTable::text(QStringLiteral("voicemail_not_configured")), false, MRXToastTypePlain,
-                             0);
+        showToastWithMessage(StringTable::text(voicemailMissingReason()), false, MRXToastTypePlain, 0);
         return;
     }
     if (!environment().networkReachable())
@@ -346,6 +349,21 @@ void ViewController::voicemailButtonPressed()
     entry->extension = number;
     if (environment().placeCall)
         environment().placeCall(number, entry);
+}
+
+QString ViewController::voicemailMissingReason() const
+{
+    // While the sign-in is not complete the box is not known yet: the reason is the one a call gets.
+    const CallStartRefusal refusal
+        = environment().voipCallManager ? environment().voipCallManager->refusalForNewCall() : CallStartRefusal::None;
+    switch (refusal) {
+    case CallStartRefusal::NotSignedIn:
+    case CallStartRefusal::Reconnecting:
+    case CallStartRefusal::WaitingToRetry:
+        return CallFailureText::keyForRefusal(refusal);
+    default:
+        return QStringLiteral("voicemail_not_configured");
+    }
 }
 
 void ViewController::reachabilityChanged()
@@ -427,9 +445,10 @@ QWidget *ViewController::toastHost()
     return tabArea_;
 }
 
-QRect ViewController::toastGeometry() const
+QRect ViewController::toastGeometry(const MRXCustomToastView &banner) const
 {
-    return QRect(0, kToastTop, tabArea_->width(), MRXCustomToastView::kHeight);
+    const int width = tabArea_->width();
+    return QRect(0, kToastTop, width, banner.heightForWidth(width));
 }
 
 void ViewController::showEvent(QShowEvent *event)

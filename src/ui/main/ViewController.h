@@ -64,7 +64,7 @@ public:
 
 protected:
     QWidget *toastHost() override;
-    QRect toastGeometry() const override;
+    QRect toastGeometry(const MRXCustomToastView &banner) const override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -75,6 +75,8 @@ private:
     void setTabViewButtonEnableStateTo(bool enabled);
     void didUpdateVMBadgeWithCount();
     void reachabilityChanged();
+    // The string-table key that says why the voicemail box has no number.
+    QString voicemailMissingReason() const;
     void orderTabStripAfterPages();
     void showLoginWindow();
     void placeBadge();

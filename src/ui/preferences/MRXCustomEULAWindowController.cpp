@@ -17,5 +17,7 @@ MRXCustomEULAWindowController::MRXCustomEULAWindowController(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pdf_);
     layout->addWidget(buttons);
+    // Narrower, the licence's text would scroll sideways to stay readable.
+    setMinimumSize(600, 400);
     resize(640, 800);
 }

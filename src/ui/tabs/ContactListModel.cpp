@@ -39,6 +39,7 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return user->displayName;
+    case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return user->extension.isEmpty() ? user->displayName
                                          : user->displayName + QStringLiteral(", ") + user->extension;

@@ -2,6 +2,7 @@
 
 #include "base/StringTable.h"
 #include "services/PhoneLabels.h"
+#include "ui/controls/OutsideText.h"
 
 #include <QSize>
 
@@ -87,7 +88,9 @@ QVariant ContactPickerModel::data(const QModelIndex &index, int role) const
         : QString();
     switch (role) {
     case Qt::DisplayRole:
-        return user->displayName + QLatin1Char('\n') + shownNumber(index.row())
+        // Each text from outside in a direction run of its own, so none turns the tag around.
+        return OutsideText::isolated(user->displayName) + QLatin1Char('\n')
+            + OutsideText::isolated(shownNumber(index.row()))
             + (tag.isEmpty() ? QString() : QStringLiteral("  [%1]").arg(tag));
     case Qt::AccessibleTextRole:
         return user->displayName + QStringLiteral(", ") + shownNumber(index.row())

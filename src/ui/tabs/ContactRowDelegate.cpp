@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAvatarSize = 40;
@@ -17,22 +19,6 @@ constexpr int kStarSize = 24;
 const ContactListModel *rowsOf(const QModelIndex &index)
 {
     return qobject_cast<const ContactListModel *>(index.model());
-}
-
-void drawTag(QPainter &painter, const QRect &rightEdge, const QString &text, const QColor &fill)
-{
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    const QString padded = QLatin1Char(' ') + text + QLatin1Char(' ');
-    const int width = painter.fontMetrics().horizontalAdvance(padded) + 4;
-    const QRect tag(rightEdge.right() - width, rightEdge.center().y() - 8, width, 16);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(tag, 5, 5);
-    painter.setPen(Qt::white);
-    painter.drawText(tag, Qt::AlignCenter, padded);
 }
 
 } // namespace
@@ -46,6 +32,43 @@ QRect ContactRowDelegate::starRect(const QRect &rowRect)
 {
     return {rowRect.right() - kMargin - kStarSize, rowRect.top() + (ContactListModel::kCollapsedHeight - kStarSize) / 2,
             kStarSize, kStarSize};
+}
+
+QList<ContactRowPainter::RowText> ContactRowDelegate::texts(const QRect &row, const QModelIndex &index) const
+{
+    const ContactListModel *rows = rowsOf(index);
+    const UserPtr user = rows ? rows->contact(index.row()) : nullptr;
+    if (!user)
+        return {};
+    const int top = row.top() + (ContactListModel::kCollapsedHeight - kAvatarSize) / 2;
+    const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
+    const QRect star = starRect(row);
+
+    QList<ContactRowPainter::RowText> texts;
+    const QRect tags(star.left() - 90, top, 86, kAvatarSize);
+    if (user->xtraPredefined)
+        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_corporate")), Qt::gray);
+    else if (listType_ != MRXContactsManager::ServerContacts && user->contactSourceType == User::SourceAddressBook)
+        texts << ContactRowPainter::tag(tags, StringTable::text(QStringLiteral("contact_address_book")),
+                                        ContactRowPainter::kAddressBookTagColor);
+    // The name and the extension end before the tag, however wide the desktop's font makes it.
+    const int textRight = texts.isEmpty() ? tags.left() : std::min(tags.left(), texts.first().box.left() - 6);
+    const QRect text(textLeft, top, textRight - textLeft, kAvatarSize);
+    texts << ContactRowPainter::RowText{user->displayName,
+                                        text,
+                                        Qt::AlignLeft | Qt::AlignTop,
+                                        ContactRowPainter::nameFont(false),
+                                        ContactRowPainter::nameColor(false),
+                                        {},
+                                        true};
+    texts << ContactRowPainter::RowText{user->extension,
+                                        text,
+                                        Qt::AlignLeft | Qt::AlignBottom,
+                                        ContactRowPainter::secondaryFont(),
+                                        ContactRowPainter::secondaryTextColor(),
+                                        {},
+                                        true};
+    return texts;
 }
 
 void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -68,30 +91,13 @@ void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const int top = row.top() + (ContactListModel::kCollapsedHeight - kAvatarSize) / 2;
     ContactRowPainter::drawAvatar(*painter, QRect(row.left() + kMargin, top, kAvatarSize, kAvatarSize), *user);
-
-    const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
-    const QRect star = starRect(row);
-    const QRect text(textLeft, top, star.left() - textLeft - 90, kAvatarSize);
-    painter->setFont(ContactRowPainter::nameFont(false));
-    painter->setPen(ContactRowPainter::nameColor(false));
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                      painter->fontMetrics().elidedText(user->displayName, Qt::ElideRight, text.width()));
-    QFont small = painter->font();
-    small.setPixelSize(12);
-    painter->setFont(small);
-    painter->setPen(ContactRowPainter::secondaryTextColor());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                      painter->fontMetrics().elidedText(user->extension, Qt::ElideRight, text.width()));
-
-    const QRect tags(star.left() - 90, top, 86, kAvatarSize);
-    if (user->xtraPredefined) {
-        drawTag(*painter, tags, StringTable::text(QStringLiteral("contact_corporate")), Qt::gray);
-    } else {
+    for (const ContactRowPainter::RowText &text : texts(row, index))
+        ContactRowPainter::draw(*painter, text);
+    if (!user->xtraPredefined) {
+        const QRect star = starRect(row);
         painter->setFont(QFont(painter->font().family(), 16));
         painter->setPen(user->isFavorite ? QColor(245, 166, 35) : QColor(180, 180, 180));
         painter->drawText(star, Qt::AlignCenter, user->isFavorite ? QStringLiteral("★") : QStringLiteral("☆"));
-        if (listType_ != MRXContactsManager::ServerContacts && user->contactSourceType == User::SourceAddressBook)
-            drawTag(*painter, tags, StringTable::text(QStringLiteral("contact_address_book")), QColor(21, 150, 241));
     }
     painter->restore();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tabs/ContactRowPainter.h"
+
 #include <QStyledItemDelegate>
 
 #include <utility>
@@ -15,6 +17,8 @@ public:
     void setListType(int type) { listType_ = type; }
 
     static QRect starRect(const QRect &rowRect);
+    // The texts a collapsed row paints in that rectangle: name, extension and source tag.
+    QList<ContactRowPainter::RowText> texts(const QRect &row, const QModelIndex &index) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -5,6 +5,7 @@
 #include "services/AppManager.h"
 #include "services/MRXContactsManager.h"
 #include "services/PhoneLabels.h"
+#include "ui/controls/ReadableText.h"
 #include "ui/controls/SearchField.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowDelegate.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +55,7 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
 {
     setObjectName(QStringLiteral("ContactsViewController"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
     if (!environment_.openUrl)
         environment_.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
@@ -273,12 +276,17 @@ void ContactsViewController::didSelectRow(int row)
 
 void ContactsViewController::expandRow(int row)
 {
-    animateRowHeight(row, ContactListModel::kExpandedHeight);
+    // Made at once, to know the height its content takes; shown once the row has grown.
+    QPointer<MRXCustomContactTableViewCell> cell = makeExpandedCell(row);
+    animateRowHeight(row, std::max(ContactListModel::kExpandedHeight, cell->sizeHint().height()));
     listView_->scrollTo(rows_->index(row));
-    const UserPtr contact = rows_->contact(row);
-    const auto show = [this, row, contact] {
-        if (selectedRow_ == row && rows_->contact(row) == contact)
-            showExpandedCell(row);
+    const auto show = [this, row, cell] {
+        if (!cell)
+            return;
+        if (selectedRow_ == row && rows_->contact(row) == cell->user() && !expandedCell_)
+            showExpandedCell(cell, row);
+        else
+            cell->deleteLater();
     };
     if (environment_.expansionDelay.count() <= 0)
         show();
@@ -286,9 +294,10 @@ void ContactsViewController::expandRow(int row)
         QTimer::singleShot(environment_.expansionDelay, this, show);
 }
 
-void ContactsViewController::showExpandedCell(int row)
+MRXCustomContactTableViewCell *ContactsViewController::makeExpandedCell(int row)
 {
-    auto *cell = new MRXCustomContactTableViewCell;
+    auto *cell = new MRXCustomContactTableViewCell(listView_->viewport());
+    cell->hide();
     cell->setOpenUrl(environment_.openUrl);
     cell->setRootScreen(environment_.rootScreen);
     cell->setUser(rows_->contact(row), contactTypeSelected_);
@@ -296,18 +305,30 @@ void ContactsViewController::showExpandedCell(int row)
             &ContactsViewController::didInitiateCallToNumber);
     connect(cell, &MRXCustomContactTableViewCell::didChangeFavoriteStateTo, this,
             &ContactsViewController::didChangeFavoriteState);
+    return cell;
+}
+
+void ContactsViewController::showExpandedCell(MRXCustomContactTableViewCell *cell, int row)
+{
     expandedIndex_ = rows_->index(row);
     // Sized to its row before it shows, so it never takes its own preferred width, which a long
     // name or number would make wider than the list.
     cell->setGeometry(listView_->visualRect(expandedIndex_));
     listView_->setIndexWidget(expandedIndex_, cell);
+    cell->show();
     expandedCell_ = cell;
 }
 
 void ContactsViewController::removeExpandedCell()
 {
-    if (expandedCell_ && expandedIndex_.isValid())
-        listView_->setIndexWidget(expandedIndex_, nullptr);
+    // Hidden at once: the list only deletes it later, and it must not be seen over the rows meanwhile.
+    if (expandedCell_) {
+        expandedCell_->hide();
+        if (expandedIndex_.isValid())
+            listView_->setIndexWidget(expandedIndex_, nullptr);
+        else
+            expandedCell_->deleteLater();
+    }
     expandedCell_ = nullptr;
     expandedIndex_ = QPersistentModelIndex();
 }

@@ -54,7 +54,8 @@ private:
     void resetRows();
     void collapseExpandedRow();
     void expandRow(int row);
-    void showExpandedCell(int row);
+    MRXCustomContactTableViewCell *makeExpandedCell(int row);
+    void showExpandedCell(MRXCustomContactTableViewCell *cell, int row);
     void removeExpandedCell();
     void animateRowHeight(int row, int targetHeight);
     void rowClicked(const QModelIndex &index);

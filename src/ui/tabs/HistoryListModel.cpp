@@ -1,6 +1,7 @@
 #include "ui/tabs/HistoryListModel.h"
 
 #include "base/StringTable.h"
+#include "services/Colors.h"
 
 #include <QSize>
 
@@ -39,10 +40,15 @@ QString HistoryListModel::callTypeText(const QString &callType)
 QColor HistoryListModel::callTypeColor(const QString &callType)
 {
     if (callType == kIncoming)
-        return Qt::gray;
+        return Colors::readableOn(Qt::gray, Qt::white);
     if (callType == kMissed)
         return {251, 35, 35};
     return {21, 150, 241};
+}
+
+bool HistoryListModel::isCallTypeColorExact(const QString &callType)
+{
+    return callType != kIncoming;
 }
 
 int HistoryListModel::rowCount(const QModelIndex &parent) const
@@ -58,6 +64,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return call->displayName;
+    case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return QStringList{call->displayName, call->extension, callTypeText(call->callType),
                            callDateFrom(call->callTime), callTimeFrom(call->callTime)}

@@ -20,9 +20,12 @@ public:
     // The parts of a stored call time "dd MMM,hh:mma": before the first comma, after the last one.
     static QString callDateFrom(const QString &callTime);
     static QString callTimeFrom(const QString &callTime);
-    // The type's text and colour: missed red, incoming grey, everything else outgoing blue.
+    // The type's text and colour: missed red, incoming grey (as dark as reads on a row), everything
+    // else outgoing blue.
     static QString callTypeText(const QString &callType);
     static QColor callTypeColor(const QString &callType);
+    // Missed and outgoing have their exact colours; incoming a named grey made readable.
+    static bool isCallTypeColorExact(const QString &callType);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

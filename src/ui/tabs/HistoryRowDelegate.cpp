@@ -19,6 +19,49 @@ QString arrowFor(const QString &callType)
 
 } // namespace
 
+QList<ContactRowPainter::RowText> HistoryRowDelegate::texts(const QRect &row, const QModelIndex &index) const
+{
+    const auto *rows = qobject_cast<const HistoryListModel *>(index.model());
+    const UserPtr call = rows ? rows->entry(index.row()) : nullptr;
+    if (!call)
+        return {};
+    const int top = row.top() + (row.height() - kAvatarSize) / 2;
+    const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
+    const QRect when(row.right() - kMargin - 90, top, 90, kAvatarSize);
+    const QRect text(textLeft, top, when.left() - textLeft - 8, kAvatarSize);
+    const QFont small = ContactRowPainter::secondaryFont();
+    const QString type = arrowFor(call->callType) + QLatin1Char(' ') + HistoryListModel::callTypeText(call->callType);
+    const int typeWidth = QFontMetrics(small).horizontalAdvance(type + QStringLiteral("  "));
+    const QColor secondary = ContactRowPainter::secondaryTextColor();
+    using Text = ContactRowPainter::RowText;
+    return {
+        Text{call->displayName,
+             text,
+             Qt::AlignLeft | Qt::AlignTop,
+             ContactRowPainter::nameFont(false),
+             ContactRowPainter::nameColor(false),
+             {},
+             true},
+        Text{type,
+             text,
+             Qt::AlignLeft | Qt::AlignBottom,
+             small,
+             HistoryListModel::callTypeColor(call->callType),
+             {},
+             false,
+             HistoryListModel::isCallTypeColorExact(call->callType)},
+        Text{call->extension,
+             text.adjusted(typeWidth, 0, 0, 0),
+             Qt::AlignLeft | Qt::AlignBottom,
+             small,
+             secondary,
+             {},
+             true},
+        Text{HistoryListModel::callTimeFrom(call->callTime), when, Qt::AlignRight | Qt::AlignTop, small, secondary},
+        Text{HistoryListModel::callDateFrom(call->callTime), when, Qt::AlignRight | Qt::AlignBottom, small, secondary},
+    };
+}
+
 void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *rows = qobject_cast<const HistoryListModel *>(index.model());
@@ -32,31 +75,10 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                                                               : QColor(Qt::white));
     painter->setPen(ContactRowPainter::kBorderColor);
     painter->drawRect(QRectF(row).adjusted(0.25, 0.25, -0.25, -0.25));
-
     const int top = row.top() + (row.height() - kAvatarSize) / 2;
     ContactRowPainter::drawAvatar(*painter, QRect(row.left() + kMargin, top, kAvatarSize, kAvatarSize), *call);
-
-    const int textLeft = row.left() + kMargin * 2 + kAvatarSize;
-    const QRect when(row.right() - kMargin - 90, top, 90, kAvatarSize);
-    const QRect text(textLeft, top, when.left() - textLeft - 8, kAvatarSize);
-    painter->setFont(ContactRowPainter::nameFont(false));
-    painter->setPen(ContactRowPainter::nameColor(false));
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                      painter->fontMetrics().elidedText(call->displayName, Qt::ElideRight, text.width()));
-
-    QFont small = painter->font();
-    small.setPixelSize(12);
-    painter->setFont(small);
-    const QString type = arrowFor(call->callType) + QLatin1Char(' ') + HistoryListModel::callTypeText(call->callType);
-    painter->setPen(HistoryListModel::callTypeColor(call->callType));
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom, type);
-    const int typeWidth = painter->fontMetrics().horizontalAdvance(type + QStringLiteral("  "));
-    painter->setPen(ContactRowPainter::secondaryTextColor());
-    const QRect number = text.adjusted(typeWidth, 0, 0, 0);
-    painter->drawText(number, Qt::AlignLeft | Qt::AlignBottom,
-                      painter->fontMetrics().elidedText(call->extension, Qt::ElideRight, number.width()));
-    painter->drawText(when, Qt::AlignRight | Qt::AlignTop, HistoryListModel::callTimeFrom(call->callTime));
-    painter->drawText(when, Qt::AlignRight | Qt::AlignBottom, HistoryListModel::callDateFrom(call->callTime));
+    for (const ContactRowPainter::RowText &text : texts(row, index))
+        ContactRowPainter::draw(*painter, text);
     painter->restore();
 }
 

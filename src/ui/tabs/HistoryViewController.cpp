@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
+#include "ui/controls/ReadableText.h"
 #include "ui/controls/SearchField.h"
 #include "ui/tabs/HistoryListModel.h"
 #include "ui/tabs/HistoryRowDelegate.h"
@@ -28,7 +29,7 @@ HistoryViewController::HistoryViewController(const TabEnvironment &environment, 
 {
     setObjectName(QStringLiteral("HistoryViewController"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
 
     searchField_->setPlaceholderText(StringTable::text(QStringLiteral("type_name_calltime_and_calltype")));
     searchField_->setAccessibleName(searchField_->placeholderText());

@@ -6,6 +6,7 @@
 #include "services/PhoneLabels.h"
 #include "ui/controls/ElidedButton.h"
 #include "ui/controls/ElidedLabel.h"
+#include "ui/controls/ReadableText.h"
 #include "ui/tabs/ContactRowPainter.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ MRXContactDetailViewController::MRXContactDetailViewController(const UserPtr &co
 {
     setObjectName(QStringLiteral("MRXContactSelectViewController"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
     backButton_->setAccessibleName(backButton_->text());
     connect(backButton_, &QPushButton::clicked, this, &QWidget::deleteLater);
 

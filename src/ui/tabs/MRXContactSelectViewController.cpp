@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
+#include "ui/controls/ReadableText.h"
 #include "ui/controls/SearchField.h"
 #include "ui/tabs/ContactPickerModel.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
@@ -26,7 +27,7 @@ MRXContactSelectViewController::MRXContactSelectViewController(MRXContactsManage
 {
     setObjectName(QStringLiteral("MRXContactSelectView"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
     backButton_->setAccessibleName(backButton_->text());
     connect(backButton_, &QPushButton::clicked, this, &QWidget::deleteLater);
 

@@ -7,6 +7,7 @@
 #include "signin/MRXRootScreen.h"
 #include "ui/controls/ElidedButton.h"
 #include "ui/controls/ElidedLabel.h"
+#include "ui/controls/OutsideText.h"
 #include "ui/tabs/ContactRowPainter.h"
 
 #include <QEvent>
@@ -23,11 +24,13 @@ namespace {
 
 constexpr int kAvatarSize = 40;
 
-QLabel *makeTag(const QString &text, const QString &background)
+// A source tag as the collapsed row draws it: white on its colour, at a size that reads.
+QLabel *makeTag(const QString &text, const QColor &fill)
 {
-    auto *tag = new QLabel(QLatin1Char(' ') + text + QLatin1Char(' '));
-    tag->setStyleSheet(
-        QStringLiteral("color: white; background: %1; border-radius: 5px; font-size: 10px;").arg(background));
+    const ContactRowPainter::RowText look = ContactRowPainter::tag(QRect(), text, fill);
+    auto *tag = new QLabel(look.text);
+    tag->setFont(look.font);
+    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 5px;").arg(look.fill.name()));
     return tag;
 }
 
@@ -46,9 +49,9 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     , nameLabel_(new ElidedLabel)
     , emailButton_(makeLinkButton())
     , favoriteButton_(new QToolButton)
-    , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), QStringLiteral("gray")))
+    , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), Qt::gray))
     , personalContactLabel_(
-          makeTag(StringTable::text(QStringLiteral("contact_address_book")), QStringLiteral("rgb(21, 150, 241)")))
+          makeTag(StringTable::text(QStringLiteral("contact_address_book")), ContactRowPainter::kAddressBookTagColor))
 {
     setObjectName(QStringLiteral("cellView"));
     setAutoFillBackground(false);
@@ -124,7 +127,7 @@ void MRXCustomContactTableViewCell::setUser(const UserPtr &user, int listType)
         showSlot(slot, placeholder, kPlaceholder, false);
     }
     const bool hasEmail = !user->userEmail.isEmpty();
-    emailButton_->setTitle(hasEmail ? user->userEmail : kPlaceholder);
+    emailButton_->setTitle(hasEmail ? OutsideText::addressWithPartsIsolated(user->userEmail) : kPlaceholder);
     emailButton_->setEnabled(hasEmail);
     emailButton_->setAccessibleName(StringTable::text(QStringLiteral("accessible_send_mail")) + QLatin1Char(' ')
                                     + emailButton_->title());
@@ -158,7 +161,7 @@ void MRXCustomContactTableViewCell::favoriteSelected()
 
 void MRXCustomContactTableViewCell::emailButtonPressed()
 {
-    const QString address = emailButton_->title();
+    const QString address = user_ ? user_->userEmail : QString();
     if (StringUtilities::isValidEmail(address)) {
         if (openUrl_)
             openUrl_(QUrl(QStringLiteral("mailto:") + address));

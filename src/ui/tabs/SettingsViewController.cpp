@@ -10,6 +10,7 @@
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
 #include "signin/MRXRootScreen.h"
+#include "ui/controls/ReadableText.h"
 #include "ui/tabs/Greeting.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     Q_ASSERT(environment_.loginManager && environment_.appManager);
     setObjectName(QStringLiteral("SettingsViewController"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
 
     QFont greetingFont = sessionofDayField_->font();
     greetingFont.setPixelSize(22);

@@ -91,6 +91,20 @@ quint64 ProgramProcess::windowTitled(const QString &title) const
     return ids.split(QLatin1Char('\n')).last().toULongLong();
 }
 
+QList<quint64> ProgramProcess::shownWindows() const
+{
+    QString ids;
+    QList<quint64> shown;
+    // xdotool answers with an error when nothing matches.
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(process_.processId())},
+                 &ids))
+        return shown;
+    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        shown << id.toULongLong();
+    return shown;
+}
+
 bool ProgramProcess::type(const QString &text)
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});

@@ -54,6 +54,8 @@ public:
     quint64 windowId() const { return window_.toULongLong(); }
     // The X window id of another shown window of the program with this title, 0 if none.
     quint64 windowTitled(const QString &title) const;
+    // The X window ids of every window of the program shown now.
+    QList<quint64> shownWindows() const;
 
     // A line this start wrote, to standard error or to the log file after what earlier starts on the
     // same data folder left there.

@@ -1,20 +1,30 @@
 #include "support/screenshots/Screenshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
+
+QDir screenshotFolder()
+{
+    // A test run by another user than the build's saves into a folder of its own.
+    return QDir(qEnvironmentVariable("SOFTPHONE_SCREENSHOT_DIR", QStringLiteral(SCREENSHOT_DIR)));
+}
 
 bool save(const QPixmap &shot, const QString &name)
 {
-    // A test run by another user than the build's saves into a folder of its own.
-    QDir folder(qEnvironmentVariable("SOFTPHONE_SCREENSHOT_DIR", QStringLiteral(SCREENSHOT_DIR)));
+    QDir folder = screenshotFolder();
     return folder.mkpath(QStringLiteral(".")) && !shot.isNull()
         && shot.save(folder.filePath(name + QStringLiteral(".png")));
 }
@@ -29,12 +39,57 @@ qint64 brightness(const QPixmap &shot)
     return sum;
 }
 
+// Paints what changed before the screen is read: pages switched, texts set.
+void paintPendingChanges(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    window->repaint();
+}
+
 } // namespace
+
+bool screenshotShows(const QString &name, QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QImage shot(screenshotFolder().filePath(name + QStringLiteral(".png")));
+    const QWidget *window = widget->window();
+    const QPoint place
+        = widget->mapTo(window, QPoint(0, 0)) + (window->geometry().topLeft() - window->frameGeometry().topLeft());
+    const QImage shown = shot.copy(QRect(place, widget->size())).convertToFormat(QImage::Format_RGB32);
+    const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size())
+        return false;
+    // What the widget draws on its background (texts, frames, fields) must be in the picture; the
+    // background itself may differ, as grab() fills it in the window's colour.
+    QHash<QRgb, qsizetype> counts;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ++counts[painted.pixel(x, y)];
+    const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+            > 48;
+    };
+    qsizetype drawn = 0;
+    qsizetype missing = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (painted.pixel(x, y) == background)
+                continue;
+            ++drawn;
+            missing += apart(painted.pixel(x, y), shown.pixel(x, y));
+        }
+    }
+    // A caret may blink in between.
+    return missing * 50 <= drawn;
+}
 
 bool saveScreenshot(QWidget *window, const QString &name)
 {
     if (!window || !QTest::qWaitForWindowExposed(window))
         return false;
+    paintPendingChanges(window);
     // From the screen, so the web view's GPU-less compositing is in the picture too.
     const QRect frame = window->frameGeometry();
     return save(window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()), name);

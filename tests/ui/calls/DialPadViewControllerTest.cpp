@@ -44,6 +44,25 @@ TEST_F(DialPadTest, KeysPlayTheirTonesAndBackspaceAndClearAllEdit)
     EXPECT_FALSE(dialPad->clearAllButton()->isVisible());
 }
 
+// The keys stay where they are while the clear buttons come and go with the first digit and the
+// last one.
+TEST_F(DialPadTest, TheKeysKeepTheirPlaceAsTheNumberIsTypedAndCleared)
+{
+    const auto keyPlaces = [&] {
+        QCoreApplication::processEvents();
+        QList<QRect> places;
+        for (const int tag : {KeyTag1, KeyTag5, KeyTag0})
+            places << QRect(dialPad->keypad()->keyForTag(tag)->mapTo(&window, QPoint(0, 0)),
+                            dialPad->keypad()->keyForTag(tag)->size());
+        return places;
+    };
+    const QList<QRect> empty = keyPlaces();
+    pressKeys({KeyTag1});
+    EXPECT_EQ(keyPlaces(), empty) << "after the first digit";
+    QTest::mouseClick(dialPad->clearAllButton(), Qt::LeftButton);
+    EXPECT_EQ(keyPlaces(), empty) << "after clearing";
+}
+
 TEST_F(DialPadTest, BackspaceDeletesBeforeTheCaretAndKeepsIt)
 {
     dialPad->dialTextField()->setText(QStringLiteral("12345"));

@@ -1,12 +1,19 @@
 #include "base/StringTable.h"
+#include "services/Colors.h"
+#include "ui/controls/ElidedButton.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +138,49 @@ TEST(BadgeView, WidthFollowsTheTextLength)
 
 TEST(TabButton, TitleIsBlackOnlyWhileSelected)
 {
+    const QColor strip(249, 249, 249);
     MRXCustomTabViewButton button;
+    button.setStripColor(strip);
     button.setTitle("Contacts");
     button.setSelected(true);
     EXPECT_EQ(button.titleColor(), QColor(Qt::black));
     button.setSelected(false);
-    EXPECT_EQ(button.titleColor(), QColor(Qt::lightGray));
+    // Light grey, as dark as it must be to read on the strip.
+    EXPECT_EQ(button.titleColor(), Colors::readableOn(Qt::lightGray, strip));
+    EXPECT_GE(Colors::contrastRatio(button.titleColor(), strip), Colors::kReadableContrast);
+    EXPECT_LT(Colors::contrastRatio(button.titleColor(), strip), 4.7) << "no darker than it must be";
     EXPECT_EQ(button.accessibleName(), "Contacts");
+}
+
+// A text from outside cut short shows whole in its tooltip and its accessible name; one that fits
+// has no tooltip.
+TEST(ElidedText, CutShortShowsWholeInTheTooltipAndTheAccessibleName)
+{
+    const auto tooltipOf = [](QWidget &widget) {
+        QToolTip::hideText();
+        const QPoint inside(4, 4);
+        QHelpEvent help(QEvent::ToolTip, inside, widget.mapToGlobal(inside));
+        QApplication::sendEvent(&widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct {
+        const char *name;
+        QString text;
+        bool cutShort;
+    } cases[] = {{"fits", QStringLiteral("Bob Roe"), false}, {"too wide", QString(200, QLatin1Char('W')), true}};
+    for (const auto &c : cases) {
+        ElidedLabel label(c.text);
+        label.resize(150, 24);
+        label.show();
+        EXPECT_EQ(label.isElided(), c.cutShort) << c.name;
+        EXPECT_EQ(tooltipOf(label), c.cutShort ? c.text : QString()) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), c.text) << c.name;
+
+        ElidedButton button(c.text);
+        button.resize(150, 30);
+        button.show();
+        EXPECT_EQ(tooltipOf(button), c.cutShort ? c.text : QString()) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name), c.text) << c.name;
+    }
+    QToolTip::hideText();
 }

@@ -1,6 +1,7 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
+#include "engine/calls/MRXVoIPCallManager.h"
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -119,6 +120,44 @@ TEST_F(MainScreenTest, VoicemailButton)
     screen->voicemailButtonPressed();
     EXPECT_EQ(toastText(*screen), text("voicemail_not_configured"));
     EXPECT_EQ(voicemailCalls_.size(), 1);
+}
+
+// Without a voicemail number the button says why: while the sign-in is being done again the box
+// is not known yet, and it gives the reason a call would get; signed in, the box is missing.
+TEST_F(MainScreenTest, VoicemailButtonWithoutANumberSaysWhy)
+{
+    MRXVoIPCallManager calls([](const QString &) { return nullptr; },
+                             [this] { return rig_.connection->callStartRefusal(); });
+    ScreenEnvironment withCalls = environment();
+    withCalls.voipCallManager = &calls;
+    ViewController screen(withCalls);
+    screen.show();
+
+    const struct {
+        const char *state;
+        std::function<void()> reach;
+        const char *reason;
+    } cases[] = {
+        {"signing in again",
+         [this] {
+             rig_.login->signInWithUserEmail(kEmail, kPassword, accountText(), false, nullptr);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+         },
+         "call_refused_reconnecting"},
+        {"signed in",
+         [this] {
+             rig_.sip.listener->sipDidSuccessfulyRegister();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
+         },
+         "voicemail_not_configured"},
+    };
+    for (const auto &c : cases) {
+        c.reach();
+        rig_.app->loggedInUser()->voicemailNumber.clear();
+        screen.voicemailButtonPressed();
+        EXPECT_EQ(toastText(screen), text(c.reason)) << c.state;
+    }
+    EXPECT_TRUE(voicemailCalls_.isEmpty());
 }
 
 TEST_F(MainScreenTest, SignOutFollowsTheSignInState)

@@ -40,12 +40,16 @@ TEST_F(PreferencesScreenshotTest, EveryTabAndTheLicence)
     MRXAudioDevicesTabVC *devices = preferences.audioDevices();
     ASSERT_TRUE(QTest::qWaitFor([&] { return devices->playback()->devicesTableView()->rowCount() == 2; }, 5000));
     EXPECT_TRUE(saveScreenshot(&preferences, "preferences-output-devices"));
+    EXPECT_TRUE(screenshotShows("preferences-output-devices", devices->playback())) << "the shot shows the output page";
 
     devices->setCurrentWidget(devices->capture());
     EXPECT_TRUE(saveScreenshot(&preferences, "preferences-input-devices"));
+    EXPECT_TRUE(screenshotShows("preferences-input-devices", devices->capture())) << "the shot shows the input page";
 
     preferences.preferencesTabView()->setCurrentIndex(1);
     EXPECT_TRUE(saveScreenshot(&preferences, "preferences-logging"));
+    EXPECT_TRUE(screenshotShows("preferences-logging", preferences.preferencesTabView()->currentWidget()))
+        << "the shot shows the logging page";
 
     MRXCustomEULAWindowController licence;
     licence.show();

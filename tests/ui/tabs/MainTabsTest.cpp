@@ -2,6 +2,7 @@
 #include "TabsFixture.h"
 
 #include "base/StringTable.h"
+#include "base/StringUtilities.h"
 #include "services/MRXContactsManager.h"
 #include "services/MRXLogManager.h"
 #include "support/HostileNames.h"
@@ -72,13 +73,17 @@ TEST_F(MainTabsTest, TheSettingsTabOfTheMainWindowSignsOut)
     auto *settings = mainScreen->findChild<SettingsViewController *>();
     ASSERT_NE(settings, nullptr);
 
+    // The signed-in header comes with the contacts tab: the screen has settled once it shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainScreen->header()->name() == rig_.app->loggedInUser()->displayName; }));
     QTest::mouseClick(mainScreen->tabButton(ViewController::SettingsTab), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
     EXPECT_EQ(settings->loginButton()->text(), StringTable::text("Sign Out"));
     screenshot(*window, QStringLiteral("main_window_settings_tab"));
+    EXPECT_EQ(mainScreen->selectedTab(), ViewController::SettingsTab) << "the shot shows the settings tab";
     QTest::mouseClick(mainScreen->tabButton(ViewController::ContactsTab), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 10000));
     screenshot(*window, QStringLiteral("main_window_contacts_tab"));
+    EXPECT_EQ(mainScreen->selectedTab(), ViewController::ContactsTab) << "the shot shows the contacts tab";
     QTest::mouseClick(mainScreen->tabButton(ViewController::SettingsTab), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 10000));
 
@@ -178,7 +183,8 @@ TEST_F(MainTabsTest, HostileDirectoryNamesShowAsWrittenInTheContactsTab)
         MRXCustomContactTableViewCell *cell = contacts->expandedCell();
         const auto *label = cell->findChildren<ElidedLabel *>().value(0);
         ASSERT_NE(label, nullptr);
-        EXPECT_TRUE(label->text().startsWith(name.text)) << name.name;
+        // As written, in a direction run of its own when it holds direction controls.
+        EXPECT_TRUE(label->text().startsWith(StringUtilities::directionIsolated(name.text))) << name.name;
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.name;
         EXPECT_LE(cell->mapTo(window, QPoint(cell->width(), 0)).x(), window->width()) << name.name;
         EXPECT_LE(label->mapTo(window, QPoint(label->width(), 0)).x(), window->width()) << name.name;
