@@ -1,20 +1,10 @@
 #include "base/StringTable.h"
 #include "support/CaseName.h"
-#include "support/FakeKazooServer.h"
-#include "support/audio/PrivatePulseServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramPeers.h"
-#include "support/program/ProgramProcess.h"
-#include "support/program/ProgramSignIn.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 #include "support/screenshots/Screenshot.h"
-#include "support/sipcalls/LoopbackSipCore.h"
-#include "support/sipcalls/PeerCallRecorder.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,7 +22,6 @@ const QString kPeer = QStringLiteral("1002");
 const QString kStranger = QStringLiteral("1007");
 const QString kStrangerName = QStringLiteral("Walk In");
 const QString kPeerPassword = QStringLiteral("peerpw");
-constexpr int kPeerPort = 5070;
 // Provisioned by the fake back-end: the speed dial "Reception" on 100, and the voicemail box 1001,
 // a number the directory gives to someone else (bob Baker).
 const QString kSpeedDialName = QStringLiteral("Reception");
@@ -53,15 +42,8 @@ class CallStartSequencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(pulse_.start());
-        const QString peers = ProgramPeers::start(server_, systemBus_, nullptr, kamailio_);
-        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
-
-        const QString failure
-            = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(), [&] { return isRegistered(); });
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
-                                       << program_.standardError().right(3000).toStdString();
+        ASSERT_TRUE(world_.start()) << world_.failure();
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::SignedIn)) << world_.failure();
     }
 
     void TearDown() override
@@ -70,35 +52,22 @@ protected:
             std::cerr << program_.standardError().right(6000).toStdString();
     }
 
-    bool isRegistered() const { return !kamailio_.bindings(kSipUser).isEmpty(); }
+    bool isRegistered() const { return world_.registered(); }
 
     // The far end registers as `user`, shown to those it calls under `displayName` when one is given.
     void registerPeer(const QString &user, const QString &displayName = {})
     {
-        peer_.emplace(user, kPeerPort, KamailioServer::kPort);
-        peer_->core()->addListener(recorder_);
-        peer_->registerAs(user, kPeerPassword, kRealm);
-        if (!displayName.isEmpty()) {
-            const auto account = peer_->core()->getDefaultAccount();
-            auto params = account->getParams()->clone();
-            auto identity = params->getIdentityAddress()->clone();
-            identity->setDisplayName(displayName.toStdString());
-            params->setIdentityAddress(identity);
-            account->setParams(params);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
+        ASSERT_TRUE(world_.registerFarEnd(user, {.displayName = displayName})) << world_.failure();
     }
 
     // Calls to `number` reach the far end.
     void routeToPeer(const QString &number)
     {
-        ASSERT_TRUE(kamailio_.addBinding(number, QStringLiteral("sip:%1@127.0.0.1:%2").arg(number).arg(kPeerPort)));
+        ASSERT_TRUE(kamailio_.addBinding(
+            number, QStringLiteral("sip:%1@127.0.0.1:%2").arg(number).arg(ProgramWorld::kFarEndPort)));
     }
 
-    std::shared_ptr<linphone::Call> peerCallsUs()
-    {
-        return peer_->core()->invite(QStringLiteral("sip:%1@%2").arg(kSipUser, kRealm).toStdString());
-    }
+    std::shared_ptr<linphone::Call> peerCallsUs() { return world_.callFromTheFarEnd(); }
 
     // The far end's call ringing for `number`, once there is one.
     std::shared_ptr<linphone::Call> peerCalledFor(const QString &number)
@@ -240,15 +209,15 @@ protected:
             << "Recents names the call " << name.toStdString();
     }
 
-    QTemporaryDir dataDir_;
-    PrivatePulseServer pulse_{PrivatePulseServer::twoEndDevices()};
-    FakeKazooServer server_;
-    SystemBusMock systemBus_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}, {kStranger, kPeerPassword}}, kRealm};
-    ProgramProcess program_;
-    std::optional<AccessibleTree> tree_;
-    std::optional<LoopbackSipCore> peer_;
-    std::shared_ptr<PeerCallRecorder> recorder_ = std::make_shared<PeerCallRecorder>();
+    ProgramWorld world_{{.farEnds = {{kPeer, kPeerPassword}, {kStranger, kPeerPassword}},
+                         .sound = PrivatePulseServer::twoEndDevices()}};
+    FakeKazooServer &server_ = world_.server;
+    SystemBusMock &systemBus_ = world_.systemBus;
+    KamailioServer &kamailio_ = world_.kamailio;
+    ProgramProcess &program_ = *world_.program;
+    std::optional<AccessibleTree> &tree_ = world_.tree;
+    std::optional<LoopbackSipCore> &peer_ = world_.farEnd;
+    std::shared_ptr<PeerCallRecorder> &recorder_ = world_.farEndCalls;
 };
 
 } // namespace

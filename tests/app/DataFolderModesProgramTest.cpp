@@ -1,12 +1,5 @@
 #include "support/CaseName.h"
-#include "support/FakeKazooServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramPeers.h"
-#include "support/program/ProgramProcess.h"
-#include "support/program/ProgramSignIn.h"
-#include "support/program/ProvisionedUser.h"
+#include "support/program/ProgramWorld.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <optional>
 #include <ostream>
 
 #include <sys/stat.h>
@@ -61,8 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(work_.isValid());
-        const QString peers = ProgramPeers::start(server_, systemBus_, nullptr, kamailio_);
-        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
+        ASSERT_TRUE(world_.start()) << world_.failure();
     }
 
     void TearDown() override
@@ -71,23 +62,17 @@ protected:
             std::cerr << program_.standardError().right(6000).toStdString();
     }
 
-    void signInAndQuit(const QString &dataDir)
+    void signInAndQuit(const ProgramWorld::Launch &launch)
     {
-        const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir, [&] {
-            return !kamailio_.bindings(ProvisionedUser::kSipUser).isEmpty();
-        });
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::SignedIn, launch)) << world_.failure();
         ASSERT_TRUE(program_.keys({"ctrl+q"}));
         ASSERT_TRUE(program_.waitForExit());
         EXPECT_EQ(program_.exitCode(), 0);
     }
 
     QTemporaryDir work_;
-    FakeKazooServer server_;
-    SystemBusMock systemBus_;
-    KamailioServer kamailio_{{{ProvisionedUser::kSipUser, ProvisionedUser::kSipPassword}}, ProvisionedUser::kRealm};
-    ProgramProcess program_;
-    std::optional<AccessibleTree> tree_;
+    ProgramWorld world_;
+    ProgramProcess &program_ = *world_.program;
 };
 
 struct NamedFolderCase {
@@ -110,7 +95,7 @@ TEST_P(NamedDataFolderTest, KeepsItsModeAndWhatIsMadeInItIsTheOwnersAlone)
     const QString folder = work_.filePath(QStringLiteral("named"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(setMode(folder, GetParam().mode));
-    ASSERT_NO_FATAL_FAILURE(signInAndQuit(folder));
+    ASSERT_NO_FATAL_FAILURE(signInAndQuit({.folder = folder}));
 
     EXPECT_EQ(modeOf(folder), GetParam().mode);
     for (const char *made : {"settings.ini", ".zone.telvooffice", "domain.telvooffice"})
@@ -146,15 +131,15 @@ TEST_P(DefaultDataFolderTest, EverythingMadeIsTheOwnersAloneWhateverTheUmask)
         ASSERT_TRUE(QDir().mkpath(home));
         ASSERT_TRUE(setMode(home, 0755));
     }
-    program_.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    program_.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    program_.useDefaultDataFolder();
-    program_.setCommand({QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("umask %1; exec \"$@\"").arg(QLatin1String(GetParam().umask)),
-                         QStringLiteral("sh"), ProgramProcess::binary()});
     const QString caFolder = work_.filePath(QStringLiteral("ca"));
     ASSERT_TRUE(QDir().mkpath(caFolder));
-    ASSERT_NO_FATAL_FAILURE(signInAndQuit(caFolder));
+    ASSERT_NO_FATAL_FAILURE(signInAndQuit(
+        {.dataFolder = ProgramWorld::DataFolder::None,
+         .folder = caFolder,
+         .runAs = {QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("umask %1; exec \"$@\"").arg(QLatin1String(GetParam().umask)), QStringLiteral("sh")},
+         .environment
+         = {{QStringLiteral("XDG_DATA_HOME"), dataHome}, {QStringLiteral("XDG_CONFIG_HOME"), configHome}}}));
 
     const QString dataFolder = dataHome + QStringLiteral("/Telvo/Telvo Office");
     for (const char *made :

@@ -1,13 +1,7 @@
 #include "base/StringTable.h"
-#include "support/FakeKazooServer.h"
-#include "support/audio/PrivatePulseServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 #include "support/screenshots/Screenshot.h"
-#include "support/sipcalls/LoopbackSipCore.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -85,40 +79,26 @@ TEST(Install, ProgramDesktopEntryAndIcon)
 TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
 {
     QTemporaryDir prefix;
-    QTemporaryDir dataDir;
-    ASSERT_TRUE(prefix.isValid() && dataDir.isValid());
+    ASSERT_TRUE(prefix.isValid());
     std::string problem;
     ASSERT_TRUE(installInto(prefix, &problem)) << problem;
     EXPECT_TRUE(QFile::exists(prefix.filePath(LIBRARY_DIR_FROM_PREFIX "/" CHART_PAGE_MODULE_FILE)));
 
-    PrivatePulseServer pulse{PrivatePulseServer::twoEndDevices()};
-    ASSERT_TRUE(pulse.start());
-    FakeKazooServer server;
-    ASSERT_TRUE(server.start(443));
-    SystemBusMock systemBus;
-    ASSERT_TRUE(systemBus.startForTheProgram());
     const QString peer = QStringLiteral("1002");
-    KamailioServer kamailio{{{kSipUser, kSipPassword}, {peer, QStringLiteral("peerpw")}}, kRealm};
-    ASSERT_TRUE(kamailio.start()) << kamailio.logText().toStdString();
+    ProgramWorld world({.farEnds = {{peer, QStringLiteral("peerpw")}}, .sound = PrivatePulseServer::twoEndDevices()});
+    ASSERT_TRUE(world.start()) << world.failure();
+    // Signed in through the form: the window has the focus, the user is registered and named in the header.
+    ASSERT_TRUE(world.startProgram(ProgramWorld::Stage::SignedIn,
+                                   {.runAs = {"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                                              "mount -t tmpfs tmpfs \"$0\" && exec \"$@\"", BUILD_DIR},
+                                    .binary = prefix.filePath("bin/telvo-office")}))
+        << world.failure();
+    ProgramProcess &program = *world.program;
+    AccessibleTree &tree = *world.tree;
+    const KamailioServer &kamailio = world.kamailio;
 
-    ProgramProcess program;
-    program.showAccessibleTree();
-    program.setCommand({"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
-                        "mount -t tmpfs tmpfs \"$0\" && exec \"$@\"", BUILD_DIR, prefix.filePath("bin/telvo-office")});
-    ASSERT_TRUE(program.start(server, dataDir.path()));
-    ASSERT_TRUE(program.waitForWindow()) << program.standardError().toStdString();
-    AccessibleTree tree(program.processId());
-    ASSERT_TRUE(tree.attach());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto window = tree.window();
-        return window && window->isActive();
-    }));
-    ASSERT_TRUE(program.typeSignIn(kEmail, kPassword, kAccountText));
-    ASSERT_TRUE(tree.waitFor(kDisplayName)) << program.standardError().right(3000).toStdString();
-
-    LoopbackSipCore far(peer, 5070, KamailioServer::kPort);
-    ASSERT_TRUE(far.useSoundCard("Sine source at 440 Hz", "Far_Speaker"));
-    far.registerAs(peer, QStringLiteral("peerpw"), kRealm);
+    ASSERT_TRUE(world.registerFarEnd(peer, {.soundCard = true})) << world.failure();
+    LoopbackSipCore &far = *world.farEnd;
     ASSERT_TRUE(QTest::qWaitFor([&] { return far.isRegistered() && !kamailio.bindings(kSipUser).isEmpty(); }, 20000));
     const auto call = far.core()->invite(QStringLiteral("sip:%1@%2").arg(kSipUser, kRealm).toStdString());
     ASSERT_TRUE(call);

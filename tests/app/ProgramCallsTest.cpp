@@ -1,21 +1,11 @@
 #include "base/StringTable.h"
-#include "support/FakeKazooServer.h"
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/PrivatePulseServer.h"
-#include "support/dbusmock/NotificationDaemonMock.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramPeers.h"
-#include "support/program/ProgramProcess.h"
-#include "support/program/ProgramSignIn.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 #include "support/program/ShownWindows.h"
 #include "support/program/TmpfsDataFolder.h"
 #include "support/screenshots/Screenshot.h"
-#include "support/sipcalls/LoopbackSipCore.h"
-#include "support/sipcalls/PeerCallRecorder.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -23,7 +13,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -40,7 +29,6 @@ using namespace ProvisionedUser;
 // The far ends: a second SIP core of this process registered as 1002, and sipp reached as 1004.
 const QString kPeer = QStringLiteral("1002");
 const QString kPeerPassword = QStringLiteral("peerpw");
-constexpr int kPeerPort = 5070;
 const QString kTransferredPeer = QStringLiteral("1004");
 constexpr int kSippPort = 5090;
 // Not the proxy's own address, which it would take in-dialog requests to sipp for.
@@ -63,17 +51,13 @@ class ProgramCallsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(pulse_.start());
+        ASSERT_TRUE(world_.start()) << world_.failure();
         ASSERT_TRUE(ourSpeaker_.start());
-        const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
-        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
-
-        const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
-                                                     [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
-                                       << program_.standardError().right(3000).toStdString();
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::SignedIn, {.dataFolder = dataFolder()}))
+            << world_.failure();
     }
+
+    virtual ProgramWorld::DataFolder dataFolder() const { return ProgramWorld::DataFolder::Temporary; }
 
     void TearDown() override
     {
@@ -82,19 +66,9 @@ protected:
     }
 
     // The far end answers only when the test says so.
-    void registerPeer()
-    {
-        peer_.emplace(kPeer, kPeerPort, KamailioServer::kPort);
-        ASSERT_TRUE(peer_->useSoundCard("Sine source at 440 Hz", "Far_Speaker"));
-        peer_->core()->addListener(recorder_);
-        peer_->registerAs(kPeer, kPeerPassword, kRealm);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
-    }
+    void registerPeer() { ASSERT_TRUE(world_.registerFarEnd(kPeer, {.soundCard = true})) << world_.failure(); }
 
-    std::shared_ptr<linphone::Call> peerCallsUs()
-    {
-        return peer_->core()->invite(QStringLiteral("sip:%1@%2").arg(kSipUser, kRealm).toStdString());
-    }
+    std::shared_ptr<linphone::Call> peerCallsUs() { return world_.callFromTheFarEnd(); }
 
     bool peerReaches(linphone::Call::State state, int timeoutMs = 10000)
     {
@@ -228,17 +202,17 @@ protected:
         return posted ? id : std::nullopt;
     }
 
-    QTemporaryDir dataDir_;
-    PrivatePulseServer pulse_{PrivatePulseServer::twoEndDevices()};
+    ProgramWorld world_{
+        {.farEnds = {{kPeer, kPeerPassword}}, .sound = PrivatePulseServer::twoEndDevices(), .notifications = true}};
+    const QTemporaryDir &dataDir_ = world_.dataFolder;
+    PrivatePulseServer &pulse_ = *world_.sound;
+    SystemBusMock &systemBus_ = world_.systemBus;
+    NotificationDaemonMock &notifications_ = *world_.notifications;
+    KamailioServer &kamailio_ = world_.kamailio;
+    ProgramProcess &program_ = *world_.program;
+    std::optional<AccessibleTree> &tree_ = world_.tree;
+    std::shared_ptr<PeerCallRecorder> &recorder_ = world_.farEndCalls;
     MonitorRecorder ourSpeaker_{QStringLiteral("ours")};
-    FakeKazooServer server_;
-    SystemBusMock systemBus_;
-    NotificationDaemonMock notifications_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}}, kRealm};
-    ProgramProcess program_;
-    std::optional<AccessibleTree> tree_;
-    std::optional<LoopbackSipCore> peer_;
-    std::shared_ptr<PeerCallRecorder> recorder_ = std::make_shared<PeerCallRecorder>();
     std::shared_ptr<linphone::Call> incoming_;
     uint notification_ = 0;
     QWidget elsewhere_;
@@ -487,11 +461,7 @@ namespace {
 // The same program whose data folder is a small tmpfs of its own, filled once it has signed in.
 class ProgramCallsOnFullDiskTest : public ProgramCallsTest {
 protected:
-    void SetUp() override
-    {
-        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), false));
-        ProgramCallsTest::SetUp();
-    }
+    ProgramWorld::DataFolder dataFolder() const override { return ProgramWorld::DataFolder::Tmpfs; }
 };
 
 } // namespace
@@ -525,11 +495,7 @@ namespace {
 // so the sign-in's own writes fail while the login window gives way to the main window.
 class ProgramCallsOnFullDiskFromTheStartTest : public ProgramCallsTest {
 protected:
-    void SetUp() override
-    {
-        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), true));
-        ProgramCallsTest::SetUp();
-    }
+    ProgramWorld::DataFolder dataFolder() const override { return ProgramWorld::DataFolder::FullTmpfs; }
 
     void missedCall()
     {

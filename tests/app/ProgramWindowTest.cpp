@@ -1,14 +1,10 @@
 #include "base/StringTable.h"
-#include "support/FakeKazooServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
-#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,12 +20,7 @@ using namespace ProvisionedUser;
 // (online) and logind are python3-dbusmock's on a private system bus.
 class ProgramWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.startForTheProgram());
-    }
+    void SetUp() override { ASSERT_TRUE(world_.start()) << world_.failure(); }
 
     void TearDown() override
     {
@@ -39,15 +30,14 @@ protected:
 
     void startProgram()
     {
-        ASSERT_TRUE(program_.start(server_, dataDir_.path()));
-        ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window, {.accessible = false})) << world_.failure();
     }
 
     void typeSignIn(const QString &password) { ASSERT_TRUE(program_.typeSignIn(kEmail, password, kAccountText)); }
 
     void signIn()
     {
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        ASSERT_TRUE(world_.startKamailio()) << world_.failure();
         startProgram();
         typeSignIn(kPassword);
         ASSERT_TRUE(program_.waitForLogLine("Set status as " + kDisplayName))
@@ -55,11 +45,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 10000));
     }
 
-    QTemporaryDir dataDir_;
-    SystemBusMock systemBus_;
-    FakeKazooServer server_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
-    ProgramProcess program_;
+    // Kamailio only for the cases that sign in.
+    ProgramWorld world_{{.kamailioOnDemand = true}};
+    const QTemporaryDir &dataDir_ = world_.dataFolder;
+    SystemBusMock &systemBus_ = world_.systemBus;
+    FakeKazooServer &server_ = world_.server;
+    KamailioServer &kamailio_ = world_.kamailio;
+    ProgramProcess &program_ = *world_.program;
 };
 
 } // namespace

@@ -1,22 +1,12 @@
 #include "base/StringTable.h"
 #include "support/CaseName.h"
-#include "support/FakeKazooServer.h"
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/PrivatePulseServer.h"
-#include "support/dbusmock/NotificationDaemonMock.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramPeers.h"
-#include "support/program/ProgramProcess.h"
-#include "support/program/ProgramSignIn.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
-#include "support/sipcalls/LoopbackSipCore.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,7 +25,6 @@ using namespace ProvisionedUser;
 // it rings. The next caller: sipp from another loopback address, through the proxy.
 const QString kPeer = QStringLiteral("1002");
 const QString kPeerPassword = QStringLiteral("peerpw");
-constexpr int kPeerPort = 5070;
 constexpr int kSippPort = 5090;
 const QString kSippAddress = QStringLiteral("127.0.0.2");
 // The program's outputs: the built-in one, and a second one (a headset) that is the default.
@@ -82,17 +71,9 @@ class ProgramOnPrivateSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(pulse_.start());
-        const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
-        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
-        const QString failure = ProgramSignIn::start(program_, tree_, server_, dataDir_.path(),
-                                                     [&] { return !kamailio_.bindings(kSipUser).isEmpty(); });
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n"
-                                       << program_.standardError().right(3000).toStdString();
-        peer_.emplace(kPeer, kPeerPort, KamailioServer::kPort);
-        peer_->registerAs(kPeer, kPeerPassword, kRealm);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
+        ASSERT_TRUE(world_.start()) << world_.failure();
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::SignedIn)) << world_.failure();
+        ASSERT_TRUE(world_.registerFarEnd(kPeer)) << world_.failure();
     }
 
     void TearDown() override
@@ -136,15 +117,11 @@ protected:
         return pressed;
     }
 
-    QTemporaryDir dataDir_;
-    PrivatePulseServer pulse_{headsetIsTheDefault()};
-    FakeKazooServer server_;
-    SystemBusMock systemBus_;
-    NotificationDaemonMock notifications_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}}, kRealm};
-    ProgramProcess program_;
-    std::optional<AccessibleTree> tree_;
-    std::optional<LoopbackSipCore> peer_;
+    ProgramWorld world_{{.farEnds = {{kPeer, kPeerPassword}}, .sound = headsetIsTheDefault(), .notifications = true}};
+    PrivatePulseServer &pulse_ = *world_.sound;
+    ProgramProcess &program_ = *world_.program;
+    std::optional<AccessibleTree> &tree_ = world_.tree;
+    std::optional<LoopbackSipCore> &peer_ = world_.farEnd;
     qint64 longestAnswerMs_ = 0;
 };
 

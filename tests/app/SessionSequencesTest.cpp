@@ -1,21 +1,15 @@
 #include "base/StringTable.h"
 #include "support/CaseName.h"
-#include "support/FakeKazooServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -36,25 +30,11 @@ QString text(const char *key)
 // request log, Kamailio's bindings) and in the window (its accessible tree).
 class SessionSequencesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.startForTheProgram());
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(world_.start()) << world_.failure(); }
 
     void TearDown() override { EXPECT_FALSE(program_->logFileText().contains(kPassword)); }
 
-    void startProgram()
-    {
-        program_ = std::make_unique<ProgramProcess>();
-        program_->showAccessibleTree();
-        ASSERT_TRUE(program_->start(server_, dataDir_.path()));
-        ASSERT_TRUE(program_->waitForWindow()) << program_->standardError().toStdString();
-        tree_ = std::make_unique<AccessibleTree>(program_->processId());
-        ASSERT_TRUE(tree_->attach());
-    }
+    void startProgram() { ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window)) << world_.failure(); }
 
     void quitProgram()
     {
@@ -172,12 +152,14 @@ protected:
         ASSERT_TRUE(mime.waitForFinished(15000) && mime.exitCode() == 0);
     }
 
-    QTemporaryDir dataDir_;
-    SystemBusMock systemBus_;
-    FakeKazooServer server_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
-    std::unique_ptr<ProgramProcess> program_;
-    std::unique_ptr<AccessibleTree> tree_;
+    ProgramWorld world_;
+    const QTemporaryDir &dataDir_ = world_.dataFolder;
+    SystemBusMock &systemBus_ = world_.systemBus;
+    FakeKazooServer &server_ = world_.server;
+    KamailioServer &kamailio_ = world_.kamailio;
+    // A new one at each start.
+    std::optional<ProgramProcess> &program_ = world_.program;
+    std::optional<AccessibleTree> &tree_ = world_.tree;
     int settles_ = 0;
 };
 

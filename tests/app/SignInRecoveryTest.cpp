@@ -1,13 +1,8 @@
 #include "base/StringTable.h"
-#include "support/FakeKazooServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -31,12 +26,7 @@ const QString kBackOffSecondMs = QStringLiteral("100");
 // login form with "stay signed in", so every later start signs in by itself.
 class SignInRecoveryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.startForTheProgram());
-    }
+    void SetUp() override { ASSERT_TRUE(world_.start()) << world_.failure(); }
 
     void TearDown() override
     {
@@ -46,21 +36,17 @@ protected:
 
     // A start of the program on the test's data folder, its window looked at through the
     // accessibility bus.
-    void start()
-    {
-        ASSERT_NO_FATAL_FAILURE(launch());
-        ASSERT_TRUE(program_->waitForWindow()) << program_->standardError().toStdString();
-        tree_.emplace(program_->processId());
-        ASSERT_TRUE(tree_->attach());
-    }
+    void start() { ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window, launchOf(true))) << world_.failure(); }
 
     // The process alone; only a start whose window is looked at joins the accessibility bus.
     void launch(bool accessible = true)
     {
-        program_.emplace();
-        if (accessible)
-            program_->showAccessibleTree();
-        ASSERT_TRUE(program_->start(server_, dataDir_.path(), {"--back-off-second-ms", kBackOffSecondMs}));
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Running, launchOf(accessible))) << world_.failure();
+    }
+
+    static ProgramWorld::Launch launchOf(bool accessible)
+    {
+        return {.arguments = {"--back-off-second-ms", kBackOffSecondMs}, .accessible = accessible};
     }
 
     // The login form filled and sent through the accessibility bus, "stay signed in" ticked.
@@ -91,7 +77,7 @@ protected:
     // Kamailio as the registrar, and a first start signed in through the login form.
     void signInWithKamailio()
     {
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        ASSERT_TRUE(world_.startKamailio()) << world_.failure();
         ASSERT_NO_FATAL_FAILURE(start());
         ASSERT_NO_FATAL_FAILURE(signInStayingSignedIn());
         ASSERT_NO_FATAL_FAILURE(expectSignedInWindow());
@@ -112,12 +98,14 @@ protected:
         ASSERT_TRUE(program_->waitForExit());
     }
 
-    QTemporaryDir dataDir_;
-    SystemBusMock systemBus_;
-    FakeKazooServer server_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
-    std::optional<ProgramProcess> program_;
-    std::optional<AccessibleTree> tree_;
+    // Kamailio only for the cases that sign in through it: one plays the registrar with sipp.
+    ProgramWorld world_{{.kamailioOnDemand = true}};
+    SystemBusMock &systemBus_ = world_.systemBus;
+    FakeKazooServer &server_ = world_.server;
+    KamailioServer &kamailio_ = world_.kamailio;
+    // A new one at each start.
+    std::optional<ProgramProcess> &program_ = world_.program;
+    std::optional<AccessibleTree> &tree_ = world_.tree;
 };
 
 } // namespace

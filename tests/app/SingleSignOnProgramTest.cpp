@@ -1,16 +1,13 @@
 #include "base/AppPaths.h"
 #include "signin/TOSSOUserInfo.h"
-#include "support/FakeKazooServer.h"
 #include "support/KeyringWait.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
-#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramWorld.h"
+#include "support/program/ProvisionedUser.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -18,7 +15,7 @@
 
 namespace {
 
-const QString kSipUser = QStringLiteral("alice_sip");
+using ProvisionedUser::kSipUser;
 const QString kClientSecret = QStringLiteral("M4TQ7ZR2XK9PLW3NC8VB6YD1HJ5SFG0E");
 
 bool run(const QString &program, const QStringList &arguments)
@@ -44,10 +41,7 @@ class SingleSignOnProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.startForTheProgram());
-        ASSERT_TRUE(kamailio_.start()) << kamailio_.logText().toStdString();
+        ASSERT_TRUE(world_.start()) << world_.failure();
         ASSERT_NO_FATAL_FAILURE(registerUrlHandlers());
     }
 
@@ -110,20 +104,20 @@ protected:
         }
     }
 
-    // No blank in the path: xdg-open splits a desktop entry's command at blanks.
-    QTemporaryDir dataDir_{QDir::tempPath() + QStringLiteral("/telvo-sso-XXXXXX")};
-    SystemBusMock systemBus_;
-    FakeKazooServer server_;
-    KamailioServer kamailio_{{{kSipUser, QStringLiteral("s3cret")}}, QStringLiteral("127.0.0.1")};
-    ProgramProcess program_;
+    // No blank in the data folder's path: xdg-open splits a desktop entry's command at blanks.
+    ProgramWorld world_{{.dataFolderTemplate = QDir::tempPath() + QStringLiteral("/telvo-sso-XXXXXX")}};
+    const QTemporaryDir &dataDir_ = world_.dataFolder;
+    SystemBusMock &systemBus_ = world_.systemBus;
+    FakeKazooServer &server_ = world_.server;
+    KamailioServer &kamailio_ = world_.kamailio;
+    ProgramProcess &program_ = *world_.program;
 };
 
 } // namespace
 
 TEST_F(SingleSignOnProgramTest, TheBrowsersRedirectSignsInAndARejectionForgetsTheRecord)
 {
-    ASSERT_TRUE(program_.start(server_, dataDir_.path()));
-    ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
+    ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window, {.accessible = false})) << world_.failure();
     ASSERT_TRUE(program_.keys({"space"})); // the single-sign-on button has the focus
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openedPages().isEmpty(); }, 15000))
         << program_.standardError().right(3000).toStdString();

@@ -1,13 +1,9 @@
 #include "support/CaseName.h"
-#include "support/FakeKazooServer.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/program/ProgramProcess.h"
-#include "support/program/TmpfsDataFolder.h"
+#include "support/program/ProgramWorld.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,30 +114,35 @@ qint64 peakMemoryKb(qint64 pid)
 // The program in the start-up window with nothing signed in takes about 80 MB at its peak.
 constexpr qint64 kUsualMemoryKb = 200 * 1024;
 
+// The start of the program for a case: off the accessibility bus.
+ProgramWorld::Launch startFor(Launch launch)
+{
+    switch (launch) {
+    case Launch::WithoutFileRights:
+        return {.runAs = kWithoutFileRights, .accessible = false};
+    case Launch::OnFullDisk:
+        return {.dataFolder = ProgramWorld::DataFolder::FullTmpfs, .accessible = false};
+    case Launch::Plain:
+        break;
+    }
+    return {.accessible = false};
+}
+
+// No registrar: nothing signs in.
 class StoredFilesProgramTest : public ::testing::TestWithParam<StoredFileCase> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(server_.start(443));
-        ASSERT_TRUE(systemBus_.startForTheProgram());
-    }
+    void SetUp() override { ASSERT_TRUE(world_.start()) << world_.failure(); }
 
-    QTemporaryDir dataDir_;
-    SystemBusMock systemBus_;
-    FakeKazooServer server_;
-    ProgramProcess program_;
+    ProgramWorld world_{{.kamailioOnDemand = true}};
+    const QTemporaryDir &dataDir_ = world_.dataFolder;
+    ProgramProcess &program_ = *world_.program;
 };
 
 TEST_P(StoredFilesProgramTest, StartsOrRefusesWithAClearLineAndQuitFinishes)
 {
     const StoredFileCase &c = GetParam();
     ASSERT_TRUE(c.make(dataDir_.filePath(QString::fromLatin1(c.file)))) << c.file;
-    if (c.launch == Launch::WithoutFileRights)
-        program_.setCommand(kWithoutFileRights + QStringList{ProgramProcess::binary()});
-    if (c.launch == Launch::OnFullDisk)
-        program_.setCommand(TmpfsDataFolder::command(dataDir_.path(), true));
-    ASSERT_TRUE(program_.start(server_, dataDir_.path()));
+    ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Running, startFor(c.launch))) << world_.failure();
 
     const auto expectKeptFile = [&] {
         if (!c.keptFile)

@@ -1,22 +1,12 @@
 #include "base/StringTable.h"
 #include "support/CaseName.h"
-#include "support/FakeKazooServer.h"
 #include "support/audio/MonitorRecorder.h"
-#include "support/audio/PrivatePulseServer.h"
-#include "support/dbusmock/NotificationDaemonMock.h"
-#include "support/dbusmock/SystemBusMock.h"
-#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
-#include "support/program/AccessibleTree.h"
-#include "support/program/ProgramPeers.h"
-#include "support/program/ProgramProcess.h"
+#include "support/program/ProgramWorld.h"
 #include "support/program/ProvisionedUser.h"
 #include "support/screenshots/Screenshot.h"
-#include "support/sipcalls/LoopbackSipCore.h"
-#include "support/sipcalls/PeerCallRecorder.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,7 +22,6 @@ const QString kPeer = QStringLiteral("1002");
 // The peer as the directory names it.
 const QString kPeerName = QStringLiteral("Bob Roe");
 const QString kPeerPassword = QStringLiteral("peerpw");
-constexpr int kPeerPort = 5070;
 constexpr double kOurTone = 1000;
 // sipp answers as 1004 from another loopback address and takes the transfer to 1005.
 const QString kTransferredPeer = QStringLiteral("1004");
@@ -75,16 +64,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(dataDir_.isValid());
-        ASSERT_TRUE(pulse_.start());
-        const QString peers = ProgramPeers::start(server_, systemBus_, &notifications_, kamailio_);
-        ASSERT_TRUE(peers.isEmpty()) << peers.toStdString();
-        program_.showAccessibleTree();
-        program_.setEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(look().scale));
-        ASSERT_TRUE(program_.start(server_, dataDir_.path()));
-        ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
-        tree_.emplace(program_.processId());
-        ASSERT_TRUE(tree_->attach());
+        ASSERT_TRUE(world_.start()) << world_.failure();
+        ASSERT_TRUE(
+            world_.startProgram(ProgramWorld::Stage::Window,
+                                {.environment = {{QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(look().scale)}}}))
+            << world_.failure();
         if (look().smallest) {
             const QSize smallest = program_.minimumWindowSize();
             ASSERT_FALSE(smallest.isEmpty());
@@ -166,14 +150,7 @@ protected:
         });
     }
 
-    void registerPeer()
-    {
-        peer_.emplace(kPeer, kPeerPort, KamailioServer::kPort);
-        ASSERT_TRUE(peer_->useSoundCard("Sine source at 440 Hz", "Far_Speaker"));
-        peer_->core()->addListener(recorder_);
-        peer_->registerAs(kPeer, kPeerPassword, kRealm);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer_->isRegistered(); }, 10000)) << kamailio_.logText().toStdString();
-    }
+    void registerPeer() { ASSERT_TRUE(world_.registerFarEnd(kPeer, {.soundCard = true})) << world_.failure(); }
 
     bool peerReaches(linphone::Call::State state, int timeoutMs = 10000)
     {
@@ -189,16 +166,14 @@ protected:
         });
     }
 
-    QTemporaryDir dataDir_;
-    PrivatePulseServer pulse_{PrivatePulseServer::twoEndDevices()};
-    FakeKazooServer server_;
-    SystemBusMock systemBus_;
-    NotificationDaemonMock notifications_;
-    KamailioServer kamailio_{{{kSipUser, kSipPassword}, {kPeer, kPeerPassword}}, kRealm};
-    ProgramProcess program_;
-    std::optional<AccessibleTree> tree_;
-    std::optional<LoopbackSipCore> peer_;
-    std::shared_ptr<PeerCallRecorder> recorder_ = std::make_shared<PeerCallRecorder>();
+    ProgramWorld world_{
+        {.farEnds = {{kPeer, kPeerPassword}}, .sound = PrivatePulseServer::twoEndDevices(), .notifications = true}};
+    PrivatePulseServer &pulse_ = *world_.sound;
+    KamailioServer &kamailio_ = world_.kamailio;
+    ProgramProcess &program_ = *world_.program;
+    std::optional<AccessibleTree> &tree_ = world_.tree;
+    std::optional<LoopbackSipCore> &peer_ = world_.farEnd;
+    std::shared_ptr<PeerCallRecorder> &recorder_ = world_.farEndCalls;
 };
 
 class WorkingDayTest : public ProgramDayTest, public ::testing::WithParamInterface<Look> {

@@ -8,18 +8,11 @@
 
 namespace ProgramSignIn {
 
-QString start(ProgramProcess &program, std::optional<AccessibleTree> &tree, const FakeKazooServer &server,
-              const QString &dataDir, const std::function<bool()> &registered)
+QString throughTheForm(ProgramProcess &program, AccessibleTree &tree, const std::function<bool()> &registered)
 {
     using namespace ProvisionedUser;
-    program.showAccessibleTree();
-    if (!program.start(server, dataDir) || !program.waitForWindow())
-        return QStringLiteral("the window did not show");
-    tree.emplace(program.processId());
-    if (!tree->attach())
-        return QStringLiteral("no accessible tree");
     if (!QTest::qWaitFor([&] {
-            const auto window = tree->window();
+            const auto window = tree.window();
             return window && window->isActive();
         }))
         return QStringLiteral("the window did not take the focus");
@@ -28,7 +21,7 @@ QString start(ProgramProcess &program, std::optional<AccessibleTree> &tree, cons
     if (!QTest::qWaitFor(registered, 20000))
         return QStringLiteral("not registered");
     // The header names the user once the directory has answered.
-    if (!tree->waitFor(kDisplayName))
+    if (!tree.waitFor(kDisplayName))
         return QStringLiteral("the header does not name the user");
     return {};
 }

@@ -1,7 +1,5 @@
 #include "support/program/TmpfsDataFolder.h"
 
-#include "support/program/ProgramProcess.h"
-
 #include <QProcess>
 
 namespace TmpfsDataFolder {
@@ -36,8 +34,7 @@ QStringList command(const QString &dataDir, bool filled)
                            "printf '%s\\n' \"$ca\" > \"$data/test-ca.pem\"; ")
                 + (filled ? kFill : QString()) + QStringLiteral("exec \"$@\""),
             QStringLiteral("sh"),
-            dataDir,
-            ProgramProcess::binary()};
+            dataDir};
 }
 
 bool fill(qint64 processId, const QString &dataDir)

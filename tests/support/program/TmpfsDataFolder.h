@@ -8,7 +8,7 @@
 // only it. The test CA the folder held is carried over.
 namespace TmpfsDataFolder {
 
-// The command for ProgramProcess::setCommand, which runs the built program there; filled: no
+// A command that runs the program after it there (for ProgramProcess::setCommand); filled: no
 // byte left when the program starts.
 QStringList command(const QString &dataDir, bool filled);
 
