@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -14,7 +15,8 @@
 // - in its "Glossary" section every name in backticks is one of ours: some header under src/ has
 //   "class Name", "struct Name", "enum Name" or "namespace Name" followed by a base list or a body;
 // - its "Notification-centre events" table shows every event the sources post, with every function
-//   that posts or observes it (read as EventTable.h says).
+//   that posts or observes it (read as EventTable.h says);
+// - every part of the two assemblies (each header below src/assembly) is named in it.
 // A failure names the line of the map and what no longer holds, so the map is fixed with the code.
 
 namespace {
@@ -122,6 +124,63 @@ TEST(RoadsTest, EveryGlossaryNameIsDeclaredInAHeaderUnderSrc)
         }
     }
     EXPECT_GE(names, 10) << "names found in the Glossary section of " << kMap.toStdString();
+}
+
+// The parts of the assemblies (below src/assembly) the map does not name in backticks, as a class
+// of a glossary line or the file of a step: each file is named by its path below the root.
+QStringList assemblyPartsLeftOut(const QStringList &headers, const QString &map)
+{
+    QStringList leftOut;
+    for (const QString &header : headers) {
+        const QString part = QFileInfo(header).completeBaseName();
+        const QRegularExpression named(
+            QStringLiteral(R"(`(?:[^`]*/)?%1(?:\.cpp:[^`]*)?`)").arg(QRegularExpression::escape(part)));
+        if (!map.contains(named))
+            leftOut
+                << QStringLiteral("%1: `%2` is not named in %3 (where the program is built)").arg(header, part, kMap);
+    }
+    return leftOut;
+}
+
+TEST(RoadsTest, TheMapNamesEveryPartOfTheAssemblies)
+{
+    QStringList headers;
+    const QDir root(kRoot);
+    QDirIterator files(root.filePath(QStringLiteral("src/assembly")), {QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        headers << root.relativeFilePath(files.next());
+    ASSERT_GE(headers.size(), 4) << "headers under src/assembly";
+    const QStringList leftOut = assemblyPartsLeftOut(headers, contentsOf(root.filePath(kMap)));
+    EXPECT_TRUE(leftOut.isEmpty()) << leftOut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(RoadsTest, TheMapCatchesAnAssemblyPartItLeavesOut)
+{
+    const QStringList headers
+        = {QStringLiteral("src/assembly/CoreAssembly.h"), QStringLiteral("src/assembly/windows/WindowAssembly.h"),
+           QStringLiteral("src/assembly/windows/MainTabs.h")};
+    const struct {
+        const char *name;
+        QString map;
+        QStringList leftOut;
+    } cases[] = {
+        {"each named",
+         "1. `src/assembly/CoreAssembly.cpp:CoreAssembly::Parts::Parts`\n- `WindowAssembly`: the windows\n"
+         "2. `src/assembly/windows/MainTabs.cpp:fill`",
+         {}},
+        {"a part left out", "- `CoreAssembly`, `WindowAssembly`: the two", {"src/assembly/windows/MainTabs.h"}},
+        {"named only in plain words", "The CoreAssembly, the WindowAssembly and MainTabs.", headers},
+        {"a longer name is another part",
+         "`CoreAssemblyOptions`, `WindowAssembly`, `MainTabs`",
+         {"src/assembly/CoreAssembly.h"}},
+    };
+    for (const auto &c : cases) {
+        QStringList leftOut;
+        for (const QString &problem : assemblyPartsLeftOut(headers, c.map))
+            leftOut << problem.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(leftOut, c.leftOut) << c.name;
+    }
 }
 
 QList<EventTable::SourceFile> programSources()

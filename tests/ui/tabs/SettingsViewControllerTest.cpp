@@ -44,14 +44,14 @@ protected:
         KazooServerTest::SetUp();
         rig_.assemble({.reconnectSecond = reconnectSecond_});
         rig_.login->setDelegate(&mainScreen_);
-        TabEnvironment environment;
-        environment.contacts = rig_.contacts.get();
-        environment.appManager = rig_.app.get();
-        environment.rootScreen = &banners_;
-        environment.loginManager = rig_.login.get();
-        environment.isNetworkReachable = rig_.networkReachable();
-        environment.retryAfterSignOut = std::chrono::milliseconds(0);
-        tab_ = std::make_unique<SettingsViewController>(environment);
+        const TabEnvironment environment{
+            .contacts = *rig_.contacts,
+            .appManager = *rig_.app,
+            .rootScreen = banners_,
+            .placeCall = [](const QString &number,
+                            const UserPtr &) { ADD_FAILURE() << "the settings tab called " << number.toStdString(); },
+            .retryAfterSignOut = std::chrono::milliseconds(0)};
+        tab_ = std::make_unique<SettingsViewController>(environment, *rig_.login, rig_.networkReachable());
         tab_->setClock([] { return QTime(9, 30); });
         showAtTabSize(*tab_);
     }

@@ -15,9 +15,10 @@ class DesktopNotifier;
 class RingTonePlayer;
 class ViewController;
 
-// The call side of the window as the program wires it over the core: the call coordinator
+// The call side of the window as the window assembly wires it over the core: the call coordinator
 // registered with the engine, the ring tone, the desktop notifications, the call screens, the
 // guarded call start and the dial-pad tab. The main window gives it a place for the call overlay.
+// Its guarded start is the one road of every call a screen starts.
 class CallWindowParts {
 public:
     CallWindowParts(CoreAssembly &core, AppManager &appManager, std::function<bool()> isNetworkReachable);
