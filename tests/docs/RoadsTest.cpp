@@ -15,7 +15,8 @@
 // - in its "Glossary" section every name in backticks is one of ours: some header under src/ has
 //   "class Name", "struct Name", "enum Name" or "namespace Name" followed by a base list or a body;
 // - its "Notification-centre events" table shows every event the sources post, with every function
-//   that posts or observes it (read as EventTable.h says);
+//   that posts or observes it, and every event they observe but never post (read as EventTable.h
+//   says);
 // - every part of the two assemblies (each header below src/assembly) is named in it.
 // A failure names the line of the map and what no longer holds, so the map is fixed with the code.
 
@@ -262,6 +263,7 @@ QString Poster::tickNotificationName()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, kReadyNotification, [this](const Notification &) { refresh(QLatin1Char(')')); });
+    center.addObserver(this, QStringLiteral("WakeNotification"), [this](const Notification &) { refresh(); });
 }
 
 void Screen::showEvent(QShowEvent *)
@@ -274,6 +276,9 @@ void Screen::showEvent(QShowEvent *)
     const QHash<QString, QString> tests = {
         {"tests/low/PosterTest.cpp", R"(center.addObserver(&observer, "TickNotification", record);)"},
         {"tests/low/OtherTest.cpp", R"(center.addObserver(&observer, "ReadyNotification", record);)"},
+        {"tests/high/ScreenTest.cpp",
+         R"(NotificationCenter::defaultCenter().post(QStringLiteral("WakeNotification"));)"},
+        {"tests/high/OtherTest.cpp", R"(center.addObserver(&observer, "WakeNotification", record);)"},
     };
     const QString header = QStringLiteral("| Event | Posted by | Observed by | Notes |\n|---|---|---|---|\n");
     const QString ready = QStringLiteral(
@@ -283,6 +288,9 @@ void Screen::showEvent(QShowEvent *)
         "| `StoppedNotification` | `src/low/Poster.cpp:Poster::stop` | `src/high/Screen.cpp:Screen::showEvent` | |\n");
     const QString tick
         = QStringLiteral("| `TickNotification` | `src/low/Poster.cpp:Poster::tick` | | `tests/low/PosterTest.cpp` |\n");
+    // Observed, posted by nothing in the program: an entry point, which a test posts.
+    const QString wake = QStringLiteral(
+        "| `WakeNotification` | | `src/high/Screen.cpp:Screen::Screen` | `tests/high/ScreenTest.cpp` |\n");
     const auto replaced = [](QString text, const QString &from, const QString &to) { return text.replace(from, to); };
 
     struct Case {
@@ -291,33 +299,43 @@ void Screen::showEvent(QShowEvent *)
         QString expected; // a part of the one problem found; empty: none
     };
     const Case cases[] = {
-        {"the table as the code stands", header + ready + stopped + tick, {}},
-        {"a posted event without its row", header + ready + tick, "`StoppedNotification` is posted by"},
-        {"a poster left out", header + replaced(ready, "`src/low/Poster.cpp:Poster::start`", "") + stopped + tick,
+        {"the table as the code stands", header + ready + stopped + tick + wake, {}},
+        {"a posted event without its row", header + ready + tick + wake, "`StoppedNotification` is posted by"},
+        {"a poster left out",
+         header + replaced(ready, "`src/low/Poster.cpp:Poster::start`", "") + stopped + tick + wake,
          "also posted by `src/low/Poster.cpp:Poster::start`"},
         {"an observer left out",
-         header + replaced(ready, "<br>`src/high/Screen.cpp:Screen::showEvent`", "") + stopped + tick,
+         header + replaced(ready, "<br>`src/high/Screen.cpp:Screen::showEvent`", "") + stopped + tick + wake,
          "also observed by `src/high/Screen.cpp:Screen::showEvent`"},
         {"a poster that posts something else",
          header + replaced(ready, "Poster::start`", "Poster::start`<br>`src/low/Poster.cpp:Poster::stop`") + stopped
-             + tick,
+             + tick + wake,
          "`src/low/Poster.cpp:Poster::stop` does not post `ReadyNotification`"},
         {"an observer that observes something else",
          header + ready
              + replaced(stopped, "Screen::showEvent`", "Screen::showEvent`<br>`src/high/Screen.cpp:Screen::Screen`")
-             + tick,
+             + tick + wake,
          "`src/high/Screen.cpp:Screen::Screen` does not observe `StoppedNotification`"},
         {"an event nobody posts",
-         header + ready + stopped + tick + "| `GoneNotification` | `src/low/Poster.cpp:Poster::start` | | |\n",
+         header + ready + stopped + tick + wake + "| `GoneNotification` | `src/low/Poster.cpp:Poster::start` | | |\n",
          "nobody posts `GoneNotification`"},
         {"an unobserved event without its test",
-         header + ready + stopped + replaced(tick, "`tests/low/PosterTest.cpp`", ""),
+         header + ready + stopped + replaced(tick, "`tests/low/PosterTest.cpp`", "") + wake,
          "nothing in the program observes `TickNotification`"},
         {"an unobserved event with a test that observes another",
-         header + ready + stopped + replaced(tick, "PosterTest", "OtherTest"),
+         header + ready + stopped + replaced(tick, "PosterTest", "OtherTest") + wake,
          "nothing in the program observes `TickNotification`"},
-        {"an event named twice", header + ready + stopped + tick + tick, "`TickNotification` has a row already"},
-        {"a row without its event", header + ready + stopped + tick + "| TickNotification | | | |\n", "names no event"},
+        {"an event named twice", header + ready + stopped + tick + tick + wake, "`TickNotification` has a row already"},
+        {"a row without its event", header + ready + stopped + tick + wake + "| TickNotification | | | |\n",
+         "names no event"},
+        {"an observed event nobody posts without its row", header + ready + stopped + tick,
+         "`WakeNotification` is observed by `src/high/Screen.cpp:Screen::Screen` but has no row"},
+        {"an entry point without the test that posts it",
+         header + ready + stopped + tick + replaced(wake, "`tests/high/ScreenTest.cpp`", ""),
+         "nobody posts `WakeNotification`"},
+        {"an entry point with a test that only observes it",
+         header + ready + stopped + tick + replaced(wake, "ScreenTest", "OtherTest"),
+         "nobody posts `WakeNotification`"},
     };
     for (const Case &c : cases) {
         const QStringList problems
