@@ -39,10 +39,6 @@ public:
     // Places a call through the guarded start, as the dial pad does, for the entry the user chose
     // (voicemail button, contacts, history).
     void placeCall(const QString &number, const UserPtr &entry);
-    // Stops the ring tone and withdraws the notification (sign-out).
-    void stopRinging() { coordinator_.stopRinging(); }
-
-    MRXCallCoordinatingController &coordinator() { return coordinator_; }
 
 private:
     CoreAssembly &core_;

@@ -66,16 +66,6 @@ AppDelegate &WindowAssembly::shell()
     return parts_->shell;
 }
 
-CallWindowParts &WindowAssembly::callWindow()
-{
-    return parts_->callWindow;
-}
-
-ProgramScreens &WindowAssembly::screens()
-{
-    return parts_->screens;
-}
-
 void WindowAssembly::launch(const QStringList &urls)
 {
     AudioRoutingManager &audio = parts_->core->audioRouting();

@@ -5,9 +5,7 @@
 #include <memory>
 
 class AppDelegate;
-class CallWindowParts;
 class CoreAssembly;
-class ProgramScreens;
 
 // The window side of the program, built once over the core: the application shell with its one
 // window, the login and main screens, the call window parts, the tabs and the statistics window
@@ -23,8 +21,6 @@ public:
 
     CoreAssembly &core();
     AppDelegate &shell();
-    CallWindowParts &callWindow();
-    ProgramScreens &screens();
 
     // The program starts: the sound devices followed until it quits, the login window shown, then
     // the URLs it was started with handed over.
