@@ -3,6 +3,7 @@
 // window has drawn it; and the resident memory of the program with the list shown.
 #include "BenchProcess.h"
 
+#include "assembly/RootScreenRole.h"
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
 #include "services/AppManager.h"
@@ -52,14 +53,16 @@ MRXContactsManager &store()
     return *contacts;
 }
 
+// Banners and calls go nowhere: nothing here shows one or calls.
 TabEnvironment environment()
 {
-    TabEnvironment environment;
-    environment.contacts = &store();
-    environment.appManager = &appState();
-    environment.rowAnimation = std::chrono::milliseconds(0);
-    environment.expansionDelay = std::chrono::milliseconds(0);
-    return environment;
+    static RootScreenRole noScreen;
+    return {.contacts = store(),
+            .appManager = appState(),
+            .rootScreen = noScreen,
+            .placeCall = [](const QString &, const UserPtr &) {},
+            .rowAnimation = std::chrono::milliseconds(0),
+            .expansionDelay = std::chrono::milliseconds(0)};
 }
 
 // Lets the window lay out and draw what changed.

@@ -10,6 +10,7 @@
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "engine/registration/MRXMWIProvider.h"
+#include "engine/registration/MRXSipConnectionProvider.h"
 #include "engine/registration/RegistrationManager.h"
 #include "engine/sip/ConfigurationManager.h"
 #include "engine/sip/SIPServicesManager.h"
@@ -23,6 +24,7 @@
 #include "signin/Reachability.h"
 #include "signin/SipConnectionService.h"
 #include "signin/kazoo/MRXNetworkWrapper.h"
+#include "signin/kazoo/RestClient.h"
 
 // Members are built in the order they are declared and destroyed in reverse: each one only
 // uses those above it.
@@ -83,6 +85,9 @@ CoreAssembly::Parts::Parts(Options options)
     sipServices.setServicesCallDelegate(callEventTap ? callEventTap.get() : &callManager);
     sipManager.setAccountDelegate(&messageWaiting);
     sipManager.setCallDelegate(&callStateManager);
+    networkWrapper.restClient().addCaCertificates(options.extraCaCertificates);
+    if (options.sipPort)
+        sipConnection.provider().setLocalPort(QString::number(*options.sipPort));
 }
 
 CoreAssembly::Parts::~Parts()

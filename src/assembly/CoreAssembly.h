@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
+
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppManager;
 class AudioRoutingManager;
@@ -40,6 +44,10 @@ public:
         std::function<std::unique_ptr<SIPServiceCallDelegate>(SIPServiceCallDelegate &)> callEventTap;
         // How long one second of the reconnection back-off lasts (shorter in tests).
         std::chrono::milliseconds reconnectSecond{1000};
+        // Trusted for HTTPS besides the system's authorities (a test back-end's own).
+        QList<QSslCertificate> extraCaCertificates;
+        // The local SIP port; none keeps the SIP side's own.
+        std::optional<int> sipPort;
     };
 
     // The data folder must be chosen before: the log manager opens its files there.

@@ -11,13 +11,13 @@
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXSettingsManager.h"
 #include "ui/CustomWindow.h"
+#include "ui/ShellScreens.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
 #include "ui/controls/Mnemonics.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
 #include "ui/preferences/MRXCustomEULAWindowController.h"
-#include "ui/tabs/MainTabs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,9 +49,8 @@ bool isSignedInOrSigningIn(MRXConnectionState state)
 
 } // namespace
 
-AppDelegate::AppDelegate(const ScreenEnvironment &environment, Services services, QObject *parent)
+AppDelegate::AppDelegate(Services services, QObject *parent)
     : QObject(parent)
-    , environment_(environment)
     , services_(std::move(services))
     , window_(new CustomWindow)
 {
@@ -71,18 +70,15 @@ QMenuBar *AppDelegate::menuBar() const
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (services_.sleepSource) {
-        connect(services_.sleepSource, &SystemSleepSource::willSleep, this, &AppDelegate::receiveSleepNote);
-        connect(services_.sleepSource, &SystemSleepSource::didWake, this, &AppDelegate::receiveWakeNote);
-    }
+    connect(&services_.sleepSource, &SystemSleepSource::willSleep, this, &AppDelegate::receiveSleepNote);
+    connect(&services_.sleepSource, &SystemSleepSource::didWake, this, &AppDelegate::receiveWakeNote);
     // The settings tab refreshes its greeting whenever the program comes to the front.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             NotificationCenter::defaultCenter().post(QStringLiteral("UpdateGreetingsNotification"));
     });
     writeLaunchBanner();
-    if (services_.updateChecker)
-        services_.updateChecker->checkForUpdatesInBackground();
+    services_.updateChecker.checkForUpdatesInBackground();
     configureCrashReporter();
     localizeTheMenuOptions();
     showLoginWindow();
@@ -100,8 +96,8 @@ void AppDelegate::writeLaunchBanner()
 
 void AppDelegate::configureCrashReporter()
 {
-    MRXLogManager *logs = services_.logManager;
-    if (logs && logs->initializeCrashReporterAndCheckForCrashes())
+    MRXLogManager *logs = &services_.logManager;
+    if (logs->initializeCrashReporterAndCheckForCrashes())
         crashFollowUp_ = QtConcurrent::task([logs] { logs->handleCrashReport(); })
                              .onThreadPool(*QThreadPool::globalInstance())
                              .withPriority(QThread::LowPriority)
@@ -111,7 +107,7 @@ void AppDelegate::configureCrashReporter()
 void AppDelegate::showLoginWindow()
 {
     APP_LOG_INFO(QStringLiteral("Showing the login window"));
-    auto *login = new MRXLoginViewController(environment_);
+    MRXLoginViewController *login = services_.screens.makeLoginScreen();
     connect(login, &RootScreenWidget::mainWindowRequested, this, &AppDelegate::showMainWindow, Qt::QueuedConnection);
     window_->setRootScreen(login);
     login->initiateLoadingOfLoginViews();
@@ -120,12 +116,9 @@ void AppDelegate::showLoginWindow()
 void AppDelegate::showMainWindow()
 {
     APP_LOG_INFO(QStringLiteral("Showing the main window"));
-    auto *main = new ViewController(environment_);
-    MainTabs::fill(*main, environment_);
+    ViewController *main = services_.screens.makeMainScreen(window_);
     connect(main, &RootScreenWidget::loginWindowRequested, this, &AppDelegate::showLoginWindow, Qt::QueuedConnection);
     window_->setRootScreen(main);
-    if (services_.mainScreenShown)
-        services_.mainScreenShown(*main, window_);
     main->focusSelectedTab();
 }
 
@@ -149,7 +142,7 @@ void AppDelegate::handleGetURL(const QUrl &url)
                  qlonglong(kMaximumUrlLength));
         return;
     }
-    if (environment_.singleSignOn && environment_.singleSignOn->handleAuthURL(url))
+    if (services_.singleSignOn.handleAuthURL(url))
         return;
     // Only the scheme, host and path: the user name, password and query are not for the console.
     qInfo().noquote() << QStringLiteral("URL: %1").arg(
@@ -159,35 +152,35 @@ void AppDelegate::handleGetURL(const QUrl &url)
 void AppDelegate::receiveSleepNote()
 {
     APP_LOG_INFO(QStringLiteral(" ----- SYSTEM WENT TO SLEEP MODE : %1").arg(QStringLiteral("PrepareForSleep")));
-    AppManager &app = *environment_.appManager;
+    AppManager &app = services_.appManager;
     if (app.appLogoutType() != eAppLogoutTypeAborted && app.appLogoutType() != eAppLogoutTypeUserSignOut) {
         APP_LOG_INFO(QStringLiteral("setting Logout type to eAppLogoutTypeSystemSleep"));
         app.setAppLogoutType(eAppLogoutTypeSystemSleep);
     }
-    const bool registered = isSignedInOrSigningIn(services_.connectionManager->currentConnectionState());
-    services_.connectionManager->handleAfterSystemSleep();
+    const bool registered = isSignedInOrSigningIn(services_.connectionManager.currentConnectionState());
+    services_.connectionManager.handleAfterSystemSleep();
     if (!registered) {
-        services_.sleepSource->releaseSleepDelay();
+        services_.sleepSource.releaseSleepDelay();
         return;
     }
     // The un-REGISTER leaves with the next iterations of the SIP stack; its report follows a
     // fixed time later, and the delay covers both.
-    QTimer::singleShot(services_.unregistrationWait, services_.sleepSource, &SystemSleepSource::releaseSleepDelay);
+    QTimer::singleShot(services_.unregistrationWait, &services_.sleepSource, &SystemSleepSource::releaseSleepDelay);
 }
 
 void AppDelegate::receiveWakeNote()
 {
     APP_LOG_INFO(QStringLiteral(" ---- SYSTEM WOKE UP : %1").arg(QStringLiteral("PrepareForSleep")));
-    AppManager &app = *environment_.appManager;
+    AppManager &app = services_.appManager;
     if (app.appLogoutType() != eAppLogoutTypeSystemSleep)
         return;
     app.setAppLogoutType(eAppLogoutTypeNone);
-    services_.connectionManager->handleAfterSystemWakeUp();
+    services_.connectionManager.handleAfterSystemWakeUp();
 }
 
 void AppDelegate::reportProblem()
 {
-    ProblemReport(*services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress))
+    ProblemReport(services_.logManager, ProblemReport::defaultMail(services_.supportEmailAddress))
         .reportProblem([self = QPointer<AppDelegate>(this)](bool mailed) {
             if (mailed || !self)
                 return;
@@ -215,7 +208,7 @@ void AppDelegate::quit()
         return;
     quitting_ = true;
     window_->hide();
-    MRXSettingsManager &connection = *services_.connectionManager;
+    MRXSettingsManager &connection = services_.connectionManager;
     const MRXConnectionState state = connection.currentConnectionState();
     if (state == ConnectionStateSipLoggedIn) {
         connection.logout();
@@ -237,7 +230,7 @@ void AppDelegate::whenUnregistered(std::function<void()> then)
         waiting->deleteLater();
         then();
     };
-    connect(services_.connectionManager, &MRXSettingsManager::connectionStateChanged, waiting,
+    connect(&services_.connectionManager, &MRXSettingsManager::connectionStateChanged, waiting,
             [finish](MRXConnectionState state) {
                 if (state != ConnectionStateSipLogoutInProgress)
                     finish();
@@ -248,7 +241,7 @@ void AppDelegate::whenUnregistered(std::function<void()> then)
 void AppDelegate::showPreferences()
 {
     if (!preferences_) {
-        preferences_ = services_.makePreferences(window_);
+        preferences_ = services_.screens.makePreferences(window_);
         preferences_->setAttribute(Qt::WA_DeleteOnClose);
     }
     preferences_->show();
@@ -336,15 +329,12 @@ void AppDelegate::localizeTheMenuOptions()
 
     QMenu *application = addMenu("telvo_office");
     addAction(application, "about_telvo_office", {}, [this] { showAbout(); });
-    if (services_.updateChecker) {
-        addAction(application, "check_for_updates", {},
-                  [checker = services_.updateChecker] { checker->checkForUpdatesAndTell(); });
-        connect(services_.updateChecker, &UpdateChecker::userCheckFinished, this, [this](const QString &outcome) {
-            showMessage(StringTable::text(QStringLiteral("check_for_updates")), outcome);
-        });
-    }
-    if (services_.makePreferences)
-        addAction(application, "preferences...", QKeySequence(QStringLiteral("Ctrl+,")), [this] { showPreferences(); });
+    addAction(application, "check_for_updates", {},
+              [checker = &services_.updateChecker] { checker->checkForUpdatesAndTell(); });
+    connect(&services_.updateChecker, &UpdateChecker::userCheckFinished, this, [this](const QString &outcome) {
+        showMessage(StringTable::text(QStringLiteral("check_for_updates")), outcome);
+    });
+    addAction(application, "preferences...", QKeySequence(QStringLiteral("Ctrl+,")), [this] { showPreferences(); });
     application->addSeparator();
     addAction(application, "hide_telvo_office", QKeySequence(QStringLiteral("Ctrl+H")), [this] { window_->hide(); });
     addAction(application, "hide_others", {}, [this] { hideOtherWindows(); });

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/ScreenEnvironment.h"
-
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
@@ -11,37 +9,38 @@
 #include <chrono>
 #include <functional>
 
+class AppManager;
 class CustomWindow;
 class MRXLogManager;
 class MRXSettingsManager;
 class QDialog;
 class QMenuBar;
+class ShellScreens;
+class SingleSignOn;
 class SystemSleepSource;
 class UpdateChecker;
 
 // The program's side of the desktop: start-up after the core is made, the one window and its
 // root screens, the menu bar, a URL or an activation from a second start, system sleep and wake,
 // the problem report, sign-out and a quit that un-registers first.
-class ViewController;
-
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
+    // Handed over by the window assembly (or a test); every one is given.
     struct Services {
-        MRXSettingsManager *connectionManager = nullptr;
-        MRXLogManager *logManager = nullptr;
-        SystemSleepSource *sleepSource = nullptr;
-        UpdateChecker *updateChecker = nullptr;
-        // Makes the preferences window over the core's managers.
-        std::function<QDialog *(QWidget *parent)> makePreferences;
+        ShellScreens &screens;
+        MRXSettingsManager &connectionManager;
+        AppManager &appManager;
+        MRXLogManager &logManager;
+        SingleSignOn &singleSignOn;
+        SystemSleepSource &sleepSource;
+        UpdateChecker &updateChecker;
         QString supportEmailAddress;
-        // Gives a new main screen its call screens and dial pad; the window holds it.
-        std::function<void(ViewController &main, QWidget *window)> mainScreenShown;
         // How long a quit or a sleep waits for the un-registration to leave.
         std::chrono::milliseconds unregistrationWait{3000};
     };
 
-    AppDelegate(const ScreenEnvironment &environment, Services services, QObject *parent = nullptr);
+    explicit AppDelegate(Services services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
@@ -79,7 +78,6 @@ private:
     void hideOtherWindows();
     void showAllWindows();
 
-    ScreenEnvironment environment_;
     Services services_;
     CustomWindow *window_;
     QPointer<QDialog> preferences_;

@@ -22,10 +22,9 @@ RootScreenWidget::~RootScreenWidget()
 void RootScreenWidget::retire()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (environment_.rootScreen)
-        environment_.rootScreen->release(this);
-    if (environment_.loginManager && environment_.loginManager->delegate() == this)
-        environment_.loginManager->setDelegate(nullptr);
+    environment_.rootScreen.release(this);
+    if (environment_.loginManager.delegate() == this)
+        environment_.loginManager.setDelegate(nullptr);
 }
 
 MRXCustomToastView *RootScreenWidget::toastView() const
@@ -40,8 +39,7 @@ MRXCustomToastView *RootScreenWidget::writeFailureNotice() const
 
 void RootScreenWidget::becomeCurrentRootScreen()
 {
-    if (environment_.rootScreen)
-        environment_.rootScreen->take(this);
+    environment_.rootScreen.take(this);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     for (const QString &name : {WriteFailure::kNotificationName, WriteFailure::kWrittenNotificationName}) {
         center.removeObserver(this, name);

@@ -50,7 +50,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     const ScreenEnvironment &environment() const { return environment_; }
-    MRXLoginManager &loginManager() const { return *environment_.loginManager; }
+    MRXLoginManager &loginManager() const { return environment_.loginManager; }
 
 private:
     void replaceToast(const QString &message, bool actionButton, int toastType, int reconnectDuration);

@@ -311,18 +311,32 @@ QStringList staleness(const QList<Row> &rows, const Uses &uses, const std::funct
             stale << at(*row)
                     + QStringLiteral("`%1` is also posted by `%2` (%3)").arg(post.event, post.function, post.place);
     }
+    const auto posted = [&](const QString &event) {
+        return std::any_of(uses.posts.begin(), uses.posts.end(), [&](const Use &post) { return post.event == event; });
+    };
+    // A test names the event as a literal and posts or observes.
+    const auto aTestDoes = [&](const Row &row, const QString &call) {
+        return std::any_of(row.tests.begin(), row.tests.end(), [&](const QString &test) {
+            const QString text = readFile(test);
+            return text.contains(call) && text.contains(u'"' + row.event + u'"');
+        });
+    };
     for (const Use &observation : uses.observations) {
         const Row *row = rowOf.value(observation.event);
         if (row && !row->observers.contains(observation.function))
             stale << at(*row)
                     + QStringLiteral("`%1` is also observed by `%2` (%3)")
                           .arg(observation.event, observation.function, observation.place);
+        else if (!row && !posted(observation.event))
+            stale << QStringLiteral("%1: `%2` is observed by `%3` but has no row in %4")
+                         .arg(observation.place, observation.event, observation.function, kMap);
     }
     for (const Row &row : rows) {
-        const bool posted = std::any_of(uses.posts.begin(), uses.posts.end(),
-                                        [&](const Use &post) { return post.event == row.event; });
-        if (!posted) {
-            stale << at(row) + QStringLiteral("nobody posts `%1` (renamed or removed?)").arg(row.event);
+        if (!posted(row.event) && !aTestDoes(row, QStringLiteral(".post("))) {
+            stale << at(row)
+                    + QStringLiteral("nobody posts `%1` (renamed or removed?): remove what observes it, or, for an "
+                                     "entry point kept for others, name the test under tests/ that posts it")
+                          .arg(row.event);
             continue;
         }
         for (const QString &poster : row.posters)
@@ -332,11 +346,7 @@ QStringList staleness(const QList<Row> &rows, const Uses &uses, const std::funct
             if (!has(uses.observations, row.event, observer))
                 stale << at(row)
                         + QStringLiteral("`%1` does not observe `%2` (moved or renamed?)").arg(observer, row.event);
-        const bool observedByATest = std::any_of(row.tests.begin(), row.tests.end(), [&](const QString &test) {
-            const QString text = readFile(test);
-            return text.contains(QLatin1String("addObserver(")) && text.contains(u'"' + row.event + u'"');
-        });
-        if (row.observers.isEmpty() && !observedByATest)
+        if (row.observers.isEmpty() && !aTestDoes(row, QStringLiteral("addObserver(")))
             stale << at(row)
                     + QStringLiteral("nothing in the program observes `%1`: remove the post, or name the test under "
                                      "tests/ that observes it")

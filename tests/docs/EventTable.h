@@ -59,7 +59,9 @@ struct Row {
 QList<Row> rows(const QList<MapLine> &lines, QStringList *problems);
 
 // What the table no longer says right, each naming the line of the map or the place in the
-// sources. readFile gives a file below the root (a test a row names), empty when there is none.
+// sources. Every posted event has a row, and so has an observed one that nothing in the program
+// posts: an entry point kept for others, whose row names a test that posts it. readFile gives a
+// file below the root (a test a row names), empty when there is none.
 QStringList staleness(const QList<Row> &rows, const Uses &uses,
                       const std::function<QString(const QString &)> &readFile);
 

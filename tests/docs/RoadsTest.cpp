@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -14,7 +15,9 @@
 // - in its "Glossary" section every name in backticks is one of ours: some header under src/ has
 //   "class Name", "struct Name", "enum Name" or "namespace Name" followed by a base list or a body;
 // - its "Notification-centre events" table shows every event the sources post, with every function
-//   that posts or observes it (read as EventTable.h says).
+//   that posts or observes it, and every event they observe but never post (read as EventTable.h
+//   says);
+// - every part of the two assemblies (each header below src/assembly) is named in it.
 // A failure names the line of the map and what no longer holds, so the map is fixed with the code.
 
 namespace {
@@ -124,6 +127,63 @@ TEST(RoadsTest, EveryGlossaryNameIsDeclaredInAHeaderUnderSrc)
     EXPECT_GE(names, 10) << "names found in the Glossary section of " << kMap.toStdString();
 }
 
+// The parts of the assemblies (below src/assembly) the map does not name in backticks, as a class
+// of a glossary line or the file of a step: each file is named by its path below the root.
+QStringList assemblyPartsLeftOut(const QStringList &headers, const QString &map)
+{
+    QStringList leftOut;
+    for (const QString &header : headers) {
+        const QString part = QFileInfo(header).completeBaseName();
+        const QRegularExpression named(
+            QStringLiteral(R"(`(?:[^`]*/)?%1(?:\.cpp:[^`]*)?`)").arg(QRegularExpression::escape(part)));
+        if (!map.contains(named))
+            leftOut
+                << QStringLiteral("%1: `%2` is not named in %3 (where the program is built)").arg(header, part, kMap);
+    }
+    return leftOut;
+}
+
+TEST(RoadsTest, TheMapNamesEveryPartOfTheAssemblies)
+{
+    QStringList headers;
+    const QDir root(kRoot);
+    QDirIterator files(root.filePath(QStringLiteral("src/assembly")), {QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        headers << root.relativeFilePath(files.next());
+    ASSERT_GE(headers.size(), 4) << "headers under src/assembly";
+    const QStringList leftOut = assemblyPartsLeftOut(headers, contentsOf(root.filePath(kMap)));
+    EXPECT_TRUE(leftOut.isEmpty()) << leftOut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(RoadsTest, TheMapCatchesAnAssemblyPartItLeavesOut)
+{
+    const QStringList headers
+        = {QStringLiteral("src/assembly/CoreAssembly.h"), QStringLiteral("src/assembly/windows/WindowAssembly.h"),
+           QStringLiteral("src/assembly/windows/MainTabs.h")};
+    const struct {
+        const char *name;
+        QString map;
+        QStringList leftOut;
+    } cases[] = {
+        {"each named",
+         "1. `src/assembly/CoreAssembly.cpp:CoreAssembly::Parts::Parts`\n- `WindowAssembly`: the windows\n"
+         "2. `src/assembly/windows/MainTabs.cpp:fill`",
+         {}},
+        {"a part left out", "- `CoreAssembly`, `WindowAssembly`: the two", {"src/assembly/windows/MainTabs.h"}},
+        {"named only in plain words", "The CoreAssembly, the WindowAssembly and MainTabs.", headers},
+        {"a longer name is another part",
+         "`CoreAssemblyOptions`, `WindowAssembly`, `MainTabs`",
+         {"src/assembly/CoreAssembly.h"}},
+    };
+    for (const auto &c : cases) {
+        QStringList leftOut;
+        for (const QString &problem : assemblyPartsLeftOut(headers, c.map))
+            leftOut << problem.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(leftOut, c.leftOut) << c.name;
+    }
+}
+
 QList<EventTable::SourceFile> programSources()
 {
     QList<EventTable::SourceFile> files;
@@ -203,6 +263,7 @@ QString Poster::tickNotificationName()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, kReadyNotification, [this](const Notification &) { refresh(QLatin1Char(')')); });
+    center.addObserver(this, QStringLiteral("WakeNotification"), [this](const Notification &) { refresh(); });
 }
 
 void Screen::showEvent(QShowEvent *)
@@ -215,6 +276,9 @@ void Screen::showEvent(QShowEvent *)
     const QHash<QString, QString> tests = {
         {"tests/low/PosterTest.cpp", R"(center.addObserver(&observer, "TickNotification", record);)"},
         {"tests/low/OtherTest.cpp", R"(center.addObserver(&observer, "ReadyNotification", record);)"},
+        {"tests/high/ScreenTest.cpp",
+         R"(NotificationCenter::defaultCenter().post(QStringLiteral("WakeNotification"));)"},
+        {"tests/high/OtherTest.cpp", R"(center.addObserver(&observer, "WakeNotification", record);)"},
     };
     const QString header = QStringLiteral("| Event | Posted by | Observed by | Notes |\n|---|---|---|---|\n");
     const QString ready = QStringLiteral(
@@ -224,6 +288,9 @@ void Screen::showEvent(QShowEvent *)
         "| `StoppedNotification` | `src/low/Poster.cpp:Poster::stop` | `src/high/Screen.cpp:Screen::showEvent` | |\n");
     const QString tick
         = QStringLiteral("| `TickNotification` | `src/low/Poster.cpp:Poster::tick` | | `tests/low/PosterTest.cpp` |\n");
+    // Observed, posted by nothing in the program: an entry point, which a test posts.
+    const QString wake = QStringLiteral(
+        "| `WakeNotification` | | `src/high/Screen.cpp:Screen::Screen` | `tests/high/ScreenTest.cpp` |\n");
     const auto replaced = [](QString text, const QString &from, const QString &to) { return text.replace(from, to); };
 
     struct Case {
@@ -232,33 +299,43 @@ void Screen::showEvent(QShowEvent *)
         QString expected; // a part of the one problem found; empty: none
     };
     const Case cases[] = {
-        {"the table as the code stands", header + ready + stopped + tick, {}},
-        {"a posted event without its row", header + ready + tick, "`StoppedNotification` is posted by"},
-        {"a poster left out", header + replaced(ready, "`src/low/Poster.cpp:Poster::start`", "") + stopped + tick,
+        {"the table as the code stands", header + ready + stopped + tick + wake, {}},
+        {"a posted event without its row", header + ready + tick + wake, "`StoppedNotification` is posted by"},
+        {"a poster left out",
+         header + replaced(ready, "`src/low/Poster.cpp:Poster::start`", "") + stopped + tick + wake,
          "also posted by `src/low/Poster.cpp:Poster::start`"},
         {"an observer left out",
-         header + replaced(ready, "<br>`src/high/Screen.cpp:Screen::showEvent`", "") + stopped + tick,
+         header + replaced(ready, "<br>`src/high/Screen.cpp:Screen::showEvent`", "") + stopped + tick + wake,
          "also observed by `src/high/Screen.cpp:Screen::showEvent`"},
         {"a poster that posts something else",
          header + replaced(ready, "Poster::start`", "Poster::start`<br>`src/low/Poster.cpp:Poster::stop`") + stopped
-             + tick,
+             + tick + wake,
          "`src/low/Poster.cpp:Poster::stop` does not post `ReadyNotification`"},
         {"an observer that observes something else",
          header + ready
              + replaced(stopped, "Screen::showEvent`", "Screen::showEvent`<br>`src/high/Screen.cpp:Screen::Screen`")
-             + tick,
+             + tick + wake,
          "`src/high/Screen.cpp:Screen::Screen` does not observe `StoppedNotification`"},
         {"an event nobody posts",
-         header + ready + stopped + tick + "| `GoneNotification` | `src/low/Poster.cpp:Poster::start` | | |\n",
+         header + ready + stopped + tick + wake + "| `GoneNotification` | `src/low/Poster.cpp:Poster::start` | | |\n",
          "nobody posts `GoneNotification`"},
         {"an unobserved event without its test",
-         header + ready + stopped + replaced(tick, "`tests/low/PosterTest.cpp`", ""),
+         header + ready + stopped + replaced(tick, "`tests/low/PosterTest.cpp`", "") + wake,
          "nothing in the program observes `TickNotification`"},
         {"an unobserved event with a test that observes another",
-         header + ready + stopped + replaced(tick, "PosterTest", "OtherTest"),
+         header + ready + stopped + replaced(tick, "PosterTest", "OtherTest") + wake,
          "nothing in the program observes `TickNotification`"},
-        {"an event named twice", header + ready + stopped + tick + tick, "`TickNotification` has a row already"},
-        {"a row without its event", header + ready + stopped + tick + "| TickNotification | | | |\n", "names no event"},
+        {"an event named twice", header + ready + stopped + tick + tick + wake, "`TickNotification` has a row already"},
+        {"a row without its event", header + ready + stopped + tick + wake + "| TickNotification | | | |\n",
+         "names no event"},
+        {"an observed event nobody posts without its row", header + ready + stopped + tick,
+         "`WakeNotification` is observed by `src/high/Screen.cpp:Screen::Screen` but has no row"},
+        {"an entry point without the test that posts it",
+         header + ready + stopped + tick + replaced(wake, "`tests/high/ScreenTest.cpp`", ""),
+         "nobody posts `WakeNotification`"},
+        {"an entry point with a test that only observes it",
+         header + ready + stopped + tick + replaced(wake, "ScreenTest", "OtherTest"),
+         "nobody posts `WakeNotification`"},
     };
     for (const Case &c : cases) {
         const QStringList problems

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -253,6 +255,103 @@ TEST(LayerTable, EveryIncludeIsOfItsOwnOrALowerLayer)
     QStringList violations;
     for (const QString &file : files)
         violations << violationsIn(table, file, includesOf(sourcePath(file)));
+    EXPECT_TRUE(violations.isEmpty()) << violations.join('\n').toStdString();
+}
+
+// The window assembly sits on top of every screen: it may use the interface layers, and they may
+// not use it; the core's assembly stays below them.
+TEST(LayerTable, TheWindowAssemblyIsAboveTheScreens)
+{
+    const LayerTable &table = buildTable();
+    const auto windows = table.libraryOf(QStringLiteral("assembly/windows/WindowAssembly.h"));
+    ASSERT_TRUE(windows.has_value()) << "assembly/windows is in no layer";
+    for (const char *screenFile : {"ui/AppDelegate.h", "stats/MRXStatisticsWindowFactory.h"}) {
+        const auto screens = table.libraryOf(QLatin1String(screenFile));
+        ASSERT_TRUE(screens.has_value()) << screenFile;
+        EXPECT_TRUE(table.mayUse(*windows, *screens)) << screenFile;
+        EXPECT_FALSE(table.mayUse(*screens, *windows)) << screenFile;
+    }
+    EXPECT_NE(table.libraryOf(QStringLiteral("assembly/CoreAssembly.h")), windows);
+}
+
+// The assemblies are included only from above them: a screen builds nothing of its own and reaches
+// no other screen through an assembly. The core's is included by the window assembly and the
+// program, the window assembly's by its own files and the program (tests, not read here, include
+// both).
+struct AssemblyRule {
+    const char *what;
+    QRegularExpression header;
+    QStringList includedFrom; // folders below the root
+};
+
+const std::vector<AssemblyRule> &assemblyRules()
+{
+    static const std::vector<AssemblyRule> rules{
+        {"the core assembly", QRegularExpression(R"(^assembly/CoreAssembly\.h$)"), {"src/assembly/windows/", "app/"}},
+        {"the window assembly", QRegularExpression("^assembly/windows/"), {"src/assembly/windows/", "app/"}},
+    };
+    return rules;
+}
+
+QStringList assemblyViolationsIn(const QString &file, const QList<Include> &includes)
+{
+    QStringList violations;
+    for (const Include &include : includes) {
+        const bool ownHeader
+            = file.section(QLatin1Char('.'), 0, 0) == "src/" + include.header.section(QLatin1Char('.'), 0, 0);
+        if (!include.quoted || ownHeader)
+            continue;
+        for (const AssemblyRule &rule : assemblyRules()) {
+            const bool allowed = std::any_of(rule.includedFrom.begin(), rule.includedFrom.end(),
+                                             [&](const QString &folder) { return file.startsWith(folder); });
+            if (rule.header.match(include.header).hasMatch() && !allowed)
+                violations << QStringLiteral("%1:%2 includes %3: %4 is included only by %5")
+                                  .arg(file)
+                                  .arg(include.line)
+                                  .arg(include.header, rule.what, rule.includedFrom.join(QStringLiteral(", ")));
+        }
+    }
+    return violations;
+}
+
+TEST(LayerTable, CatchesAScreenIncludingAnAssembly)
+{
+    struct Case {
+        const char *name;
+        QString file;
+        QString include;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a screen, the window assembly", "src/ui/main/A.cpp", R"(#include "assembly/windows/WindowAssembly.h")",
+         false},
+        {"a screen, a part the window assembly builds", "src/stats/A.cpp",
+         R"(#include "assembly/windows/CallWindowParts.h")", false},
+        {"a screen, the core assembly", "src/ui/calls/A.cpp", R"(#include "assembly/CoreAssembly.h")", false},
+        {"a screen, an object the core assembly makes", "src/ui/A.cpp", R"(#include "assembly/RootScreenRole.h")",
+         true},
+        {"the window assembly, the core assembly", "src/assembly/windows/A.cpp",
+         R"(#include "assembly/CoreAssembly.h")", true},
+        {"the window assembly, its own parts", "src/assembly/windows/A.cpp",
+         R"(#include "assembly/windows/MainTabs.h")", true},
+        {"the core assembly, its own header", "src/assembly/CoreAssembly.cpp", R"(#include "assembly/CoreAssembly.h")",
+         true},
+        {"a screen named like the core assembly", "src/ui/CoreAssembly.cpp", R"(#include "assembly/CoreAssembly.h")",
+         false},
+        {"the program, both", "app/main.cpp",
+         "#include \"assembly/CoreAssembly.h\"\n#include \"assembly/windows/WindowAssembly.h\"", true},
+    };
+    for (const Case &c : cases) {
+        const QStringList violations = assemblyViolationsIn(c.file, includesIn(c.include));
+        EXPECT_EQ(violations.isEmpty(), c.allowed) << c.name << ": " << violations.join('\n').toStdString();
+    }
+}
+
+TEST(LayerTable, OnlyTheProgramAndTheWindowAssemblyIncludeAnAssembly)
+{
+    QStringList violations;
+    for (const QString &file : programFiles())
+        violations << assemblyViolationsIn(file, includesOf(sourcePath(file)));
     EXPECT_TRUE(violations.isEmpty()) << violations.join('\n').toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "services/CrashReporter.h"
 #include "services/MRXLogManager.h"
 #include "support/LogCapture.h"
+#include "support/windows/ShellRig.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
 #include "ui/RootScreenWidget.h"
@@ -34,39 +35,20 @@
 
 namespace {
 
-// A sleep source the test drives, remembering whether the listener released the sleep.
-class ScriptedSleepSource : public SystemSleepSource {
-public:
-    void releaseSleepDelay() override { ++releases; }
-    int releases = 0;
-};
-
 class AppDelegateTest : public ShellTestBench {
 protected:
     void SetUp() override
     {
         ShellTestBench::SetUp();
-        logs_ = std::make_unique<MRXLogManager>();
-        AppDelegate::Services services;
-        services.connectionManager = rig_.connection.get();
-        services.logManager = logs_.get();
-        services.sleepSource = &sleep_;
-        services.supportEmailAddress = "support@example.test";
-        services.unregistrationWait = std::chrono::milliseconds(10);
-        services.makePreferences = [this](QWidget *parent) {
-            ++preferencesMade_;
-            return new QDialog(parent);
-        };
-        delegate_ = std::make_unique<AppDelegate>(environment(), services);
+        shell_ = std::make_unique<ShellRig>([this] { return environment(); }, wrapper_.restClient());
+        delegate_ = std::make_unique<AppDelegate>(shell_->services(*rig_.connection));
         delegate_->applicationDidFinishLaunching();
     }
 
     QAction *action(const char *name) const { return delegate_->menuBar()->findChild<QAction *>(name); }
 
-    ScriptedSleepSource sleep_;
-    std::unique_ptr<MRXLogManager> logs_;
+    std::unique_ptr<ShellRig> shell_;
     std::unique_ptr<AppDelegate> delegate_;
-    int preferencesMade_ = 0;
 };
 
 } // namespace
@@ -108,7 +90,7 @@ TEST_F(AppDelegateTest, EveryMenuAndItemHasItsOwnAltKeyAndPreferencesAShortcut)
     QApplication::setActiveWindow(delegate_->window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(delegate_->window()));
     QTest::keyClick(delegate_->window(), Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_EQ(preferencesMade_, 1);
+    EXPECT_EQ(shell_->preferencesMade, 1);
 }
 
 TEST_F(AppDelegateTest, HideOthersAndShowAllMoveTheOtherWindowsAndHelpSaysItHasNone)
@@ -140,12 +122,7 @@ TEST_F(AppDelegateTest, TheUpdateFeedsTextIsShownAsWritten)
         = QStringLiteral(R"(<a href="https://example.test/get">9.9</a><img src="https://example.test/i.png">)");
     server_.setSwitch("GET /feed.json", {{"body", QJsonObject{{"version", "9.9"}, {"displayVersion", version}}}});
     UserDefaults::setValue(UpdateChecker::feedURLKey(), server_.accountsBaseURL() + "/feed.json");
-    UpdateChecker updates(wrapper_.restClient(), "1.0");
-    AppDelegate::Services services;
-    services.connectionManager = rig_.connection.get();
-    services.logManager = logs_.get();
-    services.updateChecker = &updates;
-    delegate_ = std::make_unique<AppDelegate>(environment(), services);
+    delegate_ = std::make_unique<AppDelegate>(shell_->services(*rig_.connection));
     delegate_->applicationDidFinishLaunching();
 
     action("check_for_updates")->trigger();
@@ -163,7 +140,7 @@ TEST_F(AppDelegateTest, PreferencesOpenOnceAtATime)
 {
     action("preferences...")->trigger();
     action("preferences...")->trigger();
-    EXPECT_EQ(preferencesMade_, 1);
+    EXPECT_EQ(shell_->preferencesMade, 1);
 }
 
 TEST_F(AppDelegateTest, TheAboutBoxOpensWithoutHoldingTheCaller)
@@ -205,14 +182,15 @@ TEST_F(AppDelegateTest, SleepAndWakeFollowTheLogoutType)
         SCOPED_TRACE(c.before);
         rig_.app->setAppLogoutType(c.before);
         const int authsBefore = authRequests();
-        emit sleep_.willSleep();
+        emit shell_->sleep.willSleep();
         EXPECT_EQ(rig_.app->appLogoutType(), c.afterSleep);
         EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSystemSleep);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sleep_.releases > 0; }, 10000)) << "the sleep is never held for long";
-        sleep_.releases = 0;
-        emit sleep_.didWake();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shell_->sleep.releases > 0; }, 10000))
+            << "the sleep is never held for long";
+        shell_->sleep.releases = 0;
+        emit shell_->sleep.didWake();
         EXPECT_EQ(rig_.app->appLogoutType(), c.afterWake);
-        emit sleep_.didWake();
+        emit shell_->sleep.didWake();
         QTest::qWait(50);
         EXPECT_LE(authRequests() - authsBefore, 1) << "two wakes sign in once at most";
     }
@@ -257,11 +235,11 @@ TEST_F(AppDelegateTest, ASignInStartedAfterTheSessionEndedIsResumedByTheWake)
         ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo(path).size() > before; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.connection->currentConnectionState() == c.asleepFrom; }, 10000));
 
-        emit sleep_.willSleep();
+        emit shell_->sleep.willSleep();
         EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateSystemSleep);
         server_.clearSwitches();
         server_.release("first");
-        emit sleep_.didWake();
+        emit shell_->sleep.didWake();
         EXPECT_EQ(rig_.connection->currentConnectionState(), ConnectionStateQueryHttp)
             << "the wake starts the attempt again";
         EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000)) << "and it signs in";
@@ -369,17 +347,19 @@ TEST_F(AppDelegateTest, APasswordTheKeyringRefusedIsToldOnceOnTheMainWindow)
 TEST_F(AppDelegateTest, QuitDuringTheCrashFollowUpWaitsForIt)
 {
     delegate_.reset();
-    logs_.reset();
     for (int run = 0; run < 10; ++run) {
         QFile pending(CrashReporter::sharedReporter().pendingReportPath());
         ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
         pending.write(QByteArray(512 * 1024, 'x'));
         pending.close();
         auto logs = std::make_unique<MRXLogManager>();
-        AppDelegate::Services services;
-        services.connectionManager = rig_.connection.get();
-        services.logManager = logs.get();
-        auto delegate = std::make_unique<AppDelegate>(environment(), services);
+        auto delegate = std::make_unique<AppDelegate>(AppDelegate::Services{.screens = *shell_,
+                                                                            .connectionManager = *rig_.connection,
+                                                                            .appManager = *rig_.app,
+                                                                            .logManager = *logs,
+                                                                            .singleSignOn = singleSignOn_,
+                                                                            .sleepSource = shell_->sleep,
+                                                                            .updateChecker = shell_->updates});
         delegate->applicationDidFinishLaunching();
         delegate.reset();
         logs.reset();

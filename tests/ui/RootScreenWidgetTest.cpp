@@ -1,6 +1,8 @@
 #include "ui/RootScreenWidget.h"
 #include "base/StringTable.h"
 #include "base/WriteFailure.h"
+#include "support/TempDataFolder.h"
+#include "support/windows/ScreenEnvironmentRig.h"
 #include "ui/controls/MRXCustomToastView.h"
 
 #include <QPointer>
@@ -75,8 +77,7 @@ class RootScreenToastTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        ScreenEnvironment environment;
-        environment.reconnectNow = [this] { ++reconnections_; };
+        ScreenEnvironment environment = rig_.environment();
         environment.plainToastLifetime = milliseconds(150);
         environment.countdownTick = milliseconds(20);
         screen_ = std::make_unique<BareRootScreen>(environment);
@@ -123,11 +124,12 @@ protected:
         }
     }
 
+    TempDataFolder dataFolder_;
+    ScreenEnvironmentRig rig_;
     std::unique_ptr<BareRootScreen> screen_;
     std::map<QString, QPointer<MRXCustomToastView>> toasts_;
     std::vector<QPointer<MRXCustomToastView>> plainToasts_;
     std::optional<int> secondsWhenCovered_;
-    int reconnections_ = 0;
 };
 
 const Case kCases[] = {
@@ -201,7 +203,7 @@ TEST_P(RootScreenToastTest, ACountdownComesBackOnlyWhileItsWaitRuns)
     EXPECT_GT(*seconds, 0);
     ASSERT_TRUE(shown->tryNowButton()->isVisible()) << "with its action";
     QTest::mouseClick(shown->tryNowButton(), Qt::LeftButton);
-    EXPECT_EQ(reconnections_, 1);
+    EXPECT_EQ(rig_.reconnections, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Toasts, RootScreenToastTest, ::testing::ValuesIn(kCases),
@@ -235,7 +237,9 @@ protected:
         return notice && notice->isVisible() && notice->message() == text("stored_file_write_failed");
     }
 
-    ScreenEnvironment environment_;
+    TempDataFolder dataFolder_;
+    ScreenEnvironmentRig rig_;
+    ScreenEnvironment environment_ = rig_.environment();
 };
 
 } // namespace

@@ -2,46 +2,24 @@
 
 #include "support/signin/KazooServerTest.h"
 #include "support/signin/SignInRig.h"
+#include "support/windows/ScriptedSingleSignOn.h"
 
 #include "assembly/RootScreenRole.h"
 #include "base/NotificationCenter.h"
+#include "engine/calls/MRXVoIPCallManager.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
-#include "signin/MRXSSOConfigLoginDelegates.h"
 #include "ui/ScreenEnvironment.h"
-#include "ui/SingleSignOn.h"
 
 #include <QWidget>
 
 #include <memory>
 
-// Single sign-on played by the test: it records what the window asks and lets the test answer.
-class ScriptedSingleSignOn : public SingleSignOn {
-public:
-    bool startAuthorization(MRXSSOConfigLoginDelegates *d) override
-    {
-        delegate = d;
-        ++starts;
-        return true;
-    }
-    void cancelAuthorization() override
-    {
-        ++cancels;
-        if (delegate)
-            delegate->backToOptions();
-    }
-    bool handleAuthURL(const QUrl &) override { return false; }
-    void deleteSavedRecord() override { ++deletions; }
-
-    MRXSSOConfigLoginDelegates *delegate = nullptr;
-    int starts = 0;
-    int cancels = 0;
-    int deletions = 0;
-};
-
 // The real sign-in manager and connection manager over the fake Kazoo server on 127.0.0.1:443
 // (the test runs in a network namespace of its own), with the SIP side scripted by the test and
-// the network state a flag the test flips. Screens get their environment from here.
+// the network state a flag the test flips. Screens get their environment from here: the calls they
+// start are recorded at the entry of the call road, and the call list answers what callRefusal_
+// says.
 class ShellTestBench : public KazooServerTest {
 protected:
     static constexpr char kEmail[] = "alice@example.test";
@@ -55,24 +33,26 @@ protected:
 
     quint16 serverPort() const override { return 443; }
 
-    ScreenEnvironment environment()
+    ScreenEnvironment environment() { return environment(singleSignOn_); }
+
+    ScreenEnvironment environment(SingleSignOn &singleSignOn)
     {
-        ScreenEnvironment environment;
-        environment.loginManager = rig_.login.get();
-        environment.appManager = rig_.app.get();
-        environment.rootScreen = &rootScreen_;
-        environment.contacts = rig_.contacts.get();
-        environment.singleSignOn = &singleSignOn_;
-        environment.isNetworkReachable = rig_.networkReachable();
-        environment.reconnectNow = [this] { ++reconnections_; };
-        environment.unreadVoicemailCount = [this] { return unread_; };
-        environment.placeCall = [this](const QString &number, const UserPtr &entry) {
-            voicemailCalls_ << number;
-            voicemailEntryNames_ << (entry ? entry->displayName : QString());
-        };
-        environment.currentTime = [this] { return now_; };
-        environment.headerFade = std::chrono::milliseconds(0);
-        return environment;
+        return {.loginManager = *rig_.login,
+                .appManager = *rig_.app,
+                .rootScreen = rootScreen_,
+                .voipCallManager = calls_,
+                .contacts = *rig_.contacts,
+                .singleSignOn = singleSignOn,
+                .isNetworkReachable = rig_.networkReachable(),
+                .reconnectNow = [this] { ++reconnections_; },
+                .unreadVoicemailCount = [this] { return unread_; },
+                .placeCall =
+                    [this](const QString &number, const UserPtr &entry) {
+                        voicemailCalls_ << number;
+                        voicemailEntryNames_ << (entry ? entry->displayName : QString());
+                    },
+                .currentTime = [this] { return now_; },
+                .headerFade = std::chrono::milliseconds(0)};
     }
 
     QString accountText() const { return QStringLiteral("acme:") + server_.officeHost(); }
@@ -97,6 +77,8 @@ protected:
 
     RootScreenRole rootScreen_;
     ScriptedSingleSignOn singleSignOn_;
+    std::function<CallStartRefusal()> callRefusal_ = [] { return CallStartRefusal::None; };
+    MRXVoIPCallManager calls_{[](const QString &) { return MRXCallPtr(); }, [this] { return callRefusal_(); }};
     SignInRig rig_{rootScreen_, wrapper_};
     int reconnections_ = 0;
     std::optional<QString> unread_;

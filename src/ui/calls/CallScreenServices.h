@@ -10,9 +10,9 @@ class MRXVoIPCallManager;
 
 // What the call screens work with, handed to each screen when it is made.
 struct CallScreenServices {
-    MRXVoIPCallManager *calls = nullptr;
-    MRXCallActionManager *actions = nullptr;
-    MRXContactsManager *contacts = nullptr;
+    MRXVoIPCallManager &calls;
+    MRXCallActionManager &actions;
+    MRXContactsManager &contacts;
     KeyTones keyTones;
     // Animation lengths; zero shows the end state at once (tests).
     std::chrono::milliseconds avatarPulse{1000};

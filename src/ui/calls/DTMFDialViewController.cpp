@@ -13,15 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-bool isKeyToneCharacter(const QString &text)
-{
-    return text.size() == 1 && (text.front().isDigit() || text == u'*' || text == u'#');
-}
-
-} // namespace
-
 DTMFDialViewController::DTMFDialViewController(KeyTones keyTones, QWidget *parent)
     : QWidget(parent)
     , keyTones_(std::move(keyTones))
@@ -58,12 +49,6 @@ DTMFDialViewController::DTMFDialViewController(KeyTones keyTones, QWidget *paren
     connect(hideButton_, &QPushButton::clicked, this, &DTMFDialViewController::clickedHideDTMFButton);
 }
 
-DTMFDialViewController::~DTMFDialViewController()
-{
-    if (audioReady_ && keyTones_.dropInstance)
-        keyTones_.dropInstance();
-}
-
 void DTMFDialViewController::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), CallControls::background());
@@ -72,25 +57,20 @@ void DTMFDialViewController::paintEvent(QPaintEvent *)
 void DTMFDialViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!audioReady_ && keyTones_.initAudio)
-        keyTones_.initAudio();
-    audioReady_ = true;
+    keyTones_.keypadShown();
 }
 
 void DTMFDialViewController::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (audioReady_ && keyTones_.dropInstance)
-        keyTones_.dropInstance();
-    audioReady_ = false;
+    keyTones_.keypadHidden();
 }
 
 void DTMFDialViewController::clickedDialPadButton(int tag)
 {
     const QString text = KeypadCharacters::getEquivalentCharacterFor(tag);
     APP_LOG_INFO(QStringLiteral("DTMF : Clicked number %1").arg(text));
-    if (isKeyToneCharacter(text) && keyTones_.play)
-        keyTones_.play(text);
+    keyTones_.playKey(text);
     existingString_ += text;
     dialedNumberField_->setText(existingString_);
     if (delegate_)

@@ -15,7 +15,6 @@ class DTMFDialViewController : public QWidget {
     Q_OBJECT
 public:
     DTMFDialViewController(KeyTones keyTones, QWidget *parent = nullptr);
-    ~DTMFDialViewController() override;
 
     void setDelegate(DTMFDialViewConyrollerDelegate *delegate) { delegate_ = delegate; }
 
@@ -42,5 +41,4 @@ private:
     DialKeypad *keypad_;
     QPushButton *endCallButton_;
     QPushButton *hideButton_;
-    bool audioReady_ = false;
 };

@@ -18,15 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-bool isKeyToneCharacter(const QString &text)
-{
-    return text.size() == 1 && (text.front().isDigit() || text == u'*' || text == u'#');
-}
-
-} // namespace
-
 DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, MRXContactsManager &contacts,
                                              MRXRootScreen &rootScreen, KeyTones keyTones, QWidget *parent)
     : QWidget(parent)
@@ -89,35 +80,24 @@ DialPadViewController::DialPadViewController(OutgoingCallStarter &callStarter, M
     setFocusProxy(dialTextField_);
 }
 
-DialPadViewController::~DialPadViewController()
-{
-    if (audioReady_ && keyTones_.dropInstance)
-        keyTones_.dropInstance();
-}
-
 void DialPadViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     dialTextField_->setFocus();
     clearSelectedText();
-    if (!audioReady_ && keyTones_.initAudio)
-        keyTones_.initAudio();
-    audioReady_ = true;
+    keyTones_.keypadShown();
 }
 
 void DialPadViewController::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (audioReady_ && keyTones_.dropInstance)
-        keyTones_.dropInstance();
-    audioReady_ = false;
+    keyTones_.keypadHidden();
 }
 
 void DialPadViewController::clickedDialPadButton(int tag)
 {
     const QString text = KeypadCharacters::getEquivalentCharacterFor(tag);
-    if (isKeyToneCharacter(text) && keyTones_.play)
-        keyTones_.play(text);
+    keyTones_.playKey(text);
     dialedNumber_ += text;
     dialTextField_->setText(dialedNumber_);
     clearSelectedText();

@@ -19,7 +19,6 @@ class DialPadViewController : public QWidget {
 public:
     DialPadViewController(OutgoingCallStarter &callStarter, MRXContactsManager &contacts, MRXRootScreen &rootScreen,
                           KeyTones keyTones, QWidget *parent = nullptr);
-    ~DialPadViewController() override;
 
     void clickedDialPadButton(int tag);
     void clearCurrentCharacter();
@@ -53,5 +52,4 @@ private:
     QPushButton *callButton_;
     QPushButton *clearButton_;
     QPushButton *clearAllButton_;
-    bool audioReady_ = false;
 };

@@ -18,10 +18,10 @@ MRXBaseCallViewController::MRXBaseCallViewController(QWidget *parent)
 void MRXBaseCallViewController::updateCallDetails(const CallScreenServices &services, ElidedLabel *name,
                                                   ElidedLabel *extension, CallerAvatarView *avatar)
 {
-    const MRXVoIPCallPtr call = services.calls->getCurrentCall();
+    const MRXVoIPCallPtr call = services.calls.getCurrentCall();
     if (!call)
         return;
-    const CallerDetails caller = CallerDetails::forCall(*call, *services.contacts);
+    const CallerDetails caller = CallerDetails::forCall(*call, services.contacts);
     name->setText(caller.name);
     extension->setText(caller.extension);
     avatar->setAvatar(caller.avatar);

@@ -268,7 +268,7 @@ void MRXCallCoordinatingController::shouldUpdateCallTime(const QString &callTime
 
 void MRXCallCoordinatingController::reachabilityChanged()
 {
-    const bool reachable = !deps_.isNetworkReachable || deps_.isNetworkReachable();
+    const bool reachable = deps_.isNetworkReachable();
     APP_LOG_INFO(
         QStringLiteral("Call Coordinating controller : reachabilityChanged: , isReachable : %1").arg(reachable));
     if (reachable)

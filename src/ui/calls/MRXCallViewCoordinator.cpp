@@ -39,7 +39,7 @@ void MRXCallViewCoordinator::makeCurrent(QWidget *screen, CallViewType type)
 
 QWidget *MRXCallViewCoordinator::getCallView()
 {
-    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
+    const MRXVoIPCallPtr call = services_.calls.getCurrentCall();
     if (!call) {
         makeCurrent(new MRXOutgoingCallViewController(services_), OutgoingCallView);
     } else if (call->state == Incoming) {
@@ -74,7 +74,7 @@ void MRXCallViewCoordinator::clearCurrentCallViewController()
 
 void MRXCallViewCoordinator::shouldUpdateCallStatistics(const MRXCallStatistics &statistics)
 {
-    if (const MRXVoIPCallPtr call = services_.calls->getCurrentCall())
+    if (const MRXVoIPCallPtr call = services_.calls.getCurrentCall())
         call->updateDataSets(statistics);
     if (callViewType_ != MidCallView)
         return;

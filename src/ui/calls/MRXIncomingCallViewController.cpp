@@ -56,10 +56,10 @@ MRXIncomingCallViewController::MRXIncomingCallViewController(const CallScreenSer
 
 void MRXIncomingCallViewController::acceptCall()
 {
-    services_.actions->acceptCall();
+    services_.actions.acceptCall();
 }
 
 void MRXIncomingCallViewController::rejectCall()
 {
-    services_.actions->rejectCall();
+    services_.actions.rejectCall();
 }

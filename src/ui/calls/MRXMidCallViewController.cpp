@@ -195,7 +195,7 @@ void MRXMidCallViewController::showEvent(QShowEvent *event)
     if (appeared_)
         return;
     appeared_ = true;
-    services_.actions->startGatheringStatisticsAndShowWindow(false);
+    services_.actions.startGatheringStatisticsAndShowWindow(false);
 }
 
 void MRXMidCallViewController::resizeEvent(QResizeEvent *event)
@@ -276,24 +276,24 @@ void MRXMidCallViewController::removeAllObservers()
 
 void MRXMidCallViewController::endCall()
 {
-    services_.actions->dropCall();
+    services_.actions.dropCall();
 }
 
 void MRXMidCallViewController::holdCall()
 {
-    services_.actions->holdCall();
+    services_.actions.holdCall();
     refreshToggles();
 }
 
 void MRXMidCallViewController::muteCall()
 {
-    services_.actions->muteCall();
+    services_.actions.muteCall();
     refreshToggles();
 }
 
 void MRXMidCallViewController::refreshToggles()
 {
-    const MRXVoIPCallPtr call = services_.calls->getCurrentCall();
+    const MRXVoIPCallPtr call = services_.calls.getCurrentCall();
     const bool held = call && call->holdState == 1;
     const bool muted = call && call->muteState == 1;
     // The whole button turns while on; its title says what pressing it does now.
@@ -339,7 +339,7 @@ void MRXMidCallViewController::animateAndShowCallControls(bool show)
 void MRXMidCallViewController::callTransfer()
 {
     closeTransferPanel();
-    contactSelectVC_ = new MRXContactSelectViewController(services_.contacts, this);
+    contactSelectVC_ = new MRXContactSelectViewController(&services_.contacts, this);
     contactSelectVC_->setContactSelectViewType(MRXContactSelectViewController::TransferView);
     contactSelectVC_->setGeometry(rect());
     // The picker goes away on its own back button; the screen takes the focus back.
@@ -364,7 +364,7 @@ MRXContactSelectViewController *MRXMidCallViewController::contactSelectVC() cons
 void MRXMidCallViewController::didSelectContact(const QString &number)
 {
     APP_LOG_INFO(QStringLiteral("Transfer the call to the selected number : %1").arg(number));
-    services_.actions->transferCallToNumber(number);
+    services_.actions.transferCallToNumber(number);
     closeTransferPanel();
 }
 
@@ -389,20 +389,20 @@ void MRXMidCallViewController::closeTransferPanel()
 
 void MRXMidCallViewController::showCallStatistics()
 {
-    services_.actions->startGatheringStatisticsAndShowWindow(true);
+    services_.actions.startGatheringStatisticsAndShowWindow(true);
 }
 
 void MRXMidCallViewController::didTypeNumber(const QString &number)
 {
     if (number.isNull())
         return;
-    if (const MRXVoIPCallPtr call = services_.calls->getCurrentCall())
+    if (const MRXVoIPCallPtr call = services_.calls.getCurrentCall())
         call->sendDTMF(number);
 }
 
 void MRXMidCallViewController::didEndCall()
 {
-    services_.actions->dropCall();
+    services_.actions.dropCall();
 }
 
 void MRXMidCallViewController::didMoveFromDTMF()

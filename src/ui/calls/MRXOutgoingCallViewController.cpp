@@ -39,7 +39,7 @@ MRXOutgoingCallViewController::MRXOutgoingCallViewController(const CallScreenSer
     layout->addWidget(dropButton_, 0, Qt::AlignHCenter);
 
     connect(dropButton_, &QPushButton::clicked, this, [this] {
-        services_.actions->dropCall();
+        services_.actions.dropCall();
         emit cancelled();
     });
     EscapeKey::onEscape(this, [this] { dropButton_->click(); });

@@ -12,7 +12,7 @@ OutgoingCallStarter::OutgoingCallStarter(std::function<bool()> isNetworkReachabl
 
 void OutgoingCallStarter::didInitiateCallToNumber(const QString &number, const UserPtr &user)
 {
-    if (isNetworkReachable_ && !isNetworkReachable_())
+    if (!isNetworkReachable_())
         return;
     if (number.isNull()) {
         APP_LOG_WARN(QStringLiteral("Trying to initiate call to invalid number : %1").arg(number));

@@ -21,7 +21,10 @@ public:
     // The height of a one-line banner, the least it takes.
     static constexpr int kHeight = 30;
 
+    // What a banner may do; a banner without one does without it.
     struct Environment {
+        // Without a network the banner says so instead of its message; none for a message that
+        // holds whatever the network (a failed write).
         std::function<bool()> isNetworkReachable;
         std::function<void()> reconnectNow;
         std::chrono::milliseconds plainMessageLifetime{5000};

@@ -6,6 +6,7 @@
 #include "services/AppManager.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
+#include "signin/ReconnectionPolicy.h"
 #include "ui/SingleSignOn.h"
 #include "ui/controls/MRXCustomButton.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -35,7 +36,7 @@ MRXLoginViewController::MRXLoginViewController(const ScreenEnvironment &environm
 void MRXLoginViewController::initiateLoadingOfLoginViews()
 {
     becomeCurrentRootScreen();
-    if (!environment().networkReachable()) {
+    if (!environment().isNetworkReachable()) {
         addLoginOptionsVC();
         showNoNetworkToast(MRXToastTypePersistent);
         APP_LOG_ERROR(QStringLiteral("No Network"));
@@ -52,7 +53,7 @@ void MRXLoginViewController::verifyAndInitiateLogin()
         return;
     }
     switch (login.signInMode()) {
-    case 1:
+    case ReconnectionPolicy::SignInModeEmail:
         if (!login.staySignedIn()) {
             addLoginOptionsVC();
         } else if (login.initiateAutoSignInWithDelegate(this)) {
@@ -63,7 +64,7 @@ void MRXLoginViewController::verifyAndInitiateLogin()
             addManualConfigLoginVC();
         }
         break;
-    case 2:
+    case ReconnectionPolicy::SignInModeToken:
         startSingleSignOn();
         break;
     default:
@@ -139,7 +140,7 @@ void MRXLoginViewController::addProgressView()
 
 void MRXLoginViewController::userDidSelectSignInOption(int option)
 {
-    if (!environment().networkReachable()) {
+    if (!environment().isNetworkReachable()) {
         showNoNetworkToast(MRXToastTypePersistent);
         return;
     }
@@ -155,7 +156,7 @@ void MRXLoginViewController::userDidInitiateLogin(const QString &email, const QS
                                                   bool staySignedIn)
 {
     APP_LOG_INFO(QStringLiteral(" email : %1 , account : %2 staysignedIn :%3").arg(email, account).arg(staySignedIn));
-    if (!environment().networkReachable()) {
+    if (!environment().isNetworkReachable()) {
         showNoNetworkToast(MRXToastTypePlain);
         return;
     }
@@ -168,14 +169,15 @@ void MRXLoginViewController::didInitiateAbortConnection()
     APP_LOG_INFO(QStringLiteral("didInitiateAbortConnection"));
     // With the network gone the progress screen cancels by itself: that is no choice of the user's,
     // and the network's return may sign in again. The user's own cancel is final.
-    const bool usersChoice = environment().networkReachable();
+    const bool usersChoice = environment().isNetworkReachable();
     // A cancelled single sign-on forgets its record and tokens as a sign-out does, so the next one
     // goes through the browser again.
-    const bool singleSignOn = singleSignOnUnderWay_ || loginManager().signInMode() == 2;
-    if (usersChoice && singleSignOn && environment().singleSignOn)
-        environment().singleSignOn->deleteSavedRecord();
+    const bool singleSignOn
+        = singleSignOnUnderWay_ || loginManager().signInMode() == ReconnectionPolicy::SignInModeToken;
+    if (usersChoice && singleSignOn)
+        environment().singleSignOn.deleteSavedRecord();
     if (singleSignOnUnderWay_) {
-        environment().singleSignOn->cancelAuthorization();
+        environment().singleSignOn.cancelAuthorization();
         return;
     }
     if (usersChoice)
@@ -186,13 +188,9 @@ void MRXLoginViewController::didInitiateAbortConnection()
 // The browser does the signing in: the progress screen waits for its answer and can cancel it.
 void MRXLoginViewController::startSingleSignOn()
 {
-    if (!environment().singleSignOn) {
-        addLoginOptionsVC();
-        return;
-    }
     addProgressView();
     singleSignOnUnderWay_ = true;
-    if (!environment().singleSignOn->startAuthorization(this)) {
+    if (!environment().singleSignOn.startAuthorization(this)) {
         singleSignOnUnderWay_ = false;
         addLoginOptionsVC();
     }
@@ -203,7 +201,7 @@ bool MRXLoginViewController::userDidInitiateLoginWithAuthToken(const QString &to
     Q_ASSERT(thread() == QThread::currentThread());
     APP_LOG_INFO(QStringLiteral("proxy : %1").arg(proxy));
     singleSignOnUnderWay_ = false;
-    if (!environment().networkReachable()) {
+    if (!environment().isNetworkReachable()) {
         addLoginOptionsVC();
         showNoNetworkToast(MRXToastTypePlain);
         return true;
@@ -224,7 +222,7 @@ bool MRXLoginViewController::backToOptions()
     singleSignOnUnderWay_ = false;
     addLoginOptionsVC();
     // The options screen clears the banner; a wait ended by a lost network keeps saying so.
-    if (!environment().networkReachable())
+    if (!environment().isNetworkReachable())
         showNoNetworkToast(MRXToastTypePersistent);
     return true;
 }
@@ -233,14 +231,14 @@ void MRXLoginViewController::retire()
 {
     if (singleSignOnUnderWay_) {
         singleSignOnUnderWay_ = false;
-        environment().singleSignOn->cancelAuthorization();
+        environment().singleSignOn.cancelAuthorization();
     }
     RootScreenWidget::retire();
 }
 
 void MRXLoginViewController::didChangeNetworkStatus()
 {
-    const bool reachable = environment().networkReachable();
+    const bool reachable = environment().isNetworkReachable();
     if (auto *options = optionsScreen())
         options->handleNetworkAvailability(reachable);
     else if (auto *progress = progressScreen())
@@ -258,8 +256,7 @@ void MRXLoginViewController::showNoNetworkToast(int toastType)
 
 void MRXLoginViewController::performLogoutForType(unsigned)
 {
-    if (environment().singleSignOn)
-        environment().singleSignOn->deleteSavedRecord();
+    environment().singleSignOn.deleteSavedRecord();
 }
 
 bool MRXLoginViewController::userDidSuccessfullyRegister()
@@ -276,7 +273,7 @@ bool MRXLoginViewController::userDidSuccessfullyRegister()
 bool MRXLoginViewController::didAbortConnectionSuccessfully()
 {
     addLoginOptionsVC();
-    if (!environment().networkReachable())
+    if (!environment().isNetworkReachable())
         showNoNetworkToast(MRXToastTypePersistent);
     return true;
 }
@@ -293,7 +290,7 @@ bool MRXLoginViewController::didFailToRegisterWithError(const Error &, const QSt
     QMetaObject::invokeMethod(
         this,
         [this, description] {
-            if (loginManager().signInMode() == 2)
+            if (loginManager().signInMode() == ReconnectionPolicy::SignInModeToken)
                 addLoginOptionsVC();
             else
                 addManualConfigLoginVC();

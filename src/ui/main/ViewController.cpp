@@ -61,7 +61,7 @@ ViewController::ViewController(const ScreenEnvironment &environment, QWidget *pa
     , badgeTextView_(new MRXBadgeView(voicemailTabButton_))
 {
     setObjectName(QStringLiteral("ViewController"));
-    AppManager &app = *environment.appManager;
+    AppManager &app = environment.appManager;
     app.updateApplicationOverallThemeColorWithBaseColor(Colors::colorWithHexString(QStringLiteral("3C5064")));
     header_->setFixedHeight(kHeaderHeight);
     paintBackground(header_, app.appThemeColor());
@@ -253,7 +253,7 @@ void ViewController::removeCallOverlay()
 void ViewController::updateProfilePostSuccessfulLogin()
 {
     APP_LOG_INFO(QStringLiteral("USER PROFILE UPDATED"));
-    const std::shared_ptr<User> user = environment().appManager->loggedInUser();
+    const std::shared_ptr<User> user = environment().appManager.loggedInUser();
     if (!user)
         return;
     APP_LOG_INFO(QStringLiteral("USER PROFILE UPDATED for : %1").arg(user->displayName));
@@ -302,8 +302,7 @@ bool ViewController::didLogout()
 
 void ViewController::didUpdateVMBadgeWithCount()
 {
-    const std::optional<QString> count
-        = environment().unreadVoicemailCount ? environment().unreadVoicemailCount() : std::nullopt;
+    const std::optional<QString> count = environment().unreadVoicemailCount();
     APP_LOG_INFO(QStringLiteral("Unread voicemail count %1").arg(count.value_or(QStringLiteral("(null)"))));
     QMetaObject::invokeMethod(
         this, [this, count] { updateVoicemailBadgeWithCount(count); }, Qt::QueuedConnection);
@@ -335,27 +334,25 @@ void ViewController::placeBadge()
 
 void ViewController::voicemailButtonPressed()
 {
-    const std::shared_ptr<User> user = environment().appManager->loggedInUser();
+    const std::shared_ptr<User> user = environment().appManager.loggedInUser();
     const QString number = user ? user->voicemailNumber : QString();
     if (number.isEmpty()) {
         showToastWithMessage(StringTable::text(voicemailMissingReason()), false, MRXToastTypePlain, 0);
         return;
     }
-    if (!environment().networkReachable())
+    if (!environment().isNetworkReachable())
         return;
     // The guarded start refuses a second call or an incomplete sign-in with its toast.
     auto entry = std::make_shared<User>();
     entry->displayName = StringTable::text(QStringLiteral("my_voicemail"));
     entry->extension = number;
-    if (environment().placeCall)
-        environment().placeCall(number, entry);
+    environment().placeCall(number, entry);
 }
 
 QString ViewController::voicemailMissingReason() const
 {
     // While the sign-in is not complete the box is not known yet: the reason is the one a call gets.
-    const CallStartRefusal refusal
-        = environment().voipCallManager ? environment().voipCallManager->refusalForNewCall() : CallStartRefusal::None;
+    const CallStartRefusal refusal = environment().voipCallManager.refusalForNewCall();
     switch (refusal) {
     case CallStartRefusal::NotSignedIn:
     case CallStartRefusal::Reconnecting:
@@ -368,7 +365,7 @@ QString ViewController::voicemailMissingReason() const
 
 void ViewController::reachabilityChanged()
 {
-    const bool reachable = environment().networkReachable();
+    const bool reachable = environment().isNetworkReachable();
     becomeLoginDelegate();
     loginManager().handleNetworkReachabilityState(reachable);
     if (!reachable)
@@ -379,8 +376,7 @@ void ViewController::reachabilityChanged()
 
 void ViewController::performLogoutForType(unsigned)
 {
-    if (environment().singleSignOn)
-        environment().singleSignOn->deleteSavedRecord();
+    environment().singleSignOn.deleteSavedRecord();
     becomeLoginDelegate();
     MRXLoginManager &login = loginManager();
     if (login.signInState() == SignInStateSignedIn)

@@ -11,7 +11,6 @@
 #include "ui/tabs/ContactRowDelegate.h"
 #include "ui/tabs/MRXCustomContactTableViewCell.h"
 
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,8 +55,6 @@ ContactsViewController::ContactsViewController(const TabEnvironment &environment
     setObjectName(QStringLiteral("ContactsViewController"));
     setAutoFillBackground(true);
     setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
-    if (!environment_.openUrl)
-        environment_.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     auto *buttons = new QHBoxLayout;
     const std::pair<int, const char *> filters[] = {{MRXContactsManager::FavoriteContacts, "favorites"},
@@ -139,7 +136,7 @@ void ContactsViewController::filterContactsForType(int type)
     contactTypeSelected_ = type;
     colourFilterButtons();
     searchField_->clear();
-    typeContacts_ = environment_.contacts ? environment_.contacts->getContactsForType(type) : QList<UserPtr>();
+    typeContacts_ = environment_.contacts.getContactsForType(type);
     rowDelegate_->setListType(type);
     rows_->setContacts(typeContacts_);
     setUpView();
@@ -168,9 +165,9 @@ void ContactsViewController::colourFilterButtons()
 {
     if (!filterButtons_.count(contactTypeSelected_))
         return;
-    const AppManager *app = environment_.appManager;
-    const QColor theme = orDefault(app ? app->appThemeColor() : QColor());
-    const QColor filter = orDefault(app ? app->appContactFilterColor() : QColor());
+    const AppManager &app = environment_.appManager;
+    const QColor theme = orDefault(app.appThemeColor());
+    const QColor filter = orDefault(app.appContactFilterColor());
     for (const auto &[type, button] : filterButtons_) {
         const bool selected = type == contactTypeSelected_;
         button->setChecked(selected);
@@ -266,7 +263,7 @@ void ContactsViewController::didSelectRow(int row)
         const UserPtr contact = rows_->contact(selectedRow_);
         if (contact->xtraPredefined) {
             resetRows();
-            environment_.callNumber(PhoneLabels::firstNumberOf(*contact), contact);
+            environment_.placeCall(PhoneLabels::firstNumberOf(*contact), contact);
             return;
         }
         expandRow(selectedRow_);
@@ -296,10 +293,9 @@ void ContactsViewController::expandRow(int row)
 
 MRXCustomContactTableViewCell *ContactsViewController::makeExpandedCell(int row)
 {
-    auto *cell = new MRXCustomContactTableViewCell(listView_->viewport());
+    auto *cell
+        = new MRXCustomContactTableViewCell(environment_.rootScreen, environment_.openUrl, listView_->viewport());
     cell->hide();
-    cell->setOpenUrl(environment_.openUrl);
-    cell->setRootScreen(environment_.rootScreen);
     cell->setUser(rows_->contact(row), contactTypeSelected_);
     connect(cell, &MRXCustomContactTableViewCell::didInitiateCallToNumber, this,
             &ContactsViewController::didInitiateCallToNumber);
@@ -360,19 +356,18 @@ void ContactsViewController::animateRowHeight(int row, int targetHeight)
 void ContactsViewController::callFirstNumberOfRow(int row)
 {
     if (const UserPtr contact = rows_->contact(row))
-        environment_.callNumber(PhoneLabels::firstNumberOf(*contact), contact);
+        environment_.placeCall(PhoneLabels::firstNumberOf(*contact), contact);
 }
 
 void ContactsViewController::didInitiateCallToNumber(const QString &number)
 {
     if (const UserPtr contact = rows_->contact(selectedRow_))
-        environment_.callNumber(number, contact);
+        environment_.placeCall(number, contact);
 }
 
 void ContactsViewController::didChangeFavoriteState(bool favorite, const UserPtr &user)
 {
-    if (environment_.contacts)
-        environment_.contacts->makeFavorite(favorite, user);
+    environment_.contacts.makeFavorite(favorite, user);
     if (!favorite && contactTypeSelected_ == MRXContactsManager::FavoriteContacts) {
         collapseExpandedRow();
         resetRows();

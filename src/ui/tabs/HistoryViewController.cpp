@@ -82,14 +82,12 @@ HistoryViewController::HistoryViewController(const TabEnvironment &environment, 
 
 void HistoryViewController::refreshHistoryList()
 {
-    rows_->setEntries(environment_.contacts
-                          ? environment_.contacts->getSavedContactsForSearchString(searchField_->text())
-                          : QList<UserPtr>());
+    rows_->setEntries(environment_.contacts.getSavedContactsForSearchString(searchField_->text()));
 }
 
 void HistoryViewController::hideOrShowTableView()
 {
-    const bool empty = !environment_.contacts || environment_.contacts->getSavedContacts().isEmpty();
+    const bool empty = environment_.contacts.getSavedContacts().isEmpty();
     listView_->setVisible(!empty);
     searchField_->setVisible(!empty);
     clearButton_->setVisible(!empty);
@@ -101,13 +99,12 @@ void HistoryViewController::didSelectTableRow(int row)
     const UserPtr call = rows_->entry(row);
     if (!call)
         return;
-    environment_.callNumber(call->extension, call);
+    environment_.placeCall(call->extension, call);
 }
 
 void HistoryViewController::clearHistory()
 {
-    if (environment_.contacts)
-        environment_.contacts->clearAllSavedContacts();
+    environment_.contacts.clearAllSavedContacts();
     refreshHistoryList();
     hideOrShowTableView();
 }

@@ -44,7 +44,8 @@ ElidedButton *makeLinkButton()
 
 } // namespace
 
-MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
+MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(MRXRootScreen &rootScreen,
+                                                             std::function<void(const QUrl &)> openUrl, QWidget *parent)
     : QWidget(parent)
     , nameLabel_(new ElidedLabel)
     , emailButton_(makeLinkButton())
@@ -52,6 +53,8 @@ MRXCustomContactTableViewCell::MRXCustomContactTableViewCell(QWidget *parent)
     , corporateLabel_(makeTag(StringTable::text(QStringLiteral("contact_corporate")), Qt::gray))
     , personalContactLabel_(
           makeTag(StringTable::text(QStringLiteral("contact_address_book")), ContactRowPainter::kAddressBookTagColor))
+    , rootScreen_(rootScreen)
+    , openUrl_(std::move(openUrl))
 {
     setObjectName(QStringLiteral("cellView"));
     setAutoFillBackground(false);
@@ -163,13 +166,11 @@ void MRXCustomContactTableViewCell::emailButtonPressed()
 {
     const QString address = user_ ? user_->userEmail : QString();
     if (StringUtilities::isValidEmail(address)) {
-        if (openUrl_)
-            openUrl_(QUrl(QStringLiteral("mailto:") + address));
+        openUrl_(QUrl(QStringLiteral("mailto:") + address));
         return;
     }
-    if (rootScreen_)
-        rootScreen_->showToastWithMessage(StringTable::text(QStringLiteral("invalid_email_address")), false,
-                                          MRXRootScreen::ToastPlain, 0);
+    rootScreen_.showToastWithMessage(StringTable::text(QStringLiteral("invalid_email_address")), false,
+                                     MRXRootScreen::ToastPlain, 0);
 }
 
 void MRXCustomContactTableViewCell::setLinkColor(QPushButton *button, bool hovered)

@@ -24,13 +24,12 @@ public:
     static constexpr int kNumberSlots = 3;
     static inline const QString kPlaceholder = QStringLiteral("....");
 
-    explicit MRXCustomContactTableViewCell(QWidget *parent = nullptr);
+    // The banner of an unusable address goes to the root screen; a mail address to openUrl.
+    MRXCustomContactTableViewCell(MRXRootScreen &rootScreen, std::function<void(const QUrl &)> openUrl,
+                                  QWidget *parent = nullptr);
 
     void setUser(const UserPtr &user, int listType);
     const UserPtr &user() const { return user_; }
-    void setOpenUrl(std::function<void(const QUrl &)> openUrl) { openUrl_ = std::move(openUrl); }
-    // Where the cell's banner goes.
-    void setRootScreen(MRXRootScreen *rootScreen) { rootScreen_ = rootScreen; }
 
     ElidedButton *numberButton(int slot) const { return numberButtons_.at(slot); }
     ElidedLabel *numberLabel(int slot) const { return numberLabels_.at(slot); }
@@ -62,6 +61,6 @@ private:
     QToolButton *favoriteButton_;
     QLabel *corporateLabel_;
     QLabel *personalContactLabel_;
+    MRXRootScreen &rootScreen_;
     std::function<void(const QUrl &)> openUrl_;
-    MRXRootScreen *rootScreen_ = nullptr;
 };

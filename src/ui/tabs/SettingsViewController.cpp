@@ -29,9 +29,12 @@ const QString kAutologin = QStringLiteral("Autologin");
 
 } // namespace
 
-SettingsViewController::SettingsViewController(const TabEnvironment &environment, QWidget *parent)
+SettingsViewController::SettingsViewController(const TabEnvironment &environment, MRXLoginManager &loginManager,
+                                               std::function<bool()> isNetworkReachable, QWidget *parent)
     : QWidget(parent)
     , environment_(environment)
+    , loginManager_(loginManager)
+    , isNetworkReachable_(std::move(isNetworkReachable))
     , sessionofDayField_(new QLabel)
     , welcomeStatusMesageField_(new QLabel(StringTable::text(QStringLiteral("Log in to manage your calls"))))
     , userExtensionField_(new QLineEdit)
@@ -42,7 +45,6 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     , errorMessageField_(new QLabel)
     , ringToneSelectionComboBox_(new QComboBox)
 {
-    Q_ASSERT(environment_.loginManager && environment_.appManager);
     setObjectName(QStringLiteral("SettingsViewController"));
     setAutoFillBackground(true);
     setPalette(ReadableText::withReadablePlaceholder(QPalette(Qt::white)));
@@ -74,11 +76,11 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     for (const QString &name : ringToneNames())
         ringToneSelectionComboBox_->addItem(StringTable::text(name), name);
     ringToneSelectionComboBox_->setAccessibleName(StringTable::text(QStringLiteral("ring_tone")));
-    const int selected = ringToneSelectionComboBox_->findData(environment_.appManager->ringToneSelected());
+    const int selected = ringToneSelectionComboBox_->findData(environment_.appManager.ringToneSelected());
     ringToneSelectionComboBox_->setCurrentIndex(selected < 0 ? 0 : selected);
     connect(ringToneSelectionComboBox_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
-            environment_.appManager->setRingToneSelected(ringToneSelectionComboBox_->itemData(index).toString());
+            environment_.appManager.setRingToneSelected(ringToneSelectionComboBox_->itemData(index).toString());
     });
     auto *ringToneLabel = new QLabel(StringTable::text(QStringLiteral("ring_tone")));
     ringToneLabel->setBuddy(ringToneSelectionComboBox_);
@@ -100,16 +102,15 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
     center.addObserver(this, QStringLiteral("UpdateGreetingsNotification"),
                        [this](const Notification &) { updateGreetings(); });
     center.addObserver(this, QStringLiteral("Perform Login"),
-                       [this](const Notification &) { environment_.loginManager->performRetryMechanism(); });
+                       [this](const Notification &) { loginManager_.performRetryMechanism(); });
     center.addObserver(this, QStringLiteral("Perform Logout"), [this](const Notification &) { performLogout(); });
     center.addObserver(this, MRXNetworkMonitor::stateChangedNotificationName(),
                        [this](const Notification &) { didChangeNetworkStatus(); });
-    connect(environment_.loginManager, &MRXLoginManager::signInStateChanged, this,
-            &SettingsViewController::followSignInState);
+    connect(&loginManager_, &MRXLoginManager::signInStateChanged, this, &SettingsViewController::followSignInState);
 
     updateGreetings();
-    const bool signedIn = environment_.loginManager->signInState() == SignInStateSignedIn;
-    setFormEnabled(environment_.loginManager->signInState() == SignInStateIdle);
+    const bool signedIn = loginManager_.signInState() == SignInStateSignedIn;
+    setFormEnabled(loginManager_.signInState() == SignInStateIdle);
     welcomeStatusMesageField_->setText(StringTable::text(signedIn ? QStringLiteral("Manage your contacts and calls")
                                                                   : QStringLiteral("Log in to manage your calls")));
     refreshButtonTitle();
@@ -117,8 +118,8 @@ SettingsViewController::SettingsViewController(const TabEnvironment &environment
 
 SettingsViewController::~SettingsViewController()
 {
-    if (environment_.loginManager->delegate() == this)
-        environment_.loginManager->setDelegate(nullptr);
+    if (loginManager_.delegate() == this)
+        loginManager_.setDelegate(nullptr);
 }
 
 QStringList SettingsViewController::ringToneNames()
@@ -128,15 +129,15 @@ QStringList SettingsViewController::ringToneNames()
 
 bool SettingsViewController::isLoginInProgress() const
 {
-    return environment_.loginManager->signInState() == SignInStateSigningIn;
+    return loginManager_.signInState() == SignInStateSigningIn;
 }
 
 void SettingsViewController::takeDelegateRole()
 {
-    MRXLoginManagerDelegates *current = environment_.loginManager->delegate();
+    MRXLoginManagerDelegates *current = loginManager_.delegate();
     if (current != this)
         forwardTo_ = current;
-    environment_.loginManager->setDelegate(this);
+    loginManager_.setDelegate(this);
 }
 
 // Retries start and end without asking this tab: "Cancel" with the form locked while an attempt or
@@ -152,18 +153,18 @@ void SettingsViewController::followSignInState(unsigned state)
 void SettingsViewController::refreshButtonTitle()
 {
     static const QString titles[] = {QStringLiteral("Sign In"), QStringLiteral("Cancel"), QStringLiteral("Sign Out")};
-    const unsigned state = environment_.loginManager->signInState();
+    const unsigned state = loginManager_.signInState();
     loginButton_->setText(StringTable::text(titles[state <= SignInStateSignedIn ? state : SignInStateIdle]));
     loginButton_->setAccessibleName(loginButton_->text());
 }
 
 void SettingsViewController::doLogin()
 {
-    if (!environment_.networkReachable()) {
+    if (!isNetworkReachable_()) {
         showBanner(kNoInternet, true);
         return;
     }
-    switch (environment_.loginManager->signInState()) {
+    switch (loginManager_.signInState()) {
     case SignInStateIdle:
         performLogin();
         break;
@@ -171,7 +172,7 @@ void SettingsViewController::doLogin()
         showBanner(QStringLiteral("Aborting ..."), true);
         loginButton_->setEnabled(false); // the abort's result enables it again
         takeDelegateRole();
-        environment_.loginManager->abortConnection();
+        loginManager_.abortConnection();
         break;
     default:
         performLogout();
@@ -207,14 +208,14 @@ void SettingsViewController::performLogin()
         return;
     }
     errorMessageField_->clear();
-    const bool reachable = environment_.networkReachable();
-    if (environment_.loginManager->signInState() == SignInStateIdle && reachable) {
+    const bool reachable = isNetworkReachable_();
+    if (loginManager_.signInState() == SignInStateIdle && reachable) {
         // The sign-in manager stores the new e-mail and account at once; compare against the old ones later.
         storedEmailBeforeSignIn_ = MRXLoginManager::getUserEmailAddress();
         storedAccountBeforeSignIn_ = MRXLoginManager::getUserAccountName();
         takeDelegateRole();
-        environment_.loginManager->signInWithUserEmail(email, password, account, autoLoginButton_->isChecked(), this,
-                                                       OfficeHostFallback::StoredHost);
+        loginManager_.signInWithUserEmail(email, password, account, autoLoginButton_->isChecked(), this,
+                                          OfficeHostFallback::StoredHost);
         prepareUIDuringLogin();
     } else if (!reachable) {
         showBanner(kNoInternet, true);
@@ -231,7 +232,7 @@ void SettingsViewController::performLogout()
     showBanner(QStringLiteral("Logging Out ..."), true);
     isLogoutInProgress_ = true;
     takeDelegateRole();
-    environment_.loginManager->signOut();
+    loginManager_.signOut();
     refreshButtonTitle();
 }
 
@@ -253,8 +254,8 @@ void SettingsViewController::didChangeNetworkStatus()
     updateGreetings();
     // The main window may have handed the same notice to the sign-in manager already, which then
     // keeps the logout type itself.
-    const bool signedIn = environment_.loginManager->signInState() == SignInStateSignedIn;
-    if (environment_.networkReachable()) {
+    const bool signedIn = loginManager_.signInState() == SignInStateSignedIn;
+    if (isNetworkReachable_()) {
         if (!signedIn) {
             loginButton_->setEnabled(true);
             errorMessageField_->clear();
@@ -263,7 +264,7 @@ void SettingsViewController::didChangeNetworkStatus()
     } else {
         showBanner(kNoInternet, true);
         if (signedIn)
-            environment_.loginManager->setAppLogoutType(eAppLogoutTypeNetworkLost);
+            loginManager_.setAppLogoutType(eAppLogoutTypeNetworkLost);
         loginButton_->setEnabled(false);
     }
     refreshButtonTitle();
@@ -295,9 +296,9 @@ void SettingsViewController::prepareUIPostLogin()
     const QString account = accountField_->text();
     const bool otherUser = !email.isEmpty() && !account.isEmpty()
         && (email != storedEmailBeforeSignIn_ || account != storedAccountBeforeSignIn_);
-    if (otherUser && environment_.contacts) {
-        environment_.contacts->clearAllSavedContacts();
-        environment_.contacts->clearAllFavoriteContacts();
+    if (otherUser) {
+        environment_.contacts.clearAllSavedContacts();
+        environment_.contacts.clearAllFavoriteContacts();
     }
     storedEmailBeforeSignIn_ = email;
     storedAccountBeforeSignIn_ = account;
@@ -315,10 +316,9 @@ void SettingsViewController::prepareUIPostLogout()
     setFormEnabled(true);
     loginButton_->setEnabled(true);
     welcomeStatusMesageField_->setText(StringTable::text(QStringLiteral("Log in to manage your calls")));
-    if (!environment_.networkReachable())
+    if (!isNetworkReachable_())
         showBanner(kNoInternet, true);
-    if (environment_.contacts)
-        environment_.contacts->clearContacts();
+    environment_.contacts.clearContacts();
     refreshButtonTitle();
 }
 
@@ -346,10 +346,8 @@ bool SettingsViewController::userDidSignout()
 {
     updateGreetings();
     prepareUIPostLogout();
-    if (environment_.rootScreen)
-        environment_.rootScreen->didLogout();
-    QTimer::singleShot(environment_.retryAfterSignOut, this,
-                       [this] { environment_.loginManager->performRetryMechanism(); });
+    environment_.rootScreen.didLogout();
+    QTimer::singleShot(environment_.retryAfterSignOut, this, [this] { loginManager_.performRetryMechanism(); });
     return true;
 }
 
@@ -367,11 +365,10 @@ bool SettingsViewController::userDidFailToLogout(const Error &error, const QStri
 bool SettingsViewController::didAbortConnectionSuccessfully()
 {
     showBanner(QStringLiteral("Abort Successful"), false);
-    environment_.loginManager->updateAndStoreLogoutType(eAppLogoutTypeAborted);
+    loginManager_.updateAndStoreLogoutType(eAppLogoutTypeAborted);
     prepareUIPriorToLogin();
     // Only the attempt ends: the main window stays, with its signed-out header.
-    if (environment_.rootScreen)
-        environment_.rootScreen->didLogout();
+    environment_.rootScreen.didLogout();
     return true;
 }
 
@@ -389,13 +386,11 @@ void SettingsViewController::showBanner(const QString &textKey, bool persistent)
 
 void SettingsViewController::showBannerText(const QString &text, bool persistent)
 {
-    if (environment_.rootScreen)
-        environment_.rootScreen->showToastWithMessage(
-            text, false, persistent ? MRXRootScreen::ToastPersistent : MRXRootScreen::ToastPlain, 0);
+    environment_.rootScreen.showToastWithMessage(
+        text, false, persistent ? MRXRootScreen::ToastPersistent : MRXRootScreen::ToastPlain, 0);
 }
 
 void SettingsViewController::removeBanner()
 {
-    if (environment_.rootScreen)
-        environment_.rootScreen->removeToastView();
+    environment_.rootScreen.removeToastView();
 }

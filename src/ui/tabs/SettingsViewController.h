@@ -6,6 +6,7 @@
 #include <QTime>
 #include <QWidget>
 
+class MRXLoginManager;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,9 +21,10 @@ class QPushButton;
 class SettingsViewController : public QWidget, public MRXLoginManagerDelegates {
     Q_OBJECT
 public:
-    // The environment must hold the sign-in manager and the app-wide state; the root screen takes
-    // the banners.
-    explicit SettingsViewController(const TabEnvironment &environment, QWidget *parent = nullptr);
+    // Signs in and out through the sign-in manager; the root screen of the environment takes the
+    // banners.
+    SettingsViewController(const TabEnvironment &environment, MRXLoginManager &loginManager,
+                           std::function<bool()> isNetworkReachable, QWidget *parent = nullptr);
     ~SettingsViewController() override;
 
     static QStringList ringToneNames();
@@ -71,6 +73,8 @@ private:
     void removeBanner();
 
     TabEnvironment environment_;
+    MRXLoginManager &loginManager_;
+    std::function<bool()> isNetworkReachable_;
     std::function<QTime()> currentTime_ = [] { return QTime::currentTime(); };
     MRXLoginManagerDelegates *forwardTo_ = nullptr;
     QString storedEmailBeforeSignIn_;

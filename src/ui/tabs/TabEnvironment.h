@@ -10,29 +10,23 @@
 
 class AppManager;
 class MRXContactsManager;
-class MRXLoginManager;
 class MRXRootScreen;
 
-// What the tabs work with, handed over by the main screen (or a test) when it makes them.
+// What the tabs work with, handed over by the window assembly (or a test) when it makes them.
+// Every collaborator and the call start are given: a tab never checks for one.
 struct TabEnvironment {
-    MRXContactsManager *contacts = nullptr;
-    AppManager *appManager = nullptr;
-    MRXLoginManager *loginManager = nullptr;
+    MRXContactsManager &contacts;
+    AppManager &appManager;
     // Where the tabs' banners go: the screen that owns the window.
-    MRXRootScreen *rootScreen = nullptr;
-    // The call start; whether the call may start is answered below it, with a toast saying why not.
-    std::function<void(const QString &number, const UserPtr &contact)> initiateCall;
-    std::function<bool()> isNetworkReachable;
+    MRXRootScreen &rootScreen;
+    // The one call road (the call window's guarded start); whether the call may start is answered
+    // below it, with a toast saying why not.
+    std::function<void(const QString &number, const UserPtr &contact)> placeCall;
     // Hands a mailto link to the desktop; replaced in tests.
-    std::function<void(const QUrl &)> openUrl;
+    std::function<void(const QUrl &)> openUrl = &TabEnvironment::openOnTheDesktop;
     std::chrono::milliseconds rowAnimation{200};
     std::chrono::milliseconds expansionDelay{200};
     std::chrono::milliseconds retryAfterSignOut{200};
 
-    bool networkReachable() const { return !isNetworkReachable || isNetworkReachable(); }
-    void callNumber(const QString &number, const UserPtr &contact) const
-    {
-        if (initiateCall)
-            initiateCall(number, contact);
-    }
+    static void openOnTheDesktop(const QUrl &url);
 };

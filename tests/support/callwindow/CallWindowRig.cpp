@@ -14,9 +14,9 @@ CallWindowRig::CallWindowRig(SipCallOperations &sip)
     , actions(calls, callStates, contacts)
     , coordinator({calls, callStates, contacts, appManager, root, ringTone, notifier, windowAccess,
                    [this] { return networkUp; }, std::chrono::milliseconds(0), std::chrono::milliseconds(10)})
-    , services{&calls,
-               &actions,
-               &contacts,
+    , services{calls,
+               actions,
+               contacts,
                KeyTones{[] {}, [this](const QString &key) { tones << key; }, [] {}},
                std::chrono::milliseconds(0),
                std::chrono::milliseconds(0)}

@@ -1,21 +1,21 @@
 #include "../ShellTestBench.h"
 
 #include "assembly/CoreAssembly.h"
+#include "assembly/windows/CallWindowParts.h"
+#include "assembly/windows/MainTabs.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
+#include "ui/AccessibleControls.h"
 #include "ui/CustomWindow.h"
-#include "ui/calls/CallWindowParts.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/DialPadViewController.h"
 #include "ui/calls/MRXActiveCallViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/MRXIncomingCallViewController.h"
 #include "ui/calls/MRXMidCallViewController.h"
-#include "ui/controls/AccessibleControls.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/main/ViewController.h"
 #include "ui/tabs/ContactsViewController.h"
-#include "ui/tabs/MainTabs.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -45,6 +45,15 @@ MRXCallPtr callInState(qint64 state)
 // once connected, and back to the tab the user chose when the call is over.
 class CallScreensInMainWindowTest : public ShellTestBench {
 protected:
+    // The tabs with their calls on the call window's road.
+    TabEnvironment tabsCallingThrough(CallWindowParts &parts)
+    {
+        return {.contacts = *rig_.contacts,
+                .appManager = *rig_.app,
+                .rootScreen = rootScreen_,
+                .placeCall = [&parts](const QString &number, const UserPtr &entry) { parts.placeCall(number, entry); }};
+    }
+
     CoreAssembly core;
 };
 
@@ -87,8 +96,8 @@ TEST_F(CallScreensInMainWindowTest, ACallRingingWhileTheUserTypesLeavesTheKeyboa
         QStringLiteral("me@example.test"));
     ViewController main(environment());
     main.resize(364, 620);
-    MainTabs::fill(main, environment());
     CallWindowParts parts(core, *rig_.app, [] { return true; });
+    MainTabs::fill(main, tabsCallingThrough(parts), *rig_.login, rig_.networkReachable());
     parts.attachToMainScreen(main, &main);
     main.show();
     QApplication::setActiveWindow(&main);

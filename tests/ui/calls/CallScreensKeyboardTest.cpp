@@ -1,11 +1,11 @@
 #include "CallsTestBench.h"
 
 #include "base/StringTable.h"
+#include "ui/AccessibleControls.h"
 #include "ui/calls/DTMFDialViewController.h"
 #include "ui/calls/MRXIncomingCallViewController.h"
 #include "ui/calls/MRXMidCallViewController.h"
 #include "ui/calls/MRXOutgoingCallViewController.h"
-#include "ui/controls/AccessibleControls.h"
 #include "ui/controls/EnterPressesButtons.h"
 #include "ui/tabs/MRXContactDetailViewController.h"
 #include "ui/tabs/MRXContactSelectViewController.h"

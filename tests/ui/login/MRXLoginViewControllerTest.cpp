@@ -429,9 +429,7 @@ TEST_F(LoginScreenTest, CancelOfASingleSignOnForgetsTheRecordAsASignOutDoes)
         const qsizetype before = server_.requestsTo("/v1/auth/tokeninfo").size();
 
         BrowserSingleSignOn singleSignOn(wrapper_.restClient());
-        ScreenEnvironment withBrowser = environment();
-        withBrowser.singleSignOn = &singleSignOn;
-        MRXLoginViewController screen(withBrowser);
+        MRXLoginViewController screen(environment(singleSignOn));
         screen.resize(380, 560);
         screen.show();
         screen.initiateLoadingOfLoginViews();

@@ -1,7 +1,6 @@
 #include "ui/ShellTestBench.h"
 
 #include "base/StringTable.h"
-#include "engine/calls/MRXVoIPCallManager.h"
 #include "ui/controls/MRXBadgeView.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/controls/MRXCustomToastView.h"
@@ -126,11 +125,8 @@ TEST_F(MainScreenTest, VoicemailButton)
 // is not known yet, and it gives the reason a call would get; signed in, the box is missing.
 TEST_F(MainScreenTest, VoicemailButtonWithoutANumberSaysWhy)
 {
-    MRXVoIPCallManager calls([](const QString &) { return nullptr; },
-                             [this] { return rig_.connection->callStartRefusal(); });
-    ScreenEnvironment withCalls = environment();
-    withCalls.voipCallManager = &calls;
-    ViewController screen(withCalls);
+    callRefusal_ = [this] { return rig_.connection->callStartRefusal(); };
+    ViewController screen(environment());
     screen.show();
 
     const struct {

@@ -2,7 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/StringTable.h"
-#include "ui/controls/AccessibleControls.h"
+#include "ui/AccessibleControls.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactRowDelegate.h"
 #include "ui/tabs/ContactsViewController.h"

@@ -4,11 +4,11 @@
 #include "base/StringTable.h"
 #include "base/StringUtilities.h"
 #include "services/MRXContactsManager.h"
-#include "services/MRXLogManager.h"
 #include "support/HostileNames.h"
+#include "support/windows/ShellRig.h"
+#include "ui/AccessibleControls.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
-#include "ui/controls/AccessibleControls.h"
 #include "ui/controls/EnterPressesButtons.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
 #include "ui/login/MRXLoginViewController.h"
@@ -36,12 +36,8 @@ protected:
         // As the program does before it makes any window.
         AccessibleControls::install();
         EnterPressesButtons::install();
-        logs_ = std::make_unique<MRXLogManager>();
-        AppDelegate::Services services;
-        services.connectionManager = rig_.connection.get();
-        services.logManager = logs_.get();
-        services.unregistrationWait = std::chrono::milliseconds(10);
-        delegate_ = std::make_unique<AppDelegate>(environment(), services);
+        shell_ = std::make_unique<ShellRig>([this] { return environment(); }, wrapper_.restClient());
+        delegate_ = std::make_unique<AppDelegate>(shell_->services(*rig_.connection));
         delegate_->applicationDidFinishLaunching();
     }
 
@@ -59,7 +55,7 @@ protected:
         mainScreen = qobject_cast<ViewController *>(window->rootScreen());
     }
 
-    std::unique_ptr<MRXLogManager> logs_;
+    std::unique_ptr<ShellRig> shell_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

@@ -2,16 +2,16 @@
 #include "TabsFixture.h"
 
 #include "assembly/CoreAssembly.h"
+#include "assembly/windows/CallWindowParts.h"
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
-#include "services/MRXLogManager.h"
 #include "support/TextContrast.h"
+#include "support/windows/ShellRig.h"
+#include "ui/AccessibleControls.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
-#include "ui/calls/CallWindowParts.h"
 #include "ui/calls/DialPadKey.h"
 #include "ui/calls/DialPadViewController.h"
-#include "ui/controls/AccessibleControls.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/EnterPressesButtons.h"
 #include "ui/controls/MRXCustomTabViewButton.h"
@@ -170,12 +170,8 @@ protected:
         ShellTestBench::SetUp();
         AccessibleControls::install();
         EnterPressesButtons::install();
-        logs_ = std::make_unique<MRXLogManager>();
-        AppDelegate::Services services;
-        services.connectionManager = rig_.connection.get();
-        services.logManager = logs_.get();
-        services.unregistrationWait = std::chrono::milliseconds(10);
-        delegate_ = std::make_unique<AppDelegate>(environment(), services);
+        shell_ = std::make_unique<ShellRig>([this] { return environment(); }, wrapper_.restClient());
+        delegate_ = std::make_unique<AppDelegate>(shell_->services(*rig_.connection));
         delegate_->applicationDidFinishLaunching();
         window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
@@ -237,7 +233,7 @@ protected:
 
     CoreAssembly core_;
     std::unique_ptr<CallWindowParts> callParts_;
-    std::unique_ptr<MRXLogManager> logs_;
+    std::unique_ptr<ShellRig> shell_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

@@ -44,14 +44,14 @@ protected:
         KazooServerTest::SetUp();
         rig_.assemble({.reconnectSecond = reconnectSecond_});
         rig_.login->setDelegate(&mainScreen_);
-        TabEnvironment environment;
-        environment.contacts = rig_.contacts.get();
-        environment.appManager = rig_.app.get();
-        environment.rootScreen = &banners_;
-        environment.loginManager = rig_.login.get();
-        environment.isNetworkReachable = rig_.networkReachable();
-        environment.retryAfterSignOut = std::chrono::milliseconds(0);
-        tab_ = std::make_unique<SettingsViewController>(environment);
+        const TabEnvironment environment{
+            .contacts = *rig_.contacts,
+            .appManager = *rig_.app,
+            .rootScreen = banners_,
+            .placeCall = [](const QString &number,
+                            const UserPtr &) { ADD_FAILURE() << "the settings tab called " << number.toStdString(); },
+            .retryAfterSignOut = std::chrono::milliseconds(0)};
+        tab_ = std::make_unique<SettingsViewController>(environment, *rig_.login, rig_.networkReachable());
         tab_->setClock([] { return QTime(9, 30); });
         showAtTabSize(*tab_);
     }
@@ -247,6 +247,35 @@ TEST_F(SettingsViewControllerTest, AnotherUserClearsHistoryAndFavouritesTheSameU
         rig_.sip.listener = nullptr;
         rig_.sip.unregistrations = 0;
     }
+}
+
+// Nothing in the program posts these two: whoever drives the tab may. The tab signs in again as its
+// own reconnection does, and signs out as its button does.
+TEST_F(SettingsViewControllerTest, ItsEntryPointsReconnectAndSignOut)
+{
+    rig_.login->signInWithUserEmail("alice@example.test", "pw", account(), true, &mainScreen_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.listener != nullptr; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
+    // Signed out by the network, not by the user: a reconnection may sign in again.
+    rig_.login->handleNetworkReachabilityState(false);
+    ASSERT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeNetworkLost);
+    rig_.connection->setNetworkStatus(true);
+    const qsizetype registrations = rig_.sip.registrations.size();
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("Perform Login"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.registrations.size() > registrations; }, 10000));
+    rig_.sip.listener->sipDidSuccessfulyRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.login->signInState() == SignInStateSignedIn; }, 5000));
+    EXPECT_EQ(tab_->loginButton()->text(), StringTable::text("Sign Out"));
+
+    const int unregistrations = rig_.sip.unregistrations;
+    NotificationCenter::defaultCenter().post(QStringLiteral("Perform Logout"));
+    EXPECT_TRUE(banners_.banners.contains(banner("Logging Out ...", 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.sip.unregistrations > unregistrations; }, 10000));
+    EXPECT_EQ(rig_.app->appLogoutType(), eAppLogoutTypeUserSignOut);
+    rig_.sip.listener->sipDidSuccessfulyUnRegister();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab_->loginButton()->text() == StringTable::text("Sign In"); }, 10000));
 }
 
 // Back-off seconds long enough that the test acts during the wait, never after it.

@@ -3,8 +3,9 @@
 
 #include "assembly/CoreAssembly.h"
 #include "assembly/RootScreenRole.h"
+#include "assembly/windows/CallWindowParts.h"
+#include "assembly/windows/ProgramScreens.h"
 #include "base/StringTable.h"
-#include "engine/calls/MRXVoIPCallManager.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/MRXLoginManager.h"
 #include "signin/MRXNetworkMonitor.h"
@@ -15,6 +16,7 @@
 #include "support/peers/KamailioServer.h"
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
+#include "ui/SingleSignOn.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactsViewController.h"
 #include "ui/tabs/SettingsViewController.h"
@@ -48,17 +50,16 @@ protected:
         core_->rootScreen().take(&banners_);
         core_->networkWrapper().restClient().addCaCertificates(server_.caCertificates());
 
-        TabEnvironment environment;
-        environment.contacts = &core_->contacts();
-        environment.appManager = &core_->appState();
-        environment.rootScreen = &core_->rootScreen();
-        environment.loginManager = &core_->loginManager();
-        environment.isNetworkReachable = [this] { return core_->networkMonitor().isReachable(); };
-        environment.initiateCall
-            = [this](const QString &number, const UserPtr &) { core_->voipCalls().makeCall(number); };
+        // The tabs as the program makes them: their calls go through the call window's start.
+        callWindow_ = std::make_unique<CallWindowParts>(*core_, core_->appState(),
+                                                        [this] { return core_->networkMonitor().isReachable(); });
+        singleSignOn_ = std::make_unique<BrowserSingleSignOn>(core_->networkWrapper().restClient());
+        screens_ = std::make_unique<ProgramScreens>(*core_, *callWindow_, *singleSignOn_);
+        TabEnvironment environment = screens_->tabEnvironment();
         environment.rowAnimation = std::chrono::milliseconds(0);
         environment.expansionDelay = std::chrono::milliseconds(0);
-        settings_ = std::make_unique<SettingsViewController>(environment);
+        settings_ = std::make_unique<SettingsViewController>(environment, core_->loginManager(),
+                                                             screens_->screenEnvironment().isNetworkReachable);
         contactsTab_ = std::make_unique<ContactsViewController>(environment);
         showAtTabSize(*settings_);
     }
@@ -67,6 +68,9 @@ protected:
     {
         contactsTab_.reset();
         settings_.reset();
+        screens_.reset();
+        callWindow_.reset();
+        singleSignOn_.reset();
         core_.reset();
         NetworkGlobalVariables::resetCaches();
     }
@@ -99,6 +103,9 @@ protected:
     KamailioServer kamailio_{{{kSipUser, QStringLiteral("s3cret")}, {kPeerNumber, QStringLiteral("peerpw")}}, kRealm};
     BannerRecorder banners_;
     std::unique_ptr<CoreAssembly> core_;
+    std::unique_ptr<BrowserSingleSignOn> singleSignOn_;
+    std::unique_ptr<CallWindowParts> callWindow_;
+    std::unique_ptr<ProgramScreens> screens_;
     std::unique_ptr<SettingsViewController> settings_;
     std::unique_ptr<ContactsViewController> contactsTab_;
 };

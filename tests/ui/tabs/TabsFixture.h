@@ -97,18 +97,17 @@ protected:
 
     TabEnvironment environment()
     {
-        TabEnvironment environment;
-        environment.contacts = contacts_.get();
-        environment.appManager = &app_;
-        environment.rootScreen = &banners_;
-        environment.initiateCall = [this](const QString &number, const UserPtr &contact) {
-            calls_ << number + QStringLiteral(" -> ") + (contact ? contact->displayName : QString());
-        };
-        environment.openUrl = [this](const QUrl &url) { openedUrls_ << url.toString(); };
-        environment.rowAnimation = std::chrono::milliseconds(0);
-        environment.expansionDelay = std::chrono::milliseconds(0);
-        environment.retryAfterSignOut = std::chrono::milliseconds(0);
-        return environment;
+        return {.contacts = *contacts_,
+                .appManager = app_,
+                .rootScreen = banners_,
+                .placeCall =
+                    [this](const QString &number, const UserPtr &contact) {
+                        calls_ << number + QStringLiteral(" -> ") + (contact ? contact->displayName : QString());
+                    },
+                .openUrl = [this](const QUrl &url) { openedUrls_ << url.toString(); },
+                .rowAnimation = std::chrono::milliseconds(0),
+                .expansionDelay = std::chrono::milliseconds(0),
+                .retryAfterSignOut = std::chrono::milliseconds(0)};
     }
 
     TempDataFolder data_;

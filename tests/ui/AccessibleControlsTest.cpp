@@ -1,4 +1,4 @@
-#include "ui/controls/AccessibleControls.h"
+#include "ui/AccessibleControls.h"
 #include "support/CaseName.h"
 #include "ui/controls/MRXCustomLine.h"
 #include "ui/controls/MRXCustomTabViewButton.h"

@@ -15,9 +15,10 @@ class DesktopNotifier;
 class RingTonePlayer;
 class ViewController;
 
-// The call side of the window as the program wires it over the core: the call coordinator
+// The call side of the window as the window assembly wires it over the core: the call coordinator
 // registered with the engine, the ring tone, the desktop notifications, the call screens, the
 // guarded call start and the dial-pad tab. The main window gives it a place for the call overlay.
+// Its guarded start is the one road of every call a screen starts.
 class CallWindowParts {
 public:
     CallWindowParts(CoreAssembly &core, AppManager &appManager, std::function<bool()> isNetworkReachable);
@@ -38,10 +39,6 @@ public:
     // Places a call through the guarded start, as the dial pad does, for the entry the user chose
     // (voicemail button, contacts, history).
     void placeCall(const QString &number, const UserPtr &entry);
-    // Stops the ring tone and withdraws the notification (sign-out).
-    void stopRinging() { coordinator_.stopRinging(); }
-
-    MRXCallCoordinatingController &coordinator() { return coordinator_; }
 
 private:
     CoreAssembly &core_;

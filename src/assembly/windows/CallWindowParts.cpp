@@ -1,7 +1,6 @@
-#include "ui/calls/CallWindowParts.h"
+#include "assembly/windows/CallWindowParts.h"
 
 #include "assembly/CoreAssembly.h"
-
 #include "assembly/RootScreenRole.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"
@@ -12,6 +11,7 @@
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/calls/RingTonePlayer.h"
 #include "ui/main/ViewController.h"
+
 #include <QPointer>
 
 CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std::function<bool()> isNetworkReachable)
@@ -20,7 +20,7 @@ CallWindowParts::CallWindowParts(CoreAssembly &core, AppManager &appManager, std
     , notifier_(std::make_unique<FreedesktopNotifier>())
     , coordinator_({core.voipCalls(), core.callState(), core.contacts(), appManager, core.rootScreen(), *ringTone_,
                     *notifier_, windowAccess_, isNetworkReachable})
-    , services_{&core.voipCalls(), &core.callActions(), &core.contacts(), KeyTones::player()}
+    , services_{core.voipCalls(), core.callActions(), core.contacts(), KeyTones::player()}
     , callViewCoordinator_(services_, coordinator_)
     , callStarter_(isNetworkReachable, coordinator_)
 {

@@ -1,4 +1,4 @@
-#include "ui/calls/CallWindowParts.h"
+#include "assembly/windows/CallWindowParts.h"
 #include "assembly/CoreAssembly.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"

@@ -1,4 +1,4 @@
-#include "ui/controls/AccessibleControls.h"
+#include "ui/AccessibleControls.h"
 
 #include "ui/calls/MRXIncomingCallViewController.h"
 #include "ui/controls/AccessibleButton.h"
