@@ -113,7 +113,7 @@ TEST(Install, TheInstalledProgramDrawsTheStatisticsChartWithoutTheBuildFolder)
         const auto window = tree.window();
         return window && window->isActive();
     }));
-    ASSERT_TRUE(program.typeSignIn(kEmail, kPassword, kAccountText));
+    ASSERT_TRUE(program.typeSignIn(tree, kEmail, kPassword, kAccountText));
     ASSERT_TRUE(tree.waitFor(kDisplayName)) << program.standardError().right(3000).toStdString();
 
     LoopbackSipCore far(peer, 5070, KamailioServer::kPort);

@@ -3,6 +3,7 @@
 #include "support/dbusmock/SystemBusMock.h"
 #include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
+#include "support/program/AccessibleTree.h"
 #include "support/program/ProgramProcess.h"
 #include "support/program/ProvisionedUser.h"
 
@@ -14,14 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
 using namespace ProvisionedUser;
 
 // The program under Xvfb against the fake Kazoo server on 127.0.0.1:443 and Kamailio, in a network
-// namespace of its own; signed in by typing into the login window as a person would. NetworkManager
-// (online) and logind are python3-dbusmock's on a private system bus.
+// namespace of its own; signed in by typing into the login window as a person would, who types into
+// the form once it shows (its accessible tree tells when). NetworkManager (online) and logind are
+// python3-dbusmock's on a private system bus.
 class ProgramWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,11 +42,17 @@ protected:
 
     void startProgram()
     {
+        program_.showAccessibleTree();
         ASSERT_TRUE(program_.start(server_, dataDir_.path()));
         ASSERT_TRUE(program_.waitForWindow()) << program_.standardError().toStdString();
+        tree_.emplace(program_.processId());
+        ASSERT_TRUE(tree_->attach());
     }
 
-    void typeSignIn(const QString &password) { ASSERT_TRUE(program_.typeSignIn(kEmail, password, kAccountText)); }
+    void typeSignIn(const QString &password)
+    {
+        ASSERT_TRUE(program_.typeSignIn(*tree_, kEmail, password, kAccountText));
+    }
 
     void signIn()
     {
@@ -60,6 +69,7 @@ protected:
     FakeKazooServer server_;
     KamailioServer kamailio_{{{kSipUser, kSipPassword}}, kRealm};
     ProgramProcess program_;
+    std::optional<AccessibleTree> tree_;
 };
 
 } // namespace
@@ -88,7 +98,8 @@ TEST_F(ProgramWindowTest, SignOutUnregistersAndQuitUnregistersBeforeExit)
 
     // Back on the login window: the options screen again, and the form filled with the stored
     // choices (the password from the keyring); sign in once more, then quit.
-    ASSERT_TRUE(program_.keys({"Tab", "space", "Return"}));
+    ASSERT_TRUE(program_.openSignInForm(*tree_));
+    ASSERT_TRUE(program_.keys({"Return"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > authsBefore; }, 10000))
         << program_.standardError().right(3000).toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 10000));

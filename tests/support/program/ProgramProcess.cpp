@@ -1,7 +1,9 @@
 #include "support/program/ProgramProcess.h"
 
+#include "base/StringTable.h"
 #include "support/FakeKazooServer.h"
 #include "support/peers/PeerProcess.h"
+#include "support/program/AccessibleTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,11 +126,20 @@ bool ProgramProcess::click(const QPoint &point)
                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool ProgramProcess::typeSignIn(const QString &email, const QString &password, const QString &accountText)
+bool ProgramProcess::openSignInForm(AccessibleTree &tree)
 {
-    // The link to the form, then the form's fields in their tab order.
-    return keys({QStringLiteral("Tab"), QStringLiteral("space")}) && type(email) && keys({QStringLiteral("Tab")})
-        && type(password) && keys({QStringLiteral("Tab")}) && type(accountText) && keys({QStringLiteral("Return")});
+    // The form comes by a queued call: a window that stalls takes the keys typed meanwhile all at
+    // once, before it, on the options screen.
+    return keys({QStringLiteral("Tab"), QStringLiteral("space")})
+        && tree.waitFor(StringTable::text(QStringLiteral("email_label")), {}, 20000);
+}
+
+bool ProgramProcess::typeSignIn(AccessibleTree &tree, const QString &email, const QString &password,
+                                const QString &accountText)
+{
+    // The form's fields in their tab order.
+    return openSignInForm(tree) && type(email) && keys({QStringLiteral("Tab")}) && type(password)
+        && keys({QStringLiteral("Tab")}) && type(accountText) && keys({QStringLiteral("Return")});
 }
 
 QString ProgramProcess::logFileText() const

@@ -23,7 +23,7 @@ QString start(ProgramProcess &program, std::optional<AccessibleTree> &tree, cons
             return window && window->isActive();
         }))
         return QStringLiteral("the window did not take the focus");
-    if (!program.typeSignIn(kEmail, kPassword, kAccountText))
+    if (!program.typeSignIn(*tree, kEmail, kPassword, kAccountText))
         return QStringLiteral("the sign-in form could not be filled");
     if (!QTest::qWaitFor(registered, 20000))
         return QStringLiteral("not registered");
