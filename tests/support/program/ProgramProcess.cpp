@@ -6,6 +6,7 @@
 #include "support/program/AccessibleTree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -54,13 +55,24 @@ bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir
 
 bool ProgramProcess::xdotool(const QStringList &arguments, QString *output)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
-        return false;
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
+    // A search walks every window on the display: one that a client destroys meanwhile (the
+    // statistics window's chart does, as it loads) ends the walk with an X error and no result.
+    const bool search = arguments.value(0) == QLatin1String("search");
+    QElapsedTimer walking;
+    walking.start();
+    for (;;) {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(15000))
+            return false;
+        if (tool.exitCode() == 0) {
+            if (output)
+                *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+            return true;
+        }
+        if (!search || !tool.readAllStandardError().contains("X Error") || walking.hasExpired(5000))
+            return false;
+    }
 }
 
 bool ProgramProcess::waitForWindow(std::chrono::milliseconds timeout)

@@ -73,7 +73,8 @@ public:
 
     // Runs a second start with these arguments; its exit code, -1 when it did not end in time.
     static int runSecondStart(const QStringList &arguments);
-    // Runs xdotool on the test's display; its output trimmed, false when it failed.
+    // Runs xdotool on the test's display; its output trimmed, false when it failed. A search is walked
+    // again when a window went away during it.
     static bool xdotool(const QStringList &arguments, QString *output = nullptr);
 
 private:
