@@ -10,14 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
 using namespace ProvisionedUser;
 
 // The program under Xvfb against the fake Kazoo server on 127.0.0.1:443 and Kamailio, in a network
-// namespace of its own; signed in by typing into the login window as a person would. NetworkManager
-// (online) and logind are python3-dbusmock's on a private system bus.
+// namespace of its own; signed in by typing into the login window as a person would, who types into
+// the form once it shows (its accessible tree tells when). NetworkManager (online) and logind are
+// python3-dbusmock's on a private system bus.
 class ProgramWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(world_.start()) << world_.failure(); }
@@ -30,10 +32,13 @@ protected:
 
     void startProgram()
     {
-        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window, {.accessible = false})) << world_.failure();
+        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window)) << world_.failure();
     }
 
-    void typeSignIn(const QString &password) { ASSERT_TRUE(program_.typeSignIn(kEmail, password, kAccountText)); }
+    void typeSignIn(const QString &password)
+    {
+        ASSERT_TRUE(program_.typeSignIn(*world_.tree, kEmail, password, kAccountText));
+    }
 
     void signIn()
     {
@@ -80,7 +85,8 @@ TEST_F(ProgramWindowTest, SignOutUnregistersAndQuitUnregistersBeforeExit)
 
     // Back on the login window: the options screen again, and the form filled with the stored
     // choices (the password from the keyring); sign in once more, then quit.
-    ASSERT_TRUE(program_.keys({"Tab", "space", "Return"}));
+    ASSERT_TRUE(program_.openSignInForm(*world_.tree));
+    ASSERT_TRUE(program_.keys({"Return"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestsTo("/v1/user_auth").size() > authsBefore; }, 10000))
         << program_.standardError().right(3000).toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 10000));

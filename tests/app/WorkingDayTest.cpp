@@ -402,7 +402,7 @@ TEST_F(ProgramDayTest, KeysAnswerTheWindowAsTheirLabelsAndShortcutsSay)
         const auto window = tree_->window();
         return window && window->isActive();
     }));
-    ASSERT_TRUE(program_.typeSignIn(kEmail, kPassword, kAccountText));
+    ASSERT_TRUE(program_.typeSignIn(*tree_, kEmail, kPassword, kAccountText));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kamailio_.bindings(kSipUser).isEmpty(); }, 20000));
     ASSERT_TRUE(tree_->waitFor(kDisplayName));
     EXPECT_TRUE(QTest::qWaitFor([&] {

@@ -1,6 +1,7 @@
 #include "support/sipbench/SipTestBench.h"
 
 #include "engine/sip/SipEndpoint.h"
+#include "support/peers/KamailioServer.h"
 #include "support/peers/SippScenario.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,8 @@ using namespace std::chrono_literals;
 } // namespace
 
 // The core's pace: rare iterations while nothing is under way, yet stack timers and incoming
-// requests are served on time. Against sipp as registrar (and as caller), at the real intervals.
+// requests are served on time. Against sipp as registrar, or Kamailio and a sipp caller, at the real
+// intervals.
 class SipEndpointTest : public ::testing::Test {
 protected:
     void registerWithExpiry(int seconds)
@@ -69,20 +71,25 @@ TEST_F(SipEndpointTest, ShortRegistrationKeepsRefreshingAtTheIdlePace)
 }
 
 // The idle tick is 10 s here and the caller gives up after 2 s: only the arriving INVITE can
-// have woken the core. The latency itself is measured in bench_efficiency.
+// have woken the core. The call comes through Kamailio, which stays up: a registrar stopped to free
+// its port for the caller leaves the core retrying the registration, or the account given up, as
+// the INVITE arrives. The latency itself is measured in bench_efficiency.
 TEST_F(SipEndpointTest, IncomingInviteWhileIdleIsAnsweredWithRingingBeforeTheIdleTick)
 {
-    registerWithExpiry(3600);
+    KamailioServer proxy;
+    ASSERT_TRUE(proxy.start()) << proxy.logText().toStdString();
+    bench.registerWith(SipTestBench::credentials());
+    ASSERT_TRUE(registered.wait(10000)) << proxy.logText().toStdString();
     bench.services.endpoint().setIterationIntervals({2ms, 10s, 250ms});
     ASSERT_TRUE(waitUntilIdle());
 
-    // The caller stands in for the proxy, from its port: only the proxy's new calls reach the user.
-    registrar.reset();
-    SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), 7000,
+    // From outside the proxy's domain, so the proxy does not challenge it.
+    SippScenario caller(QStringLiteral("uac_ringing_in_time.xml"), 5090,
                         {{QStringLiteral("service"), QStringLiteral("alice")},
-                         {QStringLiteral("domain"), QStringLiteral("example.test")},
+                         {QStringLiteral("domain"), QStringLiteral("127.0.0.2")},
                          {QStringLiteral("ringing_ms"), QStringLiteral("2000")}},
-                        QStringLiteral("127.0.0.1:5060"));
+                        QStringLiteral("127.0.0.1:%1").arg(KamailioServer::kPort));
+    caller.setLocalAddress(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(caller.start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return caller.waitForFinished(0ms); }, 10000));
     EXPECT_EQ(caller.exitCode(), 0) << caller.messages().join(QStringLiteral("\n----\n")).toStdString();

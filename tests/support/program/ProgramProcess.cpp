@@ -1,9 +1,12 @@
 #include "support/program/ProgramProcess.h"
 
+#include "base/StringTable.h"
 #include "support/FakeKazooServer.h"
 #include "support/peers/PeerProcess.h"
+#include "support/program/AccessibleTree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -52,13 +55,24 @@ bool ProgramProcess::start(const FakeKazooServer &server, const QString &dataDir
 
 bool ProgramProcess::xdotool(const QStringList &arguments, QString *output)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
-        return false;
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
+    // A search walks every window on the display: one that a client destroys meanwhile (the
+    // statistics window's chart does, as it loads) ends the walk with an X error and no result.
+    const bool search = arguments.value(0) == QLatin1String("search");
+    QElapsedTimer walking;
+    walking.start();
+    for (;;) {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(15000))
+            return false;
+        if (tool.exitCode() == 0) {
+            if (output)
+                *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+            return true;
+        }
+        if (!search || !tool.readAllStandardError().contains("X Error") || walking.hasExpired(5000))
+            return false;
+    }
 }
 
 bool ProgramProcess::waitForWindow(std::chrono::milliseconds timeout)
@@ -138,11 +152,20 @@ bool ProgramProcess::click(const QPoint &point)
                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool ProgramProcess::typeSignIn(const QString &email, const QString &password, const QString &accountText)
+bool ProgramProcess::openSignInForm(AccessibleTree &tree)
 {
-    // The link to the form, then the form's fields in their tab order.
-    return keys({QStringLiteral("Tab"), QStringLiteral("space")}) && type(email) && keys({QStringLiteral("Tab")})
-        && type(password) && keys({QStringLiteral("Tab")}) && type(accountText) && keys({QStringLiteral("Return")});
+    // The form comes by a queued call: a window that stalls takes the keys typed meanwhile all at
+    // once, before it, on the options screen.
+    return keys({QStringLiteral("Tab"), QStringLiteral("space")})
+        && tree.waitFor(StringTable::text(QStringLiteral("email_label")), {}, 20000);
+}
+
+bool ProgramProcess::typeSignIn(AccessibleTree &tree, const QString &email, const QString &password,
+                                const QString &accountText)
+{
+    // The form's fields in their tab order.
+    return openSignInForm(tree) && type(email) && keys({QStringLiteral("Tab")}) && type(password)
+        && keys({QStringLiteral("Tab")}) && type(accountText) && keys({QStringLiteral("Return")});
 }
 
 QString ProgramProcess::logFileText() const

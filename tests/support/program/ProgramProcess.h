@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+class AccessibleTree;
 class FakeKazooServer;
 
 // The real program (build/app/telvo-office) under the test's X server, pointed at the fake
@@ -48,8 +49,11 @@ public:
     QSize minimumWindowSize() const;
     // A left click at that point of the screen.
     bool click(const QPoint &point);
+    // From the login window's options screen to its sign-in form, by keyboard; done once the form
+    // shows in the accessible tree, so keys typed next reach it.
+    bool openSignInForm(AccessibleTree &tree);
     // From the login window's options screen to the signed-in request, by keyboard only.
-    bool typeSignIn(const QString &email, const QString &password, const QString &accountText);
+    bool typeSignIn(AccessibleTree &tree, const QString &email, const QString &password, const QString &accountText);
     // The X window id of the program's window, once waitForWindow found it.
     quint64 windowId() const { return window_.toULongLong(); }
     // The X window id of another shown window of the program with this title, 0 if none.
@@ -71,7 +75,8 @@ public:
 
     // Runs a second start with these arguments; its exit code, -1 when it did not end in time.
     static int runSecondStart(const QStringList &arguments);
-    // Runs xdotool on the test's display; its output trimmed, false when it failed.
+    // Runs xdotool on the test's display; its output trimmed, false when it failed. A search is walked
+    // again when a window went away during it.
     static bool xdotool(const QStringList &arguments, QString *output = nullptr);
 
 private:

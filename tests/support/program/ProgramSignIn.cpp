@@ -16,7 +16,7 @@ QString throughTheForm(ProgramProcess &program, AccessibleTree &tree, const std:
             return window && window->isActive();
         }))
         return QStringLiteral("the window did not take the focus");
-    if (!program.typeSignIn(kEmail, kPassword, kAccountText))
+    if (!program.typeSignIn(tree, kEmail, kPassword, kAccountText))
         return QStringLiteral("the sign-in form could not be filled");
     if (!QTest::qWaitFor(registered, 20000))
         return QStringLiteral("not registered");
