@@ -30,10 +30,7 @@ protected:
         EXPECT_FALSE(program_.standardError().contains(kPassword));
     }
 
-    void startProgram()
-    {
-        ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window)) << world_.failure();
-    }
+    void startProgram() { ASSERT_TRUE(world_.startProgram(ProgramWorld::Stage::Window)) << world_.failure(); }
 
     void typeSignIn(const QString &password)
     {
