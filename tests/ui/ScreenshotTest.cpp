@@ -31,9 +31,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     }
 
-    void save(const QString &state)
+    void save(QString state)
     {
         QTest::qWait(50); // queued screen changes and one repaint
+        if (window_.devicePixelRatio() > 1)
+            state += QStringLiteral("_scale_%1").arg(window_.devicePixelRatio());
         const QString file = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(state + QStringLiteral(".png"));
         const QPixmap shot = window_.grab();
         EXPECT_FALSE(shot.isNull());
@@ -63,6 +65,21 @@ protected:
     CustomWindow window_;
 };
 
+// The window's states as it opens, and at its smallest (the size its current screen still fits in).
+class ScreenStatesScreenshotTest : public ScreenshotTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool smallest() const { return GetParam(); }
+
+    void save(const QString &state)
+    {
+        if (smallest()) {
+            QCoreApplication::processEvents();
+            window_.resize(window_.minimumSizeHint());
+        }
+        ScreenshotTest::save(smallest() ? state + QStringLiteral("_smallest") : state);
+    }
+};
+
 // Every text of the string table, each a message a banner may carry, and the retry countdown's.
 QStringList everyBannerText()
 {
@@ -81,7 +98,7 @@ QStringList everyBannerText()
 
 } // namespace
 
-TEST_F(ScreenshotTest, LoginWindowStates)
+TEST_P(ScreenStatesScreenshotTest, LoginWindowStates)
 {
     MRXLoginViewController *login = showLogin();
     save("login_options");
@@ -140,7 +157,7 @@ TEST_F(ScreenshotTest, LoginWindowStates)
     save("login_no_network");
 }
 
-TEST_F(ScreenshotTest, MainWindowStates)
+TEST_P(ScreenStatesScreenshotTest, MainWindowStates)
 {
     ViewController *main = showMain();
     save("main_window");
@@ -213,3 +230,8 @@ TEST_F(ScreenshotTest, EveryBannerTextShowsWholeAtTheSmallestWidth)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenStatesScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &size) {
+                             return size.param ? "Smallest" : "AsItOpens";
+                         });

@@ -56,7 +56,10 @@ bool screenshotShows(const QString &name, QWidget *widget)
     const QWidget *window = widget->window();
     const QPoint place
         = widget->mapTo(window, QPoint(0, 0)) + (window->geometry().topLeft() - window->frameGeometry().topLeft());
-    const QImage shown = shot.copy(QRect(place, widget->size())).convertToFormat(QImage::Format_RGB32);
+    // The file holds device pixels: the widget's place scaled as the window is.
+    const qreal scale = widget->devicePixelRatioF();
+    const QRect area(QPointF(place * scale).toPoint(), QSizeF(widget->size() * scale).toSize());
+    const QImage shown = shot.copy(area).convertToFormat(QImage::Format_RGB32);
     const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.size() != painted.size())
         return false;
