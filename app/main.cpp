@@ -1,7 +1,6 @@
 #include "ProgramOptions.h"
 
 #include "assembly/CoreAssembly.h"
-#include "assembly/windows/WindowAssembly.h"
 #include "base/AppPaths.h"
 #include "base/UserDefaults.h"
 #include "engine/sip/SipLogWriter.h"
@@ -10,6 +9,7 @@
 #include "signin/AccountsServiceSettings.h"
 #include "ui/AccessibleControls.h"
 #include "ui/AppDelegate.h"
+#include "ui/assembly/WindowAssembly.h"
 #include "ui/controls/EnterPressesButtons.h"
 
 #include <QApplication>

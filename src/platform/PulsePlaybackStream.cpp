@@ -15,13 +15,13 @@ constexpr auto kDefaultOpenTimeout = std::chrono::milliseconds(2000);
 // Short enough that a key tone is heard as the key goes down, long enough to ride out a busy moment.
 constexpr pa_usec_t kTargetLatencyUsec = 50000;
 
-pa_sample_spec sampleSpecOf(const PulsePlaybackStream::Format &format)
+pa_sample_spec samplesOf(const PulsePlaybackStream::Format &format)
 {
-    pa_sample_spec spec;
-    spec.format = format.sample == PulsePlaybackStream::SampleFormat::Int16 ? PA_SAMPLE_S16LE : PA_SAMPLE_FLOAT32LE;
-    spec.rate = uint32_t(format.rate);
-    spec.channels = uint8_t(format.channels);
-    return spec;
+    pa_sample_spec samples;
+    samples.format = format.sample == PulsePlaybackStream::SampleFormat::Int16 ? PA_SAMPLE_S16LE : PA_SAMPLE_FLOAT32LE;
+    samples.rate = uint32_t(format.rate);
+    samples.channels = uint8_t(format.channels);
+    return samples;
 }
 
 QString errorOf(pa_context *context)
@@ -36,7 +36,7 @@ struct PulsePlaybackStream::Session {
     quint64 generation;
     Fill fill;
     QByteArray mediaName;
-    pa_sample_spec spec;
+    pa_sample_spec samples;
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
     bool started = false;
@@ -77,7 +77,7 @@ void PulsePlaybackStream::start(Fill fill)
 {
     releaseSession();
     auto session = std::make_unique<Session>(
-        Session{this, ++generation_, std::move(fill), mediaName_.toUtf8(), sampleSpecOf(format_)});
+        Session{this, ++generation_, std::move(fill), mediaName_.toUtf8(), samplesOf(format_)});
     pa_threaded_mainloop_lock(loop_);
     session->context = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Telvo Office");
     pa_context_set_state_callback(session->context, &Session::contextStateChanged, session.get());
@@ -161,7 +161,7 @@ void PulsePlaybackStream::Session::connectStream()
     pa_proplist *properties = pa_proplist_new();
     // An event sound: no role-based routing sends it anywhere but the default output.
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    stream = pa_stream_new_with_proplist(context, mediaName.constData(), &spec, nullptr, properties);
+    stream = pa_stream_new_with_proplist(context, mediaName.constData(), &samples, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream) {
         owner->reportFailure(this, errorOf(context));
@@ -172,7 +172,7 @@ void PulsePlaybackStream::Session::connectStream()
     pa_stream_set_started_callback(stream, &Session::streamStarted, this);
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUsec, &spec));
+    buffer.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUsec, &samples));
     buffer.prebuf = uint32_t(-1);
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
@@ -201,7 +201,7 @@ void PulsePlaybackStream::Session::streamStarted(pa_stream *, void *userdata)
 void PulsePlaybackStream::Session::writeRequested(pa_stream *stream, size_t bytes, void *userdata)
 {
     auto *session = static_cast<Session *>(userdata);
-    const size_t frameBytes = pa_frame_size(&session->spec);
+    const size_t frameBytes = pa_frame_size(&session->samples);
     while (bytes >= frameBytes) {
         void *data = nullptr;
         size_t size = bytes;

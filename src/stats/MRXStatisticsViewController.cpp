@@ -88,6 +88,7 @@ MRXStatisticsViewController::MRXStatisticsViewController(const MRXVoIPCallManage
     chartNotice_->setObjectName(QStringLiteral("chartNotice"));
     chartNotice_->setAlignment(Qt::AlignCenter);
     chartNotice_->setWordWrap(true);
+    chartNotice_->setTextFormat(Qt::PlainText);
     chartNotice_->hide();
     graphLayout_->addWidget(chartNotice_);
 

@@ -147,11 +147,12 @@ TEST(RoadsTest, TheMapNamesEveryPartOfTheAssemblies)
 {
     QStringList headers;
     const QDir root(kRoot);
-    QDirIterator files(root.filePath(QStringLiteral("src/assembly")), {QStringLiteral("*.h")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext())
-        headers << root.relativeFilePath(files.next());
-    ASSERT_GE(headers.size(), 4) << "headers under src/assembly";
+    for (const char *folder : {"src/assembly", "src/ui/assembly"}) {
+        QDirIterator files(root.filePath(QLatin1String(folder)), {QStringLiteral("*.h")}, QDir::Files);
+        while (files.hasNext())
+            headers << root.relativeFilePath(files.next());
+    }
+    ASSERT_GE(headers.size(), 4) << "headers under src/assembly and src/ui/assembly";
     const QStringList leftOut = assemblyPartsLeftOut(headers, contentsOf(root.filePath(kMap)));
     EXPECT_TRUE(leftOut.isEmpty()) << leftOut.join(QLatin1Char('\n')).toStdString();
 }
@@ -159,8 +160,8 @@ TEST(RoadsTest, TheMapNamesEveryPartOfTheAssemblies)
 TEST(RoadsTest, TheMapCatchesAnAssemblyPartItLeavesOut)
 {
     const QStringList headers
-        = {QStringLiteral("src/assembly/CoreAssembly.h"), QStringLiteral("src/assembly/windows/WindowAssembly.h"),
-           QStringLiteral("src/assembly/windows/MainTabs.h")};
+        = {QStringLiteral("src/assembly/CoreAssembly.h"), QStringLiteral("src/ui/assembly/WindowAssembly.h"),
+           QStringLiteral("src/ui/assembly/MainTabs.h")};
     const struct {
         const char *name;
         QString map;
@@ -168,9 +169,9 @@ TEST(RoadsTest, TheMapCatchesAnAssemblyPartItLeavesOut)
     } cases[] = {
         {"each named",
          "1. `src/assembly/CoreAssembly.cpp:CoreAssembly::Parts::Parts`\n- `WindowAssembly`: the windows\n"
-         "2. `src/assembly/windows/MainTabs.cpp:fill`",
+         "2. `src/ui/assembly/MainTabs.cpp:fill`",
          {}},
-        {"a part left out", "- `CoreAssembly`, `WindowAssembly`: the two", {"src/assembly/windows/MainTabs.h"}},
+        {"a part left out", "- `CoreAssembly`, `WindowAssembly`: the two", {"src/ui/assembly/MainTabs.h"}},
         {"named only in plain words", "The CoreAssembly, the WindowAssembly and MainTabs.", headers},
         {"a longer name is another part",
          "`CoreAssemblyOptions`, `WindowAssembly`, `MainTabs`",

@@ -263,8 +263,8 @@ TEST(LayerTable, EveryIncludeIsOfItsOwnOrALowerLayer)
 TEST(LayerTable, TheWindowAssemblyIsAboveTheScreens)
 {
     const LayerTable &table = buildTable();
-    const auto windows = table.libraryOf(QStringLiteral("assembly/windows/WindowAssembly.h"));
-    ASSERT_TRUE(windows.has_value()) << "assembly/windows is in no layer";
+    const auto windows = table.libraryOf(QStringLiteral("ui/assembly/WindowAssembly.h"));
+    ASSERT_TRUE(windows.has_value()) << "ui/assembly is in no layer";
     for (const char *screenFile : {"ui/AppDelegate.h", "stats/MRXStatisticsWindowFactory.h"}) {
         const auto screens = table.libraryOf(QLatin1String(screenFile));
         ASSERT_TRUE(screens.has_value()) << screenFile;
@@ -287,8 +287,8 @@ struct AssemblyRule {
 const std::vector<AssemblyRule> &assemblyRules()
 {
     static const std::vector<AssemblyRule> rules{
-        {"the core assembly", QRegularExpression(R"(^assembly/CoreAssembly\.h$)"), {"src/assembly/windows/", "app/"}},
-        {"the window assembly", QRegularExpression("^assembly/windows/"), {"src/assembly/windows/", "app/"}},
+        {"the core assembly", QRegularExpression(R"(^assembly/CoreAssembly\.h$)"), {"src/ui/assembly/", "app/"}},
+        {"the window assembly", QRegularExpression("^ui/assembly/"), {"src/ui/assembly/", "app/"}},
     };
     return rules;
 }
@@ -323,23 +323,21 @@ TEST(LayerTable, CatchesAScreenIncludingAnAssembly)
         bool allowed;
     };
     const Case cases[] = {
-        {"a screen, the window assembly", "src/ui/main/A.cpp", R"(#include "assembly/windows/WindowAssembly.h")",
-         false},
+        {"a screen, the window assembly", "src/ui/main/A.cpp", R"(#include "ui/assembly/WindowAssembly.h")", false},
         {"a screen, a part the window assembly builds", "src/stats/A.cpp",
-         R"(#include "assembly/windows/CallWindowParts.h")", false},
+         R"(#include "ui/assembly/CallWindowParts.h")", false},
         {"a screen, the core assembly", "src/ui/calls/A.cpp", R"(#include "assembly/CoreAssembly.h")", false},
         {"a screen, an object the core assembly makes", "src/ui/A.cpp", R"(#include "assembly/RootScreenRole.h")",
          true},
-        {"the window assembly, the core assembly", "src/assembly/windows/A.cpp",
-         R"(#include "assembly/CoreAssembly.h")", true},
-        {"the window assembly, its own parts", "src/assembly/windows/A.cpp",
-         R"(#include "assembly/windows/MainTabs.h")", true},
+        {"the window assembly, the core assembly", "src/ui/assembly/A.cpp", R"(#include "assembly/CoreAssembly.h")",
+         true},
+        {"the window assembly, its own parts", "src/ui/assembly/A.cpp", R"(#include "ui/assembly/MainTabs.h")", true},
         {"the core assembly, its own header", "src/assembly/CoreAssembly.cpp", R"(#include "assembly/CoreAssembly.h")",
          true},
         {"a screen named like the core assembly", "src/ui/CoreAssembly.cpp", R"(#include "assembly/CoreAssembly.h")",
          false},
         {"the program, both", "app/main.cpp",
-         "#include \"assembly/CoreAssembly.h\"\n#include \"assembly/windows/WindowAssembly.h\"", true},
+         "#include \"assembly/CoreAssembly.h\"\n#include \"ui/assembly/WindowAssembly.h\"", true},
     };
     for (const Case &c : cases) {
         const QStringList violations = assemblyViolationsIn(c.file, includesIn(c.include));

@@ -1,31 +1,11 @@
 #include "support/TextContrast.h"
 
+#include "services/Colors.h"
+
 #include <QHash>
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-double channel(double value)
-{
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(const QColor &color)
-{
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-} // namespace
-
-double wcagContrastRatio(const QColor &first, const QColor &second)
-{
-    const double a = relativeLuminance(first);
-    const double b = relativeLuminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 
 TextContrast measureTextContrast(const QImage &picture, const QRect &area)
 {
@@ -42,7 +22,7 @@ TextContrast measureTextContrast(const QImage &picture, const QRect &area)
     result.background = QColor(commonest.key());
     result.text = result.background;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double ratio = wcagContrastRatio(QColor(it.key()), result.background);
+        const double ratio = Colors::contrastRatio(QColor(it.key()), result.background);
         if (ratio > result.ratio) {
             result.ratio = ratio;
             result.text = QColor(it.key());

@@ -14,7 +14,4 @@ struct TextContrast {
     double ratio = 1.0;
 };
 
-// WCAG 2 contrast ratio of two opaque colours.
-double wcagContrastRatio(const QColor &first, const QColor &second);
-
 TextContrast measureTextContrast(const QImage &picture, const QRect &area);

@@ -1,7 +1,7 @@
 #include "support/windows/ShellRig.h"
 
 #include "assembly/RootScreenRole.h"
-#include "assembly/windows/MainTabs.h"
+#include "ui/assembly/MainTabs.h"
 #include "ui/login/MRXLoginViewController.h"
 #include "ui/main/ViewController.h"
 

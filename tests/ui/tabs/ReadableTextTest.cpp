@@ -2,7 +2,6 @@
 #include "TabsFixture.h"
 
 #include "assembly/CoreAssembly.h"
-#include "assembly/windows/CallWindowParts.h"
 #include "base/StringTable.h"
 #include "services/MRXContactsManager.h"
 #include "support/TextContrast.h"
@@ -10,6 +9,7 @@
 #include "ui/AccessibleControls.h"
 #include "ui/AppDelegate.h"
 #include "ui/CustomWindow.h"
+#include "ui/assembly/CallWindowParts.h"
 #include "ui/calls/DialPadKey.h"
 #include "ui/calls/DialPadViewController.h"
 #include "ui/controls/ElidedLabel.h"

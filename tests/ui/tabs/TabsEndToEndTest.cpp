@@ -3,8 +3,6 @@
 
 #include "assembly/CoreAssembly.h"
 #include "assembly/RootScreenRole.h"
-#include "assembly/windows/CallWindowParts.h"
-#include "assembly/windows/ProgramScreens.h"
 #include "base/StringTable.h"
 #include "signin/AccountsServiceSettings.h"
 #include "signin/MRXLoginManager.h"
@@ -17,6 +15,8 @@
 #include "support/sipcalls/LoopbackSipCore.h"
 #include "support/sipcalls/PeerCallRecorder.h"
 #include "ui/SingleSignOn.h"
+#include "ui/assembly/CallWindowParts.h"
+#include "ui/assembly/ProgramScreens.h"
 #include "ui/tabs/ContactListModel.h"
 #include "ui/tabs/ContactsViewController.h"
 #include "ui/tabs/SettingsViewController.h"

@@ -1,4 +1,4 @@
-#include "assembly/windows/MainTabs.h"
+#include "ui/assembly/MainTabs.h"
 
 #include "ui/main/ViewController.h"
 #include "ui/tabs/ContactsViewController.h"

@@ -1,4 +1,4 @@
-#include "assembly/windows/CallWindowParts.h"
+#include "ui/assembly/CallWindowParts.h"
 #include "assembly/CoreAssembly.h"
 #include "engine/calls/MRXCallStateManager.h"
 #include "engine/calls/MRXVoIPCallManager.h"

@@ -1,8 +1,6 @@
-#include "assembly/windows/WindowAssembly.h"
+#include "ui/assembly/WindowAssembly.h"
 
 #include "assembly/CoreAssembly.h"
-#include "assembly/windows/CallWindowParts.h"
-#include "assembly/windows/ProgramScreens.h"
 #include "base/Log.h"
 #include "engine/audio/AudioRoutingManager.h"
 #include "engine/calls/MRXCallActionManager.h"
@@ -16,6 +14,8 @@
 #include "ui/AppDelegate.h"
 #include "ui/SingleSignOn.h"
 #include "ui/UpdateChecker.h"
+#include "ui/assembly/CallWindowParts.h"
+#include "ui/assembly/ProgramScreens.h"
 
 #include <QCoreApplication>
 #include <QUrl>

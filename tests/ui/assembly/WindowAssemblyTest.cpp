@@ -1,4 +1,4 @@
-#include "assembly/windows/WindowAssembly.h"
+#include "ui/assembly/WindowAssembly.h"
 
 #include "assembly/CoreAssembly.h"
 #include "assembly/RootScreenRole.h"

@@ -1,8 +1,7 @@
-#include "assembly/windows/ProgramScreens.h"
+#include "ui/assembly/ProgramScreens.h"
 
 #include "assembly/CoreAssembly.h"
 #include "assembly/RootScreenRole.h"
-#include "assembly/windows/CallWindowParts.h"
 #include "base/StringTable.h"
 #include "engine/calls/MRXVoIPCallManager.h"
 #include "services/MRXContactsManager.h"
@@ -10,6 +9,7 @@
 #include "support/TempDataFolder.h"
 #include "ui/CustomWindow.h"
 #include "ui/SingleSignOn.h"
+#include "ui/assembly/CallWindowParts.h"
 #include "ui/calls/DialPadViewController.h"
 #include "ui/calls/MRXDialPadBaseViewController.h"
 #include "ui/controls/MRXCustomToastView.h"
